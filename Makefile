@@ -1,0 +1,46 @@
+# make run   - build the game and start it (headless demo with screenshots when there is no display)
+# make test  - build everything in Debug with sanitizers and run every test
+BUILD_TEST   ?= build/debug
+BUILD_REL    ?= build/release
+BUILD_BENCH  ?= build/bench
+BUILD_FUZZ   ?= build/fuzz
+JOBS         ?= $(shell nproc)
+EXTRA_TESTS  ?=
+OUT          ?= out
+
+.PHONY: run test deps build-release build-test bench assets fuzz fuzz-long clean
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF
+	cmake --build $(BUILD_REL) --target vantor -j $(JOBS)
+
+run: build-release
+	@scripts/run-game $(BUILD_REL)/vantor $(OUT)
+
+build-test: deps
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_SANITIZE=ON \
+	  -DVANTOR_EXTRA_TESTS="$(abspath $(EXTRA_TESTS))"
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+test: build-test
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS)
+	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $$b; done
+
+assets:
+	@scripts/install-deps --assets
+	@tools/make-assets
+
+fuzz-long: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_BUILD_TESTS=OFF -DVANTOR_FUZZ=ON
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@for f in $(BUILD_FUZZ)/tests/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=300 || exit 1; done
+
+clean:
+	rm -rf build
