@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "engine/platform/Value.h"
+
+namespace engine {
+
+// XML property lists (Apple's DTD): dict, array, string, integer, real, true/false, data (base64),
+// date (ISO 8601, UTC).
+class Plist {
+public:
+    // Parses a document whose root is any value. Malformed XML or an unknown element logs a line
+    // and answers false, leaving `out` Null.
+    static bool parse(const std::string& xml, Value& out);
+    static std::string write(const Value& root);
+
+    // Through FileUtils: reads a file by name (asset search paths, or a full path).
+    static ValueMap readMapFromFile(const std::string& name);   // empty map on any failure
+    static ValueVector readVectorFromFile(const std::string& name);
+    static bool writeToFile(const Value& root, const std::string& fullPath);  // plain write, not atomic
+};
+
+}  // namespace engine
