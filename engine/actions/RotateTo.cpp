@@ -1,0 +1,31 @@
+#include "engine/actions/RotateTo.h"
+
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+RefPtr<RotateTo> RotateTo::create(double duration, float angle) {
+    auto a = makeRef<RotateTo>();
+    if (a) {
+        a->setDuration(duration);
+        a->target_angle_ = angle;
+    }
+    return a;
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = std::fmod(target->getRotation(), 360.0f);
+    diff_ = std::fmod(target_angle_, 360.0f) - start_;
+    if (diff_ > 180) diff_ -= 360;
+    if (diff_ < -180) diff_ += 360;
+}
+
+void RotateTo::update(double t) {
+    if (!target_) return;
+    target_->setRotation(static_cast<float>(start_ + diff_ * t));
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/headless/OffscreenRenderer.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/SceneDump.h"
+
+namespace engine {
+
+namespace {
+HeadlessBackend* g_backend = nullptr;
+constexpr double kFrame = 1.0 / 30.0;
+}  // namespace
+
+HeadlessBackend* HeadlessBackend::instance() { return g_backend; }
+
+void HeadlessBackend::startUp(const Config& config) {
+    shutDown();
+    g_backend = new HeadlessBackend(config);
+}
+
+void HeadlessBackend::shutDown() {
+    delete g_backend;
+    g_backend = nullptr;
+}
+
+HeadlessBackend::HeadlessBackend(const Config& c) {
+    Clock::reset();
+    Clock::setWallTime(c.wallClock);
+    Director::destroyInstance();
+    Director* d = Director::getInstance();
+    d->setFrameSize(c.screenPixels);
+    d->setDesignResolutionSize(1125, 2436, ResolutionPolicy::FIXED_WIDTH);
+    d->setAnimationInterval(kFrame);
+
+    dataDir_ = c.dataDir;
+    if (dataDir_.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-headless-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) {
+            dataDir_ = tmpl;
+            ownsDataDir_ = true;
+        }
+    }
+    KeyValueStore::destroyInstance();
+    FileUtils::getInstance()->setWritablePath(dataDir_);
+    Device::setLanguageCode(c.language);
+    AudioEngine::destroyInstance();
+    AudioEngine::getInstance();
+    if (c.render) OffscreenRenderer::start(c.screenPixels);
+    d->runWithScene(Scene::create());
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    cancelTouch();
+    // Game single instances may hold nodes and listeners: they go before the director.
+    releaseAllSingletons();
+    Application::destroyInstance();
+    Director::destroyInstance();
+    OffscreenRenderer::stop();
+    KeyValueStore::destroyInstance();
+    AudioEngine::destroyInstance();
+    FileUtils::destroyInstance();
+    Device::setLanguageCode("");
+    Clock::reset();
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+void HeadlessBackend::launchApp() {
+    Application* app = Application::getInstance();
+    if (!app) app = Application::createInstance();
+    if (!app) return;
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+}
+
+void HeadlessBackend::advance(double seconds) {
+    if (seconds <= 0) return;
+    Director* d = Director::getInstance();
+    long frames = static_cast<long>(std::floor(seconds / kFrame + 1e-9));
+    double rest = seconds - static_cast<double>(frames) * kFrame;
+    for (long i = 0; i < frames; ++i) d->mainLoop(kFrame);
+    if (rest > 1e-9) d->mainLoop(rest);
+}
+
+void HeadlessBackend::touchDown(Vec2 at) {
+    if (touch_) return;  // one touch at a time
+    touch_ = makeRef<Touch>();
+    touch_->begin(0, at);
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchBegan, touch_.get());
+}
+
+void HeadlessBackend::touchMove(Vec2 at) {
+    if (!touch_) return;
+    touch_->moveTo(at);
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchMoved, touch_.get());
+}
+
+void HeadlessBackend::touchUp(Vec2 at) {
+    if (!touch_) return;
+    RefPtr<Touch> t = touch_;
+    touch_.reset();
+    t->moveTo(at);
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchEnded, t.get());
+}
+
+void HeadlessBackend::cancelTouch() {
+    if (!touch_) return;
+    RefPtr<Touch> t = touch_;
+    touch_.reset();
+    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchCancelled, t.get());
+}
+
+void HeadlessBackend::keyBack() {
+    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
+    ed->dispatchKey(KEY_BACK, true);
+    ed->dispatchKey(KEY_BACK, false);
+}
+
+void HeadlessBackend::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouch();
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+    else
+        Director::getInstance()->stopAnimation();
+    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_background");
+}
+
+void HeadlessBackend::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+    else
+        Director::getInstance()->startAnimation();
+    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+}
+
+std::vector<std::string> HeadlessBackend::takePlayedSounds() {
+    return AudioEngine::getInstance()->takePlayedSince(soundCursor_);
+}
+
+std::string HeadlessBackend::dumpJson() { return SceneDump::document(dumpCursor_); }
+
+bool HeadlessBackend::screenshot(const std::string& pngPath) {
+    if (!OffscreenRenderer::isRunning()) return false;
+    return OffscreenRenderer::screenshot(pngPath);
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/core/Director.h"
+
+#include <cmath>
+
+#include "engine/base/Clock.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+Director* g_director = nullptr;
+GLContextAttrs g_glAttrs;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!g_director) g_director = new Director();
+    return g_director;
+}
+
+void Director::destroyInstance() {
+    delete g_director;
+    g_director = nullptr;
+}
+
+Director::Director()
+    : scheduler_(RefPtr<Scheduler>::adopt(new Scheduler())),
+      actionManager_(RefPtr<ActionManager>::adopt(new ActionManager())),
+      eventDispatcher_(RefPtr<EventDispatcher>::adopt(new EventDispatcher())) {
+    ActionManager* am = actionManager_.get();
+    scheduler_->setPostUpdateHook([am](float dt) { am->update(dt); });
+}
+
+Director::~Director() {
+    RefPtr<Scene> scene = runningScene_;
+    runningScene_.reset();
+    if (scene) endScene(scene.get());
+    scene.reset();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    scheduler_->setPostUpdateHook(nullptr);
+    eventDispatcher_->removeAllEventListeners();
+}
+
+void Director::setFrameSize(const Size& px) {
+    frameSize_ = px;
+    setDesignResolutionSize(winSize_.width, winSize_.height, ResolutionPolicy::FIXED_WIDTH);
+}
+
+void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    if (frameSize_.width <= 0 || frameSize_.height <= 0 || w <= 0 || h <= 0) return;
+    double fw = frameSize_.width, fh = frameSize_.height;
+    switch (policy) {
+        case ResolutionPolicy::FIXED_WIDTH:
+            // Width stays at the design width; the height follows the screen's aspect, rounded up.
+            winSize_ = {w, static_cast<float>(std::ceil(fh * w / fw))};
+            break;
+        case ResolutionPolicy::FIXED_HEIGHT:
+            winSize_ = {static_cast<float>(std::ceil(fw * h / fh)), h};
+            break;
+        default:
+            winSize_ = {w, h};
+            break;
+    }
+    scaleX_ = static_cast<float>(fw / winSize_.width);
+    scaleY_ = policy == ResolutionPolicy::FIXED_WIDTH || policy == ResolutionPolicy::FIXED_HEIGHT
+                  ? scaleX_
+                  : static_cast<float>(fh / winSize_.height);
+}
+
+Mat4 Director::getProjection() const { return Mat4::ortho(0, winSize_.width, 0, winSize_.height, -1024, 1024); }
+
+void Director::setGLContextAttrs(const GLContextAttrs& a) { g_glAttrs = a; }
+GLContextAttrs Director::getGLContextAttrs() { return g_glAttrs; }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    runningScene_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::endScene(Scene* scene) {
+    RefPtr<Scene> keep(scene);
+    scene->onExitTransitionDidStart();
+    scene->onExit();
+    scene->cleanup();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    RefPtr<Scene> keepNew(scene);
+    RefPtr<Scene> old = runningScene_;
+    runningScene_ = scene;
+    if (old && old != keepNew) endScene(old.get());
+    old.reset();
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::mainLoop(double dt) {
+    Clock::advance(dt);
+    if (!animating_) return;
+    inFrame_ = true;
+    ++frames_;
+    deltaTime_ = static_cast<float>(dt);
+    actionManager_->beginFrame();
+    scheduler_->update(static_cast<float>(dt));
+    inFrame_ = false;
+    drawScene();
+}
+
+void Director::drawScene() {
+    if (drawHook_ && runningScene_) {
+        RefPtr<Scene> scene = runningScene_;
+        drawHook_(scene.get());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Extra fields that a node adds to its JSON object in the runner's dump, kept in order.
+class DumpWriter {
+public:
+    void field(const std::string& key, const std::string& text);
+    void field(const std::string& key, const char* text) { field(key, std::string(text)); }
+    void field(const std::string& key, int value);
+    void field(const std::string& key, double value);
+    void field(const std::string& key, bool value);
+    const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+
+    static std::string quote(const std::string& text);   // JSON string literal
+    static std::string number(double value);             // JSON number (integers without ".0")
+
+private:
+    std::vector<std::pair<std::string, std::string>> fields_;  // key, JSON literal
+};
+
+}  // namespace engine

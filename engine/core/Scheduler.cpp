@@ -1,0 +1,181 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// Frame times are sums of 1/30 s; a tolerance keeps "after exactly d seconds" on the right frame.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
+    for (Timer& t : timers_) {
+        if (!t.dead && t.target == target && t.key == key) t.dead = true;
+    }
+    Timer t;
+    t.callback = std::move(cb);
+    t.target = target;
+    t.key = key;
+    t.interval = interval;
+    t.delay = delay;
+    t.useDelay = delay > 0;
+    t.timesLeft = repeat == REPEAT_FOREVER ? REPEAT_FOREVER : repeat + 1;
+    t.paused = paused || isTargetPaused(target);
+    t.firstFrame = frame_ + 1;
+    timers_.push_back(std::move(t));
+}
+
+void Scheduler::schedule(Callback cb, void* target, float interval, bool paused, const std::string& key) {
+    schedule(std::move(cb), target, interval, REPEAT_FOREVER, 0, paused, key);
+}
+
+void Scheduler::scheduleOnce(Callback cb, void* target, float delay, const std::string& key) {
+    schedule(std::move(cb), target, 0, 0, delay, false, key);
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    for (Timer& t : timers_) {
+        if (t.target == target && t.key == key) t.dead = true;
+    }
+    if (!walking_) sweep();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return std::any_of(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return !t.dead && t.target == target && t.key == key; });
+}
+
+void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool paused) {
+    for (Update& u : updates_) {
+        if (!u.dead && u.target == target) u.dead = true;
+    }
+    Update u;
+    u.callback = std::move(cb);
+    u.target = target;
+    u.priority = priority;
+    u.paused = paused || isTargetPaused(target);
+    u.firstFrame = frame_ + 1;
+    // Stable insertion keeps the order of scheduling among equal priorities.
+    auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                                [](int p, const Update& e) { return p < e.priority; });
+    updates_.insert(pos, std::move(u));
+}
+
+void Scheduler::unscheduleUpdate(void* target) {
+    for (Update& u : updates_) {
+        if (u.target == target) u.dead = true;
+    }
+    if (!walking_) sweep();
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    for (Timer& t : timers_) {
+        if (t.target == target) t.dead = true;
+    }
+    unscheduleUpdate(target);
+    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+}
+
+void Scheduler::unscheduleAll() {
+    for (Timer& t : timers_) t.dead = true;
+    for (Update& u : updates_) u.dead = true;
+    pausedTargets_.clear();
+    if (!walking_) sweep();
+}
+
+void Scheduler::pauseTarget(void* target) {
+    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
+    for (Timer& t : timers_) {
+        if (t.target == target) t.paused = true;
+    }
+    for (Update& u : updates_) {
+        if (u.target == target) u.paused = true;
+    }
+}
+
+void Scheduler::resumeTarget(void* target) {
+    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+    for (Timer& t : timers_) {
+        if (t.target == target) t.paused = false;
+    }
+    for (Update& u : updates_) {
+        if (u.target == target) u.paused = false;
+    }
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+}
+
+size_t Scheduler::timerCount() const {
+    size_t n = 0;
+    for (const Timer& t : timers_) n += t.dead ? 0 : 1;
+    for (const Update& u : updates_) n += u.dead ? 0 : 1;
+    return n;
+}
+
+void Scheduler::runTimer(Timer& t, double dt) {
+    auto fire = [&t](double delta) {
+        Callback cb = t.callback;
+        if (t.timesLeft != REPEAT_FOREVER && --t.timesLeft == 0) t.dead = true;
+        cb(static_cast<float>(delta));
+    };
+    t.elapsed += dt;
+    if (t.useDelay) {
+        if (t.elapsed + kTimeEpsilon < t.delay) return;
+        t.elapsed -= t.delay;
+        t.useDelay = false;
+        fire(t.delay);  // the first firing comes right at the end of the delay
+        return;
+    }
+    if (t.interval <= 0) {
+        t.elapsed = 0;
+        fire(dt);
+        return;
+    }
+    while (!t.dead && t.elapsed + kTimeEpsilon >= t.interval) {
+        t.elapsed -= t.interval;
+        fire(t.interval);
+    }
+}
+
+void Scheduler::update(float dtf) {
+    double dt = dtf;
+    ++frame_;
+    walking_ = true;
+    // Index loops: callbacks may schedule (append) or unschedule (mark dead) while we walk.
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        if (timers_[i].dead || timers_[i].paused) continue;
+        if (timers_[i].firstFrame > frame_) continue;
+        Timer& t = timers_[i];
+        Timer copy = t;  // the vector may grow inside the callback
+        runTimer(copy, dt);
+        Timer& now = timers_[i];
+        if (!now.dead) {
+            now.elapsed = copy.elapsed;
+            now.useDelay = copy.useDelay;
+            now.timesLeft = copy.timesLeft;
+            now.dead = copy.dead;
+        }
+    }
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        if (updates_[i].dead || updates_[i].paused) continue;
+        if (updates_[i].firstFrame > frame_) continue;
+        Callback cb = updates_[i].callback;
+        cb(dtf);
+    }
+    walking_ = false;
+    sweep();
+    if (postUpdate_) postUpdate_(dtf);
+    sweep();
+}
+
+void Scheduler::sweep() {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.dead; }),
+                   updates_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/testing/SceneDump.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+std::string valueJson(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::Boolean: return v.asBool() ? "true" : "false";
+        case Value::Type::Integer: return std::to_string(v.asInt64());
+        case Value::Type::Real: return DumpWriter::number(v.asDouble());
+        default: return DumpWriter::quote(v.asString());
+    }
+}
+
+void appendNode(std::string& out, const Node* n) {
+    Vec2 world = n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
+    out += "{\"type\":" + DumpWriter::quote(n->getTypeName());
+    out += ",\"x\":" + DumpWriter::number(world.x);
+    out += ",\"y\":" + DumpWriter::number(world.y);
+    out += ",\"w\":" + DumpWriter::number(n->getContentSize().width);
+    out += ",\"h\":" + DumpWriter::number(n->getContentSize().height);
+    out += std::string(",\"visible\":") + (n->isVisible() ? "true" : "false");
+    out += ",\"opacity\":" + std::to_string(n->getOpacity());
+    out += ",\"tag\":" + std::to_string(n->getTag());
+    out += ",\"z\":" + std::to_string(n->getLocalZOrder());
+    DumpWriter extra;
+    n->addDumpFields(extra);
+    for (const auto& f : extra.fields()) out += "," + DumpWriter::quote(f.first) + ":" + f.second;
+    out += ",\"children\":[";
+    bool first = true;
+    for (const Node* child : n->getChildren()) {
+        if (!first) out += ",";
+        first = false;
+        appendNode(out, child);
+    }
+    out += "]}";
+}
+
+}  // namespace
+
+std::string SceneDump::node(const Node* n) {
+    std::string out;
+    if (n) appendNode(out, n);
+    return out;
+}
+
+std::string SceneDump::document(size_t& soundCursor) {
+    Director* d = Director::getInstance();
+    std::string out = "{\"window\":{\"width\":" + DumpWriter::number(d->getWinSize().width) +
+                      ",\"height\":" + DumpWriter::number(d->getWinSize().height) + "}";
+    out += ",\"time\":" + DumpWriter::number(Clock::frameTime());
+    out += ",\"scene\":" + (d->getRunningScene() ? node(d->getRunningScene()) : std::string("null"));
+    out += ",\"store\":{";
+    bool first = true;
+    for (const auto& kv : KeyValueStore::getInstance()->flushedValues()) {
+        if (!first) out += ",";
+        first = false;
+        out += DumpWriter::quote(kv.first) + ":" + valueJson(kv.second);
+    }
+    out += "},\"sounds\":[";
+    first = true;
+    for (const auto& s : AudioEngine::getInstance()->takePlayedSince(soundCursor)) {
+        if (!first) out += ",";
+        first = false;
+        out += DumpWriter::quote(s);
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace engine
