@@ -7,7 +7,8 @@ namespace engine {
 
 // Where the app package's files are and where the game may write. Names like
 // "res/tilefuse.plist" are looked up under each search path in order, then under the asset root;
-// a name that is already an absolute path is used as it is.
+// a name that is already an absolute path is used as it is. A relative name whose ".." parts
+// would climb out of the folder it is looked up in finds nothing.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -33,9 +34,10 @@ public:
 
     // Durable replace of a file: temp file in the same folder, fsync, rename, fsync of the folder.
     bool writeFileAtomically(const std::string& fullPath, const std::string& contents) const;
-    bool writeStringToFile(const std::string& contents, const std::string& fullPath) const;
+    bool writeStringToFile(const std::string& contents, const std::string& fullPath) const;  // the same, atomically
 
-    // The app's writable folder, ending in '/'. Created on first use.
+    // The app's writable folder, ending in '/'. Created on first use. Default:
+    // $XDG_DATA_HOME/vantor/, else ~/.local/share/vantor/.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 

@@ -6,7 +6,9 @@
 namespace engine {
 
 // XML property lists (Apple's DTD): dict, array, string, integer, real, true/false, data (base64),
-// date (ISO 8601, UTC).
+// date (ISO 8601, UTC, whole seconds). Output is deterministic: keys in sorted order, tabs for
+// indentation, reals in their shortest exact form. Null values are left out of dicts and written
+// as empty strings elsewhere; text bytes that XML cannot hold are written as U+FFFD.
 class Plist {
 public:
     // Parses a document whose root is any value. Malformed XML or an unknown element logs a line
@@ -17,7 +19,7 @@ public:
     // Through FileUtils: reads a file by name (asset search paths, or a full path).
     static ValueMap readMapFromFile(const std::string& name);   // empty map on any failure
     static ValueVector readVectorFromFile(const std::string& name);
-    static bool writeToFile(const Value& root, const std::string& fullPath);  // plain write, not atomic
+    static bool writeToFile(const Value& root, const std::string& fullPath);  // via writeFileAtomically
 };
 
 }  // namespace engine

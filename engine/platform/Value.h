@@ -27,6 +27,13 @@ public:
     Value(bool v) : type_(Type::Boolean), int_(v ? 1 : 0) {}
     Value(ValueMap m);
     Value(ValueVector v);
+    // Copies are deep: no two values ever share a container.
+    Value(const Value& o);
+    Value& operator=(const Value& o);
+    Value(Value&&) noexcept = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
+
     static Value data(std::vector<uint8_t> bytes);
     static Value date(double secondsSince1970);
 
@@ -45,7 +52,8 @@ public:
     float asFloat() const { return static_cast<float>(asDouble()); }
     bool asBool() const;
 
-    // Empty containers for values of other types.
+    // Empty containers for values of other types. The writable forms first turn a value of
+    // another type into an empty container of the asked kind.
     const ValueMap& asValueMap() const;
     const ValueVector& asValueVector() const;
     ValueMap& asValueMap();

@@ -1,0 +1,118 @@
+#include "engine/platform/KeyValueStore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Plist.h"
+
+namespace engine {
+
+namespace {
+
+KeyValueStore* g_store = nullptr;
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+KeyValueStore* KeyValueStore::getInstance() {
+    if (!g_store) {
+        g_store = new KeyValueStore(FileUtils::getInstance()->getWritablePath() + "settings.plist");
+        registerSingletonRelease(&KeyValueStore::destroyInstance);
+    }
+    return g_store;
+}
+
+void KeyValueStore::destroyInstance() {
+    delete g_store;
+    g_store = nullptr;
+}
+
+KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load(); }
+
+void KeyValueStore::load() {
+    values_.clear();
+    flushed_.clear();
+    // The store's path is a full path of its own, never looked up among the assets.
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) {
+        if (errno != ENOENT) {
+            engine::logLevel(LogLevel::Error, "settings: cannot open %s, starting empty: %s", path_.c_str(),
+                             std::strerror(errno));
+        }
+        return;  // a first start: every key takes its default
+    }
+    std::string xml;
+    char buf[16384];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) xml.append(buf, n);
+    bool readFailed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readFailed) {
+        engine::logLevel(LogLevel::Error, "settings: cannot read %s, starting empty", path_.c_str());
+        return;
+    }
+    Value root;
+    if (Plist::parse(xml, root) && root.isMap()) {
+        values_ = std::move(root.asValueMap());
+        flushed_ = values_;
+        return;
+    }
+    // Keep the damaged file for a look later; the next flush writes a fresh one in its place.
+    const std::string aside = path_ + ".corrupt";
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; kept as %s", path_.c_str(),
+                         aside.c_str());
+    } else {
+        engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; cannot keep it as %s: %s",
+                         path_.c_str(), aside.c_str(), std::strerror(errno));
+    }
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+    const Value& v = valueAt(values_, key);
+    return v.getType() == Value::Type::Integer ? v.asInt() : defaultValue;
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    const Value& v = valueAt(values_, key);
+    return v.getType() == Value::Type::Boolean ? v.asBool() : defaultValue;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    const Value& v = valueAt(values_, key);
+    return v.getType() == Value::Type::String ? v.asString() : defaultValue;
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) { values_[key] = Value(value); }
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) { values_[key] = Value(value); }
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    values_[key] = Value(value);
+}
+
+bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void KeyValueStore::deleteValueForKey(const std::string& key) { values_.erase(key); }
+
+bool KeyValueStore::flush() {
+    FileUtils* files = FileUtils::getInstance();
+    files->createDirectory(folderOf(path_));
+    if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {
+        engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());
+        return false;
+    }
+    flushed_ = values_;
+    return true;
+}
+
+}  // namespace engine

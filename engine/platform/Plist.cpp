@@ -1,0 +1,556 @@
+#include "engine/platform/Plist.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+// Deeper documents than this are refused rather than risking the stack on hostile input.
+constexpr int kMaxDepth = 256;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isBlankText(const char* s) {
+    for (; *s; ++s) {
+        if (!isBlank(*s)) return false;
+    }
+    return true;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string lowered(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+// ---- base64 --------------------------------------------------------------
+
+const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Digit(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+std::string encodeBase64(const std::vector<uint8_t>& in) {
+    std::string out;
+    out.reserve((in.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        uint32_t n = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += kBase64[(n >> 6) & 63];
+        out += kBase64[n & 63];
+    }
+    size_t rest = in.size() - i;
+    if (rest > 0) {
+        uint32_t n = uint32_t(in[i]) << 16;
+        if (rest == 2) n |= uint32_t(in[i + 1]) << 8;
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += rest == 2 ? kBase64[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Blanks and line breaks are ignored (writers wrap long data); padding may be missing.
+bool decodeBase64(const std::string& in, std::vector<uint8_t>& out) {
+    out.clear();
+    uint32_t acc = 0;
+    int bits = 0;
+    size_t digits = 0;
+    bool padding = false;
+    for (char c : in) {
+        if (isBlank(c)) continue;
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        int d = base64Digit(c);
+        if (d < 0 || padding) return false;
+        acc = (acc << 6) | uint32_t(d);
+        bits += 6;
+        ++digits;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(uint8_t((acc >> bits) & 0xFF));
+        }
+    }
+    return digits % 4 != 1;
+}
+
+// ---- dates: ISO 8601 in UTC, "2026-12-23T06:45:00Z" ------------------------
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian), after H. Hinnant.
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp + (mp < 10 ? 3 : -9);
+    y = yoe + era * 400 + (m <= 2);
+}
+
+bool isLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int64_t y, int64_t m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+std::string formatDate(double seconds) {
+    // The format has whole seconds and four-digit years; other moments are clamped into it.
+    const double lo = double(daysFromCivil(1, 1, 1)) * 86400.0;
+    const double hi = double(daysFromCivil(9999, 12, 31)) * 86400.0 + 86399.0;
+    double s = std::isnan(seconds) ? 0.0 : std::floor(seconds);
+    if (s < lo) s = lo;
+    if (s > hi) s = hi;
+    int64_t total = static_cast<int64_t>(s);
+    int64_t days = total >= 0 ? total / 86400 : -((-total + 86399) / 86400);
+    int64_t rem = total - days * 86400;
+    int64_t y, m, d;
+    civilFromDays(days, y, m, d);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", int(y), int(m), int(d),
+                  int(rem / 3600), int(rem / 60 % 60), int(rem % 60));
+    return buf;
+}
+
+bool readDigits(const std::string& s, size_t& pos, size_t count, int64_t& out) {
+    out = 0;
+    for (size_t i = 0; i < count; ++i, ++pos) {
+        if (pos >= s.size() || s[pos] < '0' || s[pos] > '9') return false;
+        out = out * 10 + (s[pos] - '0');
+    }
+    return true;
+}
+
+bool expect(const std::string& s, size_t& pos, char c) {
+    if (pos >= s.size() || s[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+// Accepts the full form, with optional fractional seconds.
+bool parseDate(const std::string& text, double& out) {
+    std::string s = trimmed(text);
+    size_t p = 0;
+    int64_t y, mo, d, h, mi, se;
+    if (!readDigits(s, p, 4, y) || !expect(s, p, '-') || !readDigits(s, p, 2, mo) ||
+        !expect(s, p, '-') || !readDigits(s, p, 2, d) || !expect(s, p, 'T') ||
+        !readDigits(s, p, 2, h) || !expect(s, p, ':') || !readDigits(s, p, 2, mi) ||
+        !expect(s, p, ':') || !readDigits(s, p, 2, se)) {
+        return false;
+    }
+    double fraction = 0, scale = 0.1;
+    if (p < s.size() && s[p] == '.') {
+        ++p;
+        size_t start = p;
+        for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p, scale /= 10) fraction += (s[p] - '0') * scale;
+        if (p == start) return false;
+    }
+    if (!expect(s, p, 'Z') || p != s.size()) return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || se > 60) return false;
+    out = double(daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + se) + fraction;
+    return true;
+}
+
+// ---- numbers ----------------------------------------------------------------
+
+bool parseInteger(const std::string& text, int64_t& out) {
+    std::string s = trimmed(text);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parseReal(const std::string& text, double& out) {
+    std::string s = lowered(trimmed(text));
+    if (s == "nan") {
+        out = std::nan("");
+        return true;
+    }
+    if (s == "inf" || s == "+inf" || s == "infinity" || s == "+infinity") {
+        out = HUGE_VAL;
+        return true;
+    }
+    if (s == "-inf" || s == "-infinity") {
+        out = -HUGE_VAL;
+        return true;
+    }
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    if (s.empty() || s.find_first_of("in") != std::string::npos) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string formatReal(double d) {
+    if (std::isnan(d)) return "nan";
+    if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
+    char buf[64];
+    // Shortest text that reads back as the same double, so reals round-trip exactly.
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return std::string(buf, r.ptr);
+}
+
+// ---- reading ------------------------------------------------------------------
+
+class Reader {
+public:
+    bool fail(const std::string& why) {
+        engine::logLevel(LogLevel::Warning, "plist: %s", why.c_str());
+        return false;
+    }
+
+    // The text of a leaf element: its character data, with no element inside.
+    bool textOf(const pugi::xml_node& node, std::string& out) {
+        out.clear();
+        for (pugi::xml_node c : node.children()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                out += c.value();
+            } else if (c.type() == pugi::node_element) {
+                return fail(std::string("unexpected element <") + c.name() + "> inside <" + node.name() + ">");
+            }
+        }
+        return true;
+    }
+
+    // Element children of a container; stray text is an error.
+    bool elementsOf(const pugi::xml_node& node, std::vector<pugi::xml_node>& out) {
+        for (pugi::xml_node c : node.children()) {
+            if (c.type() == pugi::node_element) {
+                out.push_back(c);
+            } else if ((c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) && !isBlankText(c.value())) {
+                return fail(std::string("stray text inside <") + node.name() + ">");
+            }
+        }
+        return true;
+    }
+
+    bool emptyElement(const pugi::xml_node& node) {
+        std::vector<pugi::xml_node> kids;
+        if (!elementsOf(node, kids)) return false;
+        if (!kids.empty()) return fail(std::string("<") + node.name() + "> must be empty");
+        return true;
+    }
+
+    bool value(const pugi::xml_node& node, int depth, Value& out) {
+        if (depth > kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
+        const std::string name = node.name();
+        if (name == "dict") return dict(node, depth, out);
+        if (name == "array") return array(node, depth, out);
+        if (name == "true" || name == "false") {
+            if (!emptyElement(node)) return false;
+            out = Value(name == "true");
+            return true;
+        }
+        std::string text;
+        if (name == "string") {
+            if (!textOf(node, text)) return false;
+            out = Value(std::move(text));
+            return true;
+        }
+        if (name == "integer") {
+            int64_t i = 0;
+            if (!textOf(node, text)) return false;
+            if (!parseInteger(text, i)) return fail("bad <integer> '" + text.substr(0, 40) + "'");
+            out = Value(i);
+            return true;
+        }
+        if (name == "real") {
+            double d = 0;
+            if (!textOf(node, text)) return false;
+            if (!parseReal(text, d)) return fail("bad <real> '" + text.substr(0, 40) + "'");
+            out = Value(d);
+            return true;
+        }
+        if (name == "date") {
+            double d = 0;
+            if (!textOf(node, text)) return false;
+            if (!parseDate(text, d)) return fail("bad <date> '" + text.substr(0, 40) + "'");
+            out = Value::date(d);
+            return true;
+        }
+        if (name == "data") {
+            std::vector<uint8_t> bytes;
+            if (!textOf(node, text)) return false;
+            if (!decodeBase64(text, bytes)) return fail("bad base64 in <data>");
+            out = Value::data(std::move(bytes));
+            return true;
+        }
+        return fail("unknown element <" + name.substr(0, 40) + ">");
+    }
+
+    bool dict(const pugi::xml_node& node, int depth, Value& out) {
+        std::vector<pugi::xml_node> kids;
+        if (!elementsOf(node, kids)) return false;
+        if (kids.size() % 2 != 0) return fail("<dict> with a key and no value");
+        ValueMap map;
+        for (size_t i = 0; i < kids.size(); i += 2) {
+            if (std::strcmp(kids[i].name(), "key") != 0) {
+                return fail(std::string("<dict> expects <key>, found <") + kids[i].name() + ">");
+            }
+            std::string key;
+            if (!textOf(kids[i], key)) return false;
+            Value v;
+            if (!value(kids[i + 1], depth + 1, v)) return false;
+            map[key] = std::move(v);  // a repeated key: the last one wins
+        }
+        out = Value(std::move(map));
+        return true;
+    }
+
+    bool array(const pugi::xml_node& node, int depth, Value& out) {
+        std::vector<pugi::xml_node> kids;
+        if (!elementsOf(node, kids)) return false;
+        ValueVector vec;
+        vec.reserve(kids.size());
+        for (const pugi::xml_node& k : kids) {
+            Value v;
+            if (!value(k, depth + 1, v)) return false;
+            vec.push_back(std::move(v));
+        }
+        out = Value(std::move(vec));
+        return true;
+    }
+
+    bool document(const std::string& xml, Value& out) {
+        pugi::xml_document doc;
+        // Blank-only text in a leaf (<string> </string>) is content and must be kept.
+        pugi::xml_parse_result r =
+            doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+        if (!r) {
+            return fail(std::string("malformed XML (") + r.description() + ") at offset " +
+                        std::to_string(r.offset));
+        }
+        std::vector<pugi::xml_node> top;
+        if (!elementsOf(doc, top)) return false;
+        if (top.size() != 1) return fail("expected one root element, found " + std::to_string(top.size()));
+        pugi::xml_node root = top[0];
+        if (std::strcmp(root.name(), "plist") != 0) return value(root, 0, out);
+        std::vector<pugi::xml_node> kids;
+        if (!elementsOf(root, kids)) return false;
+        if (kids.size() != 1) return fail("<plist> must hold exactly one value, found " + std::to_string(kids.size()));
+        return value(kids[0], 0, out);
+    }
+};
+
+// ---- writing --------------------------------------------------------------------
+
+// Length of the UTF-8 sequence at s[i] if it is a character XML can hold, else 0.
+size_t validCharLength(const std::string& s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len;
+    uint32_t cp;
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF) return 0;          // overlong or beyond Unicode
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;                 // surrogates
+    if (cp == 0xFFFE || cp == 0xFFFF) return 0;                 // not XML characters
+    return len;
+}
+
+class Writer {
+public:
+    std::string out;
+    bool replaced = false;
+
+    void escaped(const std::string& s) {
+        for (size_t i = 0; i < s.size();) {
+            char c = s[i];
+            switch (c) {
+                case '&': out += "&amp;"; ++i; continue;
+                case '<': out += "&lt;"; ++i; continue;
+                case '>': out += "&gt;"; ++i; continue;
+                case '\r': out += "&#13;"; ++i; continue;  // a literal CR would read back as LF
+                case '\t':
+                case '\n': out += c; ++i; continue;
+                default: break;
+            }
+            size_t len = validCharLength(s, i);
+            if (static_cast<unsigned char>(c) < 0x20 || len == 0) {
+                // XML 1.0 cannot hold this byte at all, not even as a reference.
+                out += "\xEF\xBF\xBD";
+                replaced = true;
+                ++i;
+                continue;
+            }
+            out.append(s, i, len);
+            i += len;
+        }
+    }
+
+    void indent(int depth) { out.append(static_cast<size_t>(depth), '\t'); }
+
+    void leaf(const char* tag, const std::string& text, int depth) {
+        indent(depth);
+        out += '<';
+        out += tag;
+        out += '>';
+        escaped(text);
+        out += "</";
+        out += tag;
+        out += ">\n";
+    }
+
+    void value(const Value& v, int depth) {
+        switch (v.getType()) {
+            case Value::Type::Map: {
+                const ValueMap& m = v.asValueMap();
+                indent(depth);
+                if (m.empty()) {
+                    out += "<dict/>\n";
+                    return;
+                }
+                out += "<dict>\n";
+                for (const auto& kv : m) {
+                    if (kv.second.isNull()) continue;  // a missing key reads back as Null anyway
+                    leaf("key", kv.first, depth + 1);
+                    value(kv.second, depth + 1);
+                }
+                indent(depth);
+                out += "</dict>\n";
+                return;
+            }
+            case Value::Type::Vector: {
+                const ValueVector& a = v.asValueVector();
+                indent(depth);
+                if (a.empty()) {
+                    out += "<array/>\n";
+                    return;
+                }
+                out += "<array>\n";
+                for (const Value& e : a) value(e, depth + 1);
+                indent(depth);
+                out += "</array>\n";
+                return;
+            }
+            case Value::Type::Integer: leaf("integer", std::to_string(v.asInt64()), depth); return;
+            case Value::Type::Real: leaf("real", formatReal(v.asDouble()), depth); return;
+            case Value::Type::Boolean:
+                indent(depth);
+                out += v.asBool() ? "<true/>\n" : "<false/>\n";
+                return;
+            case Value::Type::Data: leaf("data", encodeBase64(v.asData()), depth); return;
+            case Value::Type::Date: leaf("date", formatDate(v.asDouble()), depth); return;
+            case Value::Type::String:
+            case Value::Type::Null: leaf("string", v.asString(), depth); return;
+        }
+    }
+};
+
+}  // namespace
+
+bool Plist::parse(const std::string& xml, Value& out) {
+    out = Value();
+    Reader reader;
+    Value v;
+    if (!reader.document(xml, v)) return false;
+    out = std::move(v);
+    return true;
+}
+
+std::string Plist::write(const Value& root) {
+    Writer w;
+    w.out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    w.value(root, 0);
+    w.out += "</plist>\n";
+    if (w.replaced) {
+        engine::logLevel(LogLevel::Warning, "plist: text that XML cannot hold was written as U+FFFD");
+    }
+    return w.out;
+}
+
+ValueMap Plist::readMapFromFile(const std::string& name) {
+    std::string xml;
+    if (!FileUtils::getInstance()->getContents(name, xml)) return {};
+    Value v;
+    if (!parse(xml, v)) {
+        engine::logLevel(LogLevel::Warning, "plist: cannot read %s", name.c_str());
+        return {};
+    }
+    if (!v.isMap()) {
+        engine::logLevel(LogLevel::Warning, "plist: root of %s is not a dict", name.c_str());
+        return {};
+    }
+    return std::move(v.asValueMap());
+}
+
+ValueVector Plist::readVectorFromFile(const std::string& name) {
+    std::string xml;
+    if (!FileUtils::getInstance()->getContents(name, xml)) return {};
+    Value v;
+    if (!parse(xml, v)) {
+        engine::logLevel(LogLevel::Warning, "plist: cannot read %s", name.c_str());
+        return {};
+    }
+    if (!v.isVector()) {
+        engine::logLevel(LogLevel::Warning, "plist: root of %s is not an array", name.c_str());
+        return {};
+    }
+    return std::move(v.asValueVector());
+}
+
+bool Plist::writeToFile(const Value& root, const std::string& fullPath) {
+    return FileUtils::getInstance()->writeFileAtomically(fullPath, write(root));
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+#include "engine/platform/Device.h"
+
+namespace {
+
+using engine::Device;
+using platformtest::EnvGuard;
+
+TEST(Device, LanguageFromTheEnvironment) {
+    EnvGuard env({"LANG", "LANGUAGE"});
+    Device::setLanguageCode("");
+    struct Case {
+        const char* language;  // nullptr = unset
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, "en_US.UTF-8", "en"},
+        {nullptr, "zh_CN.UTF-8", "zh"},
+        {nullptr, "es_ES.UTF-8", "sp"},  // the game's name for Spanish
+        {nullptr, "ar_EG", "ar"},
+        {nullptr, "DE_de", "de"},
+        {nullptr, "fr", "fr"},
+        {nullptr, "C", "en"},
+        {nullptr, "C.UTF-8", "en"},
+        {nullptr, "POSIX", "en"},
+        {nullptr, "", "en"},
+        {nullptr, nullptr, "en"},
+        {"es:en", "en_US.UTF-8", "sp"},  // LANGUAGE leads, first entry of its list
+        {"zh_TW", "fr_FR", "zh"},
+        {"", "ko_KR", "ko"},             // an empty LANGUAGE is ignored
+        {"C", "ja_JP", "ja"},
+    };
+    for (const auto& c : cases) {
+        EnvGuard::set("LANGUAGE", c.language);
+        EnvGuard::set("LANG", c.lang);
+        EXPECT_EQ(Device::getLanguageCode(), c.expected)
+            << "LANGUAGE=" << (c.language ? c.language : "(unset)") << " LANG=" << (c.lang ? c.lang : "(unset)");
+    }
+}
+
+TEST(Device, ExplicitLanguageWins) {
+    EnvGuard env({"LANG", "LANGUAGE"});
+    EnvGuard::set("LANGUAGE", nullptr);
+    EnvGuard::set("LANG", "ar_EG.UTF-8");
+    Device::setLanguageCode("zh");
+    EXPECT_EQ(Device::getLanguageCode(), "zh");
+    Device::setLanguageCode("sp");
+    EXPECT_EQ(Device::getLanguageCode(), "sp");
+    Device::setLanguageCode("ES");
+    EXPECT_EQ(Device::getLanguageCode(), "sp");
+    Device::setLanguageCode("");
+    EXPECT_EQ(Device::getLanguageCode(), "ar");
+}
+
+}  // namespace
