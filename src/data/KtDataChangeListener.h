@@ -9,7 +9,7 @@ public:
 };
 
 enum KtDataCode : int {
-    KT_DATA_GAME = 1,
+    KT_DATA_PROFILE = 1,
     KT_DATA_THEME = 2,
     KT_DATA_AD = 3,
     KT_DATA_LEVEL = 4,
