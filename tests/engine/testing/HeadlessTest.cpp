@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "engine/actions/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Ref.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/testing/Headless.h"
+#include "engine/testing/ScriptRunner.h"
+
+namespace ht = engine::testing;
+using namespace engine;
+
+namespace {
+
+TEST(Headless, StartAndStopLeaveNothingBehind) {
+    long before = Ref::liveCount();
+    ht::start();
+    auto node = Node::create();
+    node->runAction(RepeatForever::create(MoveBy::create(1, {1, 1})));
+    ht::currentScene()->addChild(node);
+    node.reset();
+    ht::advance(0.5);
+    ht::stop();
+    EXPECT_EQ(Ref::liveCount(), before);
+}
+
+TEST(Headless, WindowSizeFollowsTheScreen) {
+    ht::start({1080, 1920});
+    EXPECT_EQ(ht::windowSize(), Size(1125, 2000));
+    ht::stop();
+    ht::start();
+    EXPECT_EQ(ht::windowSize(), Size(1125, 2438));
+    ht::stop();
+}
+
+TEST(Headless, AdvanceStepsWholeFramesAndALastShorterOne) {
+    ht::start();
+    uint64_t frames = Director::getInstance()->getTotalFrames();
+    ht::advance(0.22);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames() - frames, 7u);  // 6 of 1/30 s and one of 0.02 s
+    EXPECT_NEAR(Clock::frameTime(), 0.22, 1e-9);
+    ht::stop();
+}
+
+TEST(Headless, WallClockMovesWithAdvance) {
+    ht::HeadlessOptions o;
+    o.wallClock = 1000.0;
+    ht::start(o);
+    EXPECT_DOUBLE_EQ(Clock::wallTime(), 1000.0);
+    ht::advance(2.5);
+    EXPECT_NEAR(Clock::wallTime(), 1002.5, 1e-9);
+    ht::setWallClock(86400.0 * 3);
+    EXPECT_DOUBLE_EQ(Clock::wallTime(), 86400.0 * 3);
+    ht::stop();
+}
+
+TEST(Headless, TestsDoNotSeeEachOthersStoreUnlessTheyShareADataDir) {
+    ht::start();
+    KeyValueStore::getInstance()->setIntegerForKey("k", 7);
+    KeyValueStore::getInstance()->flush();
+    std::string dir = FileUtils::getInstance()->getWritablePath();
+    ht::stop();
+    ht::start();
+    EXPECT_EQ(KeyValueStore::getInstance()->getIntegerForKey("k", -1), -1);
+    ht::stop();
+}
+
+TEST(Headless, BackgroundCancelsTheTouchAndStopsFrames) {
+    ht::start();
+    auto node = Node::create();
+    ht::currentScene()->addChild(node);
+    std::string log;
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { log += "b"; return true; };
+    l->onTouchEnded = [&](Touch*, Event*) { log += "e"; };
+    l->onTouchCancelled = [&](Touch*, Event*) { log += "c"; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    ht::touchDown(10, 10);
+    ht::enterBackground();
+    ht::touchUp(10, 10);
+    EXPECT_EQ(log, "bc");
+    uint64_t frames = Director::getInstance()->getTotalFrames();
+    ht::advance(1);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames);
+    ht::enterForeground();
+    ht::advance(1);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), frames + 30);
+    ht::stop();
+}
+
+TEST(Headless, DumpListsNodesWithWorldPositions) {
+    ht::start();
+    auto parent = Node::create();
+    parent->setPosition(100, 50);
+    auto child = Node::create();
+    child->setPosition(10, 5);
+    child->setContentSize({40, 20});
+    child->setTag(42);
+    parent->addChild(child, 3);
+    ht::currentScene()->addChild(parent);
+    std::string json = ht::dumpJson();
+    EXPECT_NE(json.find("\"window\":{\"width\":1125,\"height\":2438}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"type\":\"Node\",\"x\":110,\"y\":55,\"w\":40,\"h\":20,\"visible\":true,\"opacity\":255,"
+                        "\"tag\":42,\"z\":3"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"store\":{}"), std::string::npos);
+    ht::stop();
+}
+
+struct ScriptCase {
+    std::string script;
+    int status;
+    std::string errorPart;
+};
+
+TEST(ScriptRunner, CommandsAndMalformedLines) {
+    const ScriptCase cases[] = {
+        {"wait 1\n\n# comment\nback\nbackground\nforeground\nclock 5000\nquit\nwait nonsense\n", 0, ""},
+        {"wait 1\nwait\n", 2, "line 2"},
+        {"tap 1\n", 2, "line 1"},
+        {"swipe 1 2 3\n", 2, "line 1"},
+        {"fly 1 2\n", 2, "unknown command"},
+        {"host splash=0\n", 2, "unknown host setting"},
+        {"wait -1\n", 2, "line 1"},
+        {"down 1 2 extra\n", 2, "line 1"},
+    };
+    for (const auto& c : cases) {
+        ht::start();
+        ScriptRunner runner;
+        std::istringstream in(c.script);
+        std::ostringstream err;
+        EXPECT_EQ(runner.run(in, err), c.status) << c.script;
+        EXPECT_NE(err.str().find(c.errorPart), std::string::npos) << err.str();
+        ht::stop();
+    }
+}
+
+TEST(ScriptRunner, SwipeMovesTheTouchOverTime) {
+    ht::start();
+    auto node = Node::create();
+    ht::currentScene()->addChild(node);
+    int moves = 0;
+    Vec2 end;
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) { return true; };
+    l->onTouchMoved = [&](Touch*, Event*) { ++moves; };
+    l->onTouchEnded = [&](Touch* t, Event*) { end = t->getLocation(); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+    ScriptRunner runner;
+    std::string msg;
+    double t0 = Clock::frameTime();
+    EXPECT_EQ(runner.execute("swipe 100 100 400 100 0.2", msg), ScriptRunner::Result::Ok);
+    EXPECT_EQ(moves, 6);
+    EXPECT_EQ(end, Vec2(400, 100));
+    EXPECT_NEAR(Clock::frameTime() - t0, 0.2, 1e-9);
+    ht::stop();
+}
+
+TEST(ScriptRunner, HostSettingsGoToTheHandler) {
+    ht::start();
+    std::string seen;
+    ScriptRunner runner([&](const std::string& k, const std::string& v) {
+        seen += k + "=" + v + ";";
+        return k == "splash";
+    });
+    std::string msg;
+    EXPECT_EQ(runner.execute("host splash=0", msg), ScriptRunner::Result::Ok);
+    EXPECT_EQ(runner.execute("host nope=1", msg), ScriptRunner::Result::Malformed);
+    EXPECT_EQ(seen, "splash=0;nope=1;");
+    ht::stop();
+}
+
+}  // namespace
