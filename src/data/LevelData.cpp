@@ -1,0 +1,122 @@
+#include "data/LevelData.h"
+
+#include <cstdio>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Singletons.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+// Stored data relies on these names: never change them.
+const char* const kKeyBlocksData = "datkajtabycegamedkleskdd";
+const char* const kKeyScore = "daalelvdkjtldaascore0dj";
+const char* const kKeyMaxNumLevel = "dladkjkemaxdhjflaenum3h";
+const char* const kKeyLastRewardLevel = "kdalkdk3hdkajfhjakjehz";
+const char* const kKeyIsRevived = "daejhapldjehashdndswxshq2";
+const char* const kKeyPropUsedPattern = "uahdnkddkflkgljehgsjdf_%d";
+
+constexpr int kDefaultLevel = 2;
+
+engine::RefPtr<LevelData>& instanceSlot() {
+    static engine::RefPtr<LevelData> instance;
+    return instance;
+}
+
+bool isPropIndex(int prop) { return prop >= 0 && prop < LevelData::kPropCount; }
+}  // namespace
+
+LevelData* LevelData::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot = engine::makeRef<LevelData>();
+        if (!slot) return nullptr;
+        engine::registerSingletonRelease(&LevelData::releaseInstance);
+        slot->readData();
+    }
+    return slot.get();
+}
+
+void LevelData::releaseInstance() { instanceSlot().reset(); }
+
+LevelData::~LevelData() = default;
+
+std::string LevelData::propKey(int prop) {
+    char key[128];
+    std::snprintf(key, sizeof key, kKeyPropUsedPattern, prop);
+    return key;
+}
+
+void LevelData::readData() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    blocksData = store->getStringForKey(kKeyBlocksData, "");
+    // Without a saved board there is no game to go on with: the rest is stale.
+    if (blocksData.empty()) return;
+    score = store->getIntegerForKey(kKeyScore, 0);
+    maxNumLevel = store->getIntegerForKey(kKeyMaxNumLevel, kDefaultLevel);
+    lastRewardLevel = store->getIntegerForKey(kKeyLastRewardLevel, kDefaultLevel);
+    isRevived = store->getBoolForKey(kKeyIsRevived, false);
+    for (int i = 0; i < kPropCount; ++i) propUsedCount[i] = store->getIntegerForKey(propKey(i), 0);
+}
+
+void LevelData::saveData() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    store->setStringForKey(kKeyBlocksData, blocksData);
+    if (!blocksData.empty()) {
+        store->setIntegerForKey(kKeyScore, score);
+        store->setIntegerForKey(kKeyMaxNumLevel, maxNumLevel);
+        store->setIntegerForKey(kKeyLastRewardLevel, lastRewardLevel);
+        store->setBoolForKey(kKeyIsRevived, isRevived);
+        for (int i = 0; i < kPropCount; ++i) store->setIntegerForKey(propKey(i), propUsedCount[i]);
+    }
+    store->flush();
+}
+
+void LevelData::resetLevelData() {
+    isRevived = false;
+    lastRewardLevel = kDefaultLevel;
+    score = 0;
+    maxNumLevel = kDefaultLevel;
+    blocksData.clear();
+    for (int& count : propUsedCount) count = 0;
+    saveData();
+    dataChanged();
+}
+
+void LevelData::revive() {
+    isRevived = true;
+    dataChanged();
+}
+
+void LevelData::addScore(int points) {
+    score += points;
+    dataChanged();
+}
+
+void LevelData::setMaxBlockLevel(int level) {
+    if (level <= maxNumLevel) return;
+    maxNumLevel = level;
+    dataChanged();
+}
+
+void LevelData::recordRewardLevel(int level) {
+    if (level > lastRewardLevel) lastRewardLevel = level;
+}
+
+void LevelData::setBlocksData(const std::string& text) {
+    blocksData = text;
+    saveData();
+}
+
+int LevelData::getPropUsedCount(int prop) const { return isPropIndex(prop) ? propUsedCount[prop] : 0; }
+
+void LevelData::propUsed(int prop) {
+    if (!isPropIndex(prop)) return;
+    ++propUsedCount[prop];
+    dataChanged();
+}
+
+void LevelData::dataChanged() { listeners.notify(KT_DATA_LEVEL); }
+
+void LevelData::addAListener(KtDataChangeListener* listener) { listeners.add(listener, KT_DATA_LEVEL); }
+
+void LevelData::removeAListener(KtDataChangeListener* listener) { listeners.remove(listener); }
