@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -409,63 +410,82 @@ public:
     std::string out;
     bool replaced = false;
 
-    void escaped(const std::string& s) {
+    // Text with every byte that XML 1.0 cannot hold (not even as a reference) made U+FFFD.
+    std::string cleaned(const std::string& s) {
+        std::string c;
+        c.reserve(s.size());
         for (size_t i = 0; i < s.size();) {
-            char c = s[i];
-            switch (c) {
-                case '&': out += "&amp;"; ++i; continue;
-                case '<': out += "&lt;"; ++i; continue;
-                case '>': out += "&gt;"; ++i; continue;
-                case '\r': out += "&#13;"; ++i; continue;  // a literal CR would read back as LF
-                case '\t':
-                case '\n': out += c; ++i; continue;
-                default: break;
-            }
+            unsigned char b = static_cast<unsigned char>(s[i]);
             size_t len = validCharLength(s, i);
-            if (static_cast<unsigned char>(c) < 0x20 || len == 0) {
-                // XML 1.0 cannot hold this byte at all, not even as a reference.
-                out += "\xEF\xBF\xBD";
+            if (len == 0 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) {
+                c += "\xEF\xBF\xBD";
                 replaced = true;
                 ++i;
                 continue;
             }
-            out.append(s, i, len);
+            c.append(s, i, len);
             i += len;
         }
+        return c;
+    }
+
+    // Clean text as character data.
+    static std::string escaped(const std::string& s) {
+        std::string e;
+        e.reserve(s.size());
+        for (char c : s) {
+            switch (c) {
+                case '&': e += "&amp;"; break;
+                case '<': e += "&lt;"; break;
+                case '>': e += "&gt;"; break;
+                case '\r': e += "&#13;"; break;  // a literal CR would read back as LF
+                default: e += c;
+            }
+        }
+        return e;
     }
 
     void indent(int depth) { out.append(static_cast<size_t>(depth), '\t'); }
 
     void leaf(const char* tag, const std::string& text, int depth) {
+        tagged(tag, escaped(cleaned(text)), depth);
+    }
+
+    void tagged(const char* tag, const std::string& escapedText, int depth) {
         indent(depth);
         out += '<';
         out += tag;
         out += '>';
-        escaped(text);
+        out += escapedText;
         out += "</";
         out += tag;
         out += ">\n";
     }
 
+    void dict(const ValueMap& m, int depth) {
+        // Keys are sorted after any replacement, so that the output reads back in the order it
+        // was written; of keys that end up equal the first one stays.
+        std::map<std::string, const Value*> entries;
+        for (const auto& kv : m) {
+            if (!kv.second.isNull()) entries.emplace(cleaned(kv.first), &kv.second);  // Null: left out
+        }
+        indent(depth);
+        if (entries.empty()) {
+            out += "<dict/>\n";
+            return;
+        }
+        out += "<dict>\n";
+        for (const auto& kv : entries) {
+            tagged("key", escaped(kv.first), depth + 1);
+            value(*kv.second, depth + 1);
+        }
+        indent(depth);
+        out += "</dict>\n";
+    }
+
     void value(const Value& v, int depth) {
         switch (v.getType()) {
-            case Value::Type::Map: {
-                const ValueMap& m = v.asValueMap();
-                indent(depth);
-                if (m.empty()) {
-                    out += "<dict/>\n";
-                    return;
-                }
-                out += "<dict>\n";
-                for (const auto& kv : m) {
-                    if (kv.second.isNull()) continue;  // a missing key reads back as Null anyway
-                    leaf("key", kv.first, depth + 1);
-                    value(kv.second, depth + 1);
-                }
-                indent(depth);
-                out += "</dict>\n";
-                return;
-            }
+            case Value::Type::Map: dict(v.asValueMap(), depth); return;
             case Value::Type::Vector: {
                 const ValueVector& a = v.asValueVector();
                 indent(depth);

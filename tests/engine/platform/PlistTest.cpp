@@ -243,6 +243,13 @@ TEST(Plist, TextThatXmlCannotHoldIsReplaced) {
     ASSERT_TRUE(Plist::parse(xml, back));
     EXPECT_EQ(back.asString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d");
     EXPECT_TRUE(log.has("U+FFFD"));
+
+    // Keys are sorted as they read back; keys that become equal keep the first one.
+    Value keys(ValueMap{{"\x01z", Value(1)}, {"\x02z", Value(2)}, {"a", Value(3)}});
+    std::string once = Plist::write(keys);
+    ASSERT_TRUE(Plist::parse(once, back));
+    EXPECT_EQ(back, Value(ValueMap{{"a", Value(3)}, {"\xEF\xBF\xBDz", Value(1)}}));
+    EXPECT_EQ(Plist::write(back), once);
 }
 
 class PlistFileTest : public platformtest::TempDirTest {};
