@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <random>
 #include <thread>
 
@@ -228,8 +227,7 @@ TEST_F(KeyValueStoreTest, KilledWhileFlushingLeavesOneWholeState) {
         int last = 0;
         bool started = readRecord(fds[0], last, 20000);  // it has flushed at least once
         if (started) {
-            timespec pause{0, long(pauseMicros(rng)) * 1000L};
-            ::nanosleep(&pause, nullptr);
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(rng)));
         }
         ::kill(pid, SIGKILL);
         int status = 0;
