@@ -7,8 +7,9 @@ BUILD_FUZZ   ?= build/fuzz
 JOBS         ?= $(shell nproc)
 EXTRA_TESTS  ?=
 OUT          ?= out
+FUZZ_SECONDS ?= 10
 
-.PHONY: run test deps build-release build-test bench assets fuzz fuzz-long clean
+.PHONY: run test deps build-release build-test bench assets fuzz-long clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +28,7 @@ build-test: deps
 
 test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
+	@scripts/run-fuzzers $(FUZZ_SECONDS) $(BUILD_FUZZ)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=ON
@@ -38,9 +40,7 @@ assets:
 	@tools/make-assets
 
 fuzz-long: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTOR_BUILD_TESTS=OFF -DVANTOR_FUZZ=ON
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	@for f in $(BUILD_FUZZ)/tests/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=300 || exit 1; done
+	@scripts/run-fuzzers 300 $(BUILD_FUZZ)
 
 clean:
 	rm -rf build
