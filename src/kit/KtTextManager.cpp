@@ -1,0 +1,114 @@
+#include "kit/KtTextManager.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Plist.h"
+
+namespace {
+
+KtTextManager* g_textManager = nullptr;
+
+constexpr const char* kTableName = "strings/gameinfo.plist";
+constexpr const char* kEnglishTable = "strings/gameinfo_en.plist";
+
+std::string languageMark(const std::string& code) {
+    if (code == "zh") return "_zh.";
+    if (code == "sp") return "_sp.";
+    if (code == "ar") return "_ar.";
+    return "_en.";
+}
+
+// Each refused template is reported once; the record of them stays small even with junk data.
+constexpr size_t kMaxReportedTemplates = 256;
+
+}  // namespace
+
+KtTextManager* KtTextManager::getInstance() {
+    if (!g_textManager) {
+        g_textManager = new (std::nothrow) KtTextManager();
+        if (!g_textManager) return nullptr;
+        engine::registerSingletonRelease(&KtTextManager::releaseInstance);
+        g_textManager->loadFFStringData();
+    }
+    return g_textManager;
+}
+
+void KtTextManager::releaseInstance() {
+    KtTextManager* old = g_textManager;
+    g_textManager = nullptr;
+    if (old) old->release();
+}
+
+void KtTextManager::loadFFStringData() {
+    std::string name = kTableName;
+    name.replace(name.size() - 6, 1, languageMark(engine::Device::getLanguageCode()));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::string path = files->fullPathForFilename(name);
+    if (path.empty()) path = files->fullPathForFilename(kEnglishTable);
+    if (path.empty()) {
+        engine::log("KtTextManager: no text table for %s, every text is empty", name.c_str());
+        return;
+    }
+    engine::ValueMap table = engine::Plist::readMapFromFile(path);
+    for (const auto& [key, value] : table) {
+        std::string text = value.asString();
+        if (!KtFormatter::isValidUtf8(text)) {
+            engine::log("KtTextManager: text of %s in %s is not valid UTF-8, left out", key.c_str(), path.c_str());
+            continue;
+        }
+        replaceAll(text, "\\", "\n");
+        replaceAll(text, "#", "\t");
+        textTable.emplace(key, std::move(text));
+    }
+}
+
+std::string KtTextManager::getStringByName(const std::string& key) const {
+    auto it = textTable.find(key);
+    return it == textTable.end() ? std::string() : it->second;
+}
+
+std::string KtTextManager::getStringKey(const std::string& text) const {
+    for (const auto& [key, value] : textTable) {
+        if (value == text) return key;
+    }
+    return {};
+}
+
+std::string KtTextManager::getLocalImg(const std::string& name) const {
+    if (engine::Device::getLanguageCode() == "zh" || name.size() < 4) return name;
+    return name.substr(0, name.size() - 4) + "_en" + name.substr(name.size() - 4);
+}
+
+void KtTextManager::printAllString() const {
+    for (const auto& entry : textTable) engine::log("%s", entry.second.c_str());
+}
+
+void KtTextManager::replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    size_t pos = text.find(from);
+    while (pos != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos = text.find(from, pos + to.size());
+    }
+}
+
+std::string KtTextManager::formatString(const std::string& key, const std::vector<KtFormatter::Arg>& args,
+                                        size_t bufferSize) {
+    return fillTemplate(getStringByName(key), args, bufferSize);
+}
+
+std::string KtTextManager::fillTemplate(const std::string& templ, const std::vector<KtFormatter::Arg>& args,
+                                        size_t bufferSize) {
+    std::string out;
+    std::string problem;
+    if (!KtFormatter::fill(templ, args, bufferSize, out, &problem) &&
+        reportedTemplates_.size() < kMaxReportedTemplates && reportedTemplates_.insert(templ).second) {
+        engine::log("KtTextManager: template \"%s\" does not fit its arguments (%s); shown as it is",
+                    templ.c_str(), problem.c_str());
+    }
+    return out;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A fresh headless engine per test, with the kit's fixture files as the app package.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/testing/Headless.h"
+
+namespace kittest {
+
+inline std::string fixtureRoot() { return std::string(VANTOR_SOURCE_DIR) + "/tests/game/kit/fixtures"; }
+
+// Starts the harness in `language` with the fixture folder as the asset root.
+inline void startWithFixtures(const std::string& language = "en", const std::string& dataDir = "") {
+    engine::testing::HeadlessOptions options;
+    options.language = language;
+    options.dataDir = dataDir;
+    engine::testing::start(options);
+    engine::FileUtils::getInstance()->setAssetRoot(fixtureRoot());
+}
+
+class HeadlessKitTest : public ::testing::Test {
+protected:
+    void SetUp() override { startWithFixtures(); }
+    void TearDown() override { engine::testing::stop(); }
+};
+
+}  // namespace kittest

@@ -1,0 +1,141 @@
+#include "kit/KtTextManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/PlatformTestSupport.h"
+#include "game/kit/KitTestSupport.h"
+
+namespace {
+
+using kittest::HeadlessKitTest;
+
+TEST(KtTextManagerLanguage, TableFollowsTheDeviceLanguageWithEnglishAsFallback) {
+    struct Case {
+        const char* language;
+        const char* table;  // the table's own "str_lang" text
+    };
+    const Case cases[] = {
+        {"en", "en"}, {"zh", "zh"}, {"ar", "ar"},
+        {"sp", "en"},  // no Spanish fixture: the English table
+        {"es", "en"},  // the engine reports Spanish as "sp"
+        {"fr", "en"}, {"de", "en"}, {"xx", "en"},
+    };
+    for (const Case& c : cases) {
+        kittest::startWithFixtures(c.language);
+        EXPECT_EQ(KtTextManager::getInstance()->getStringByName("str_lang"), c.table) << c.language;
+        engine::testing::stop();
+    }
+}
+
+TEST(KtTextManagerLanguage, NoTableAtAllGivesEmptyTexts) {
+    engine::testing::start();
+    engine::FileUtils::getInstance()->setAssetRoot(kittest::fixtureRoot() + "/nothing-here");
+    platformtest::LogCapture logs;
+    KtTextManager* texts = KtTextManager::getInstance();
+    EXPECT_EQ(texts->size(), 0u);
+    EXPECT_EQ(texts->getStringByName("str_ok"), "");
+    EXPECT_TRUE(logs.has("no text table"));
+    engine::testing::stop();
+}
+
+TEST(KtTextManagerLanguage, ReleaseLoadsAgainInTheNewLanguage) {
+    kittest::startWithFixtures("en");
+    EXPECT_EQ(KtTextManager::getInstance()->getStringByName("str_ok"), "OK");
+    KtTextManager::releaseInstance();
+    engine::Device::setLanguageCode("zh");
+    EXPECT_EQ(KtTextManager::getInstance()->getStringByName("str_ok"), "确定");
+    engine::testing::stop();
+}
+
+TEST_F(HeadlessKitTest, LookupsByKeyAndByText) {
+    KtTextManager* texts = KtTextManager::getInstance();
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case byName[] = {
+        {"str_ok", "OK"},
+        {"str_cancel", "Cancel"},
+        {"number_value", "42"},  // a number in the table reads as its text
+        {"str_multi", "Line one\nLine two\ttabbed \n\n \t\t"},
+        {"str_missing", ""},
+        {"", ""},
+    };
+    for (const Case& c : byName) EXPECT_EQ(texts->getStringByName(c.key), c.text) << c.key;
+
+    const Case byText[] = {
+        {"str_same_a", "Same"},  // two keys share it: the one that sorts first
+        {"str_ok", "OK"},
+        {"", "ok"},               // exact match only
+        {"", "Nothing like it"},
+    };
+    for (const Case& c : byText) EXPECT_EQ(texts->getStringKey(c.text), c.key) << c.text;
+}
+
+TEST(KtTextManagerLocalImg, EnglishMarkUnlessChinese) {
+    struct Case {
+        const char* language;
+        const char* name;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"en", "res/btn_start.png", "res/btn_start_en.png"},
+        {"ar", "title.png", "title_en.png"},
+        {"fr", "a.jpg", "a_en.jpg"},
+        {"en", ".png", "_en.png"},
+        {"en", "abc", "abc"},  // too short to carry an extension: unchanged
+        {"en", "", ""},
+        {"zh", "res/btn_start.png", "res/btn_start.png"},
+    };
+    for (const Case& c : cases) {
+        kittest::startWithFixtures(c.language);
+        EXPECT_EQ(KtTextManager::getInstance()->getLocalImg(c.name), c.result) << c.language << " " << c.name;
+        engine::testing::stop();
+    }
+}
+
+TEST(KtTextManagerReplaceAll, ReplacesEveryOccurrenceWithoutRescanning) {
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"a\\b\\c", "\\", "\n", "a\nb\nc"},
+        {"aaa", "a", "aa", "aaaaaa"},  // the replacement holds what it replaces
+        {"abab", "ab", "", ""},
+        {"xyz", "q", "r", "xyz"},
+        {"", "a", "b", ""},
+        {"abc", "", "x", "abc"},       // nothing to search for: unchanged
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        KtTextManager::replaceAll(text, c.from, c.to);
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
+TEST_F(HeadlessKitTest, PrintAllStringLogsEveryTextInKeyOrder) {
+    platformtest::LogCapture logs;
+    KtTextManager* texts = KtTextManager::getInstance();
+    texts->printAllString();
+    ASSERT_EQ(logs.lines().size(), texts->size());
+    EXPECT_NE(logs.lines().front().find("Bad %n template"), std::string::npos);  // format_bad sorts first
+}
+
+TEST_F(HeadlessKitTest, TemplatesAreFilledOnlyWhenTheyFit) {
+    KtTextManager* texts = KtTextManager::getInstance();
+    platformtest::LogCapture logs;
+    EXPECT_EQ(texts->formatString("format_reward_gold", {100}), "Get 100 gold");
+    EXPECT_TRUE(logs.lines().empty());
+
+    EXPECT_EQ(texts->formatString("format_bad", {5}), "Bad %n template");
+    EXPECT_EQ(texts->formatString("format_bad", {5}), "Bad %n template");
+    EXPECT_EQ(texts->formatString("format_reward_gold", {"text"}), "Get %d gold");
+    EXPECT_EQ(logs.lines().size(), 2u);  // each refused template once
+    EXPECT_TRUE(logs.has("format_bad") || logs.has("Bad %n template"));
+}
+
+}  // namespace
