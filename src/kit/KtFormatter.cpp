@@ -1,5 +1,4 @@
-// Included by the formatter's fuzz target as well, so its own header is named relative to it.
-#include "KtFormatter.h"
+#include "kit/KtFormatter.h"
 
 #include <cstdio>
 
