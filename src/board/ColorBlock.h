@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+// Tile states. A settled board is one whose tiles are all normal.
+enum BLOCK_STATE : int {
+    BLOCK_STATE_NORMAL = 0,   // at rest in its cell
+    BLOCK_STATE_MOVING = 1,   // on its way to (moveToGridX, moveToGridY)
+    BLOCK_STATE_MERGING = 2,  // running its merge sequence
+    BLOCK_STATE_DYING = 3,    // broken or struck, waiting to die
+    BLOCK_STATE_DEAD = 4,     // invisible, to be taken off the board
+};
+
+// One numbered tile of level n (value 2^n). Its position is the centre of its cell (gridX, gridY) in
+// its parent's coordinates; the board and the pieces decide what the cell means.
+class ColorBlock : public engine::Node {
+public:
+    using BlockCallback = std::function<void(ColorBlock*)>;
+
+    static constexpr float kCellsPerSecond = 12.0f;
+
+    static engine::RefPtr<ColorBlock> create(int level, float width, bool useShader);
+
+    virtual bool initWithParam(int level, float width, bool useShader);
+    virtual float getBlockWidth() const { return blockWidth; }
+    virtual int getBlockLevel() const { return blockLevel; }
+    virtual int getGridX() const { return gridX; }
+    virtual void setGridX(int x) { gridX = x; }
+    virtual int getGridY() const { return gridY; }
+    virtual void setGridY(int y) { gridY = y; }
+    virtual int getState() const { return state; }
+    virtual int getMoveToGridX() const { return moveToGridX; }
+    virtual int getMoveToGridY() const { return moveToGridY; }
+
+    int getLastMergeGridX() const { return lastMergeGridX; }
+    int getLastMergeGridY() const { return lastMergeGridY; }
+    int getLastMergeDistance() const { return lastMergeDistance; }
+    float getMergeDuration() const { return mergeDuration; }
+    bool getUseShader() const { return useShader; }
+
+    // The centre of cell (x, y) for a tile of this width.
+    engine::Vec2 cellCentre(int x, int y) const;
+    void updateGridPosition();
+
+    // Starts a move at 12 cells per second; ignored while moving or towards the tile's own cell.
+    void moveToGrid(int x, int y, BlockCallback onEnd);
+    void moveEnd();
+
+    void setLastMergeGrid(int x, int y, int distance);
+    // Flows into the merge's start tile (or, for the start tile, grows one level) with delays by
+    // Manhattan distance, so the farthest ring goes first.
+    void mergeBlock(int maxDistance, BlockCallback onEnd);
+    void mergeEnd();
+    // The visible step of a merge; on the start tile it also raises the level.
+    void showMergeEffect();
+
+    void blockDie();
+
+    // Refreshes the face (label, icon, colour) from the level.
+    virtual void updateBlockView();
+    void setBlockLevel(int level);
+
+    void addDumpFields(engine::DumpWriter& out) const override;
+
+private:
+    // Looks and sounds that come with the appearance work; the logic above calls them at their moments.
+    virtual void hideBlockFace();
+    virtual void showMergeStreak();
+    virtual void showMergeGrowth();
+    virtual void playLandSound();
+
+    float blockWidth = 1.0f;
+    int blockLevel = 1;
+    int gridX = 0;
+    int gridY = 0;
+    int state = BLOCK_STATE_NORMAL;
+    int moveToGridX = 0;
+    int moveToGridY = 0;
+    // The face fields (label, infinity icon, shader node or sprite, level colour) belong here.
+    bool useShader = true;
+    BlockCallback moveEndCallback;
+    BlockCallback mergeEndCallback;
+    int lastMergeGridX = -1;
+    int lastMergeGridY = -1;
+    int lastMergeDistance = -1;
+    float mergeDuration = 0.2f;
+};

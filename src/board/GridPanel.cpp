@@ -1,0 +1,335 @@
+#include "board/GridPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/LevelData.h"
+#include "engine/base/Log.h"
+#include "engine/core/DumpWriter.h"
+
+namespace {
+bool rowThenColumn(const ColorBlock* a, const ColorBlock* b) {
+    if (a->getGridY() != b->getGridY()) return a->getGridY() < b->getGridY();
+    return a->getGridX() < b->getGridX();
+}
+
+bool columnThenRow(const ColorBlock* a, const ColorBlock* b) {
+    if (a->getGridX() != b->getGridX()) return a->getGridX() < b->getGridX();
+    return a->getGridY() < b->getGridY();
+}
+}  // namespace
+
+engine::RefPtr<GridPanel> GridPanel::create(float gridWidth, int gridCountX, int gridCountY) {
+    return engine::makeRef<GridPanel>([&](GridPanel& p) { return p.initPanel(gridWidth, gridCountX, gridCountY); });
+}
+
+GridPanel::~GridPanel() {
+    // A tile kept alive elsewhere must not report to a board that is gone.
+    for (ColorBlock* block : blocks) block->stopAllActions();
+}
+
+bool GridPanel::initPanel(float width, int countX, int countY) {
+    if (!Node::init()) return false;
+    if (!(width > 0.0f) || !std::isfinite(width) || countX < 1 || countY < 1) {
+        engine::log("GridPanel: refusing a board of %d x %d cells of width %g", countX, countY, static_cast<double>(width));
+        return false;
+    }
+    gridWidth = width;
+    gridCountX = countX;
+    gridCountY = countY;
+    setContentSize(engine::Size(static_cast<float>(countX) * width, static_cast<float>(countY) * width));
+    buildBackground();
+    return true;
+}
+
+void GridPanel::dataChangedHandle(int code) {
+    // The background follows the colour theme (code 2) with the appearance work.
+    (void)code;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool GridPanel::isInsideGrid(int x, int y) const { return x >= 0 && x < gridCountX && y >= 0 && y < gridCountY; }
+
+int GridPanel::cellIndexOf(const ColorBlock* block) const {
+    int x = block->getGridX();
+    int y = block->getGridY();
+    return isInsideGrid(x, y) ? getGridIndex(x, y) : -1;
+}
+
+bool GridPanel::isAllBlockNormal() const {
+    return std::all_of(blocks.begin(), blocks.end(),
+                       [](const ColorBlock* b) { return b->getState() == BLOCK_STATE_NORMAL; });
+}
+
+int GridPanel::columnTop(int column) const {
+    int top = -1;
+    for (const ColorBlock* b : blocks) {
+        if (b->getState() == BLOCK_STATE_MOVING) {
+            if (b->getMoveToGridX() == column) top = std::max(top, b->getMoveToGridY());
+        } else if (b->getGridX() == column) {
+            top = std::max(top, b->getGridY());
+        }
+    }
+    return top;
+}
+
+int GridPanel::getBlockLocationY(int column) const { return columnTop(column) + 1; }
+
+int GridPanel::getBlockMaxGridY() const {
+    int maxY = 0;
+    for (const ColorBlock* b : blocks) maxY = std::max(maxY, b->getGridY());
+    return maxY;
+}
+
+bool GridPanel::isGridAdjoin(int x1, int y1, int x2, int y2) const {
+    if (y1 == y2) return std::abs(x1 - x2) == 1;
+    if (x1 == x2) return std::abs(y1 - y2) == 1;
+    return false;
+}
+
+void GridPanel::sortBlockVector() { blocks.stableSort(rowThenColumn); }
+
+// ---------------------------------------------------------------- drops and landing
+
+ColorBlock::BlockCallback GridPanel::moveEndHandler() {
+    return [this](ColorBlock* b) { blockMoveEndHandler(b); };
+}
+
+ColorBlock::BlockCallback GridPanel::mergeEndHandler() {
+    return [this](ColorBlock* b) { blockMergeEndHandler(b); };
+}
+
+void GridPanel::fallABlockGroup(BlockGroup* group, int column) {
+    if (!group) return;
+    // Lower tiles first: moving tiles count at their target, so an upper tile lands on the lower one.
+    engine::RefVector<ColorBlock> pieceTiles = group->getBlockList();
+    pieceTiles.stableSort(columnThenRow);
+    for (ColorBlock* t : pieceTiles) {
+        int boardColumn = column + t->getGridX();
+        int startRow = gridCountY + t->getGridY();
+        if (boardColumn < 0 || boardColumn >= gridCountX) {
+            engine::log("GridPanel: a tile dropped into column %d outside the %d columns is left out", boardColumn,
+                        gridCountX);
+            continue;
+        }
+        int target = columnTop(boardColumn) + 1;
+        engine::RefPtr<ColorBlock> block = ColorBlock::create(t->getBlockLevel(), gridWidth, true);
+        if (!block) continue;
+        block->setGridX(boardColumn);
+        block->setGridY(startRow);
+        block->updateGridPosition();
+        addChild(block);
+        blocks.pushBack(block);
+        block->moveToGrid(boardColumn, target, moveEndHandler());
+        if (target < gridCountY) {
+            showFallTail(block);
+            showColumnHighlight(boardColumn, block, target);
+        } else {
+            panelFull = true;
+        }
+    }
+
+    // A drop that came after a drop with no merge ends the combo streak.
+    praisePlayed = false;
+    if (mergeCount == lastFallMergeCount) {
+        mergeCount = 0;
+        lastFallMergeCount = 0;
+        mergeStreak = 0;
+    } else {
+        lastFallMergeCount = mergeCount;
+        mergeStreak += 1;
+    }
+    playDropSound();
+}
+
+void GridPanel::blockMoveEndHandler(ColorBlock* block) {
+    if (!block) return;
+    hideFallTail(block);
+    removeColumnHighlight(block->getGridX());
+    landedBlocks.pushBack(block);
+}
+
+// ---------------------------------------------------------------- gravity
+
+void GridPanel::checkBlockMove() {
+    if (!isAllBlockNormal()) return;
+    sortBlockVector();
+    std::vector<int> nextRow(static_cast<size_t>(gridCountX), 0);
+    for (ColorBlock* b : blocks) {
+        int x = b->getGridX();
+        if (x < 0 || x >= gridCountX) continue;  // never on this board: drops keep tiles inside
+        int& row = nextRow[static_cast<size_t>(x)];
+        if (row != b->getGridY()) b->moveToGrid(x, row, moveEndHandler());
+        ++row;
+    }
+    isNeedCheckMove = false;
+}
+
+// ---------------------------------------------------------------- merging
+
+void GridPanel::collectMergeGroup(ColorBlock* start, std::vector<bool>& visited, std::vector<ColorBlock*>& group,
+                                  int& maxDistance) const {
+    std::vector<bool> inGroup(visited.size(), false);
+    start->setLastMergeGrid(-1, -1, 0);
+    group.assign(1, start);
+    inGroup[static_cast<size_t>(cellIndexOf(start))] = true;
+    const int level = start->getBlockLevel();
+    maxDistance = 0;
+    // Breadth first; the group grows while it is walked.
+    for (size_t i = 0; i < group.size(); ++i) {
+        ColorBlock* cur = group[i];
+        visited[static_cast<size_t>(cellIndexOf(cur))] = true;
+        for (ColorBlock* b : blocks) {
+            int index = cellIndexOf(b);
+            if (index < 0 || b->getBlockLevel() != level || inGroup[static_cast<size_t>(index)]) continue;
+            if (!isGridAdjoin(cur->getGridX(), cur->getGridY(), b->getGridX(), b->getGridY())) continue;
+            inGroup[static_cast<size_t>(index)] = true;
+            // The delay ring is the straight Manhattan distance from the start, not the walked path.
+            int distance = std::abs(b->getGridX() - start->getGridX()) + std::abs(b->getGridY() - start->getGridY());
+            b->setLastMergeGrid(cur->getGridX(), cur->getGridY(), distance);
+            group.push_back(b);
+            maxDistance = std::max(maxDistance, distance);
+        }
+    }
+}
+
+void GridPanel::checkBlockMerge() {
+    if (!isAllBlockNormal()) return;
+    std::vector<bool> visited(static_cast<size_t>(gridCountX) * static_cast<size_t>(gridCountY), false);
+    bool merged = false;
+    std::vector<ColorBlock*> group;
+    // Most recently landed first: the last tile to land is where a merge ends up.
+    const engine::RefVector<ColorBlock> landed = landedBlocks;
+    for (size_t i = landed.size(); i-- > 0;) {
+        ColorBlock* start = landed[i];
+        int index = cellIndexOf(start);
+        // A tile waiting above the grid never starts a group; one no longer on the board never should.
+        if (index < 0 || !blocks.contains(start)) continue;
+        if (visited[static_cast<size_t>(index)]) continue;
+        int maxDistance = 0;
+        collectMergeGroup(start, visited, group, maxDistance);
+        if (group.size() < 3) continue;
+        for (ColorBlock* b : group) b->mergeBlock(maxDistance, mergeEndHandler());
+        merged = true;
+    }
+    landedBlocks.clear();
+    if (!merged) praiseCheck();
+}
+
+void GridPanel::blockMergeEndHandler(ColorBlock* block) {
+    if (!block) return;
+    LevelData* record = LevelData::getInstance();
+    int level = block->getBlockLevel();
+    if (record && level > record->getMaxNumLevel()) {
+        playNewRecordSound();
+        record->setMaxBlockLevel(level);
+    }
+    mergeCount += 1;
+    if (record) record->addScore(5 * mergeCount + 10);
+    showCombo(block->getGridX(), block->getGridY());
+    // Counts as landed again, so a chain merge is found by the next check.
+    landedBlocks.pushBack(block);
+}
+
+// ---------------------------------------------------------------- removal and reset
+
+void GridPanel::cleanDeathBlock() {
+    for (size_t i = 0; i < blocks.size();) {
+        ColorBlock* b = blocks[i];
+        if (b->getState() != BLOCK_STATE_DEAD) {
+            ++i;
+            continue;
+        }
+        engine::RefPtr<ColorBlock> keep(b);
+        b->removeFromParent();
+        while (landedBlocks.eraseObject(b)) {
+        }
+        blocks.erase(i);
+        isNeedCheckMove = true;
+    }
+}
+
+void GridPanel::removeAllBlocks() {
+    engine::RefVector<ColorBlock> old;
+    old.swap(blocks);
+    for (ColorBlock* b : old) b->removeFromParent();
+}
+
+void GridPanel::removeAllColumnHighlights() {
+    std::vector<int> columns;
+    for (const auto& entry : columnHighlights) columns.push_back(entry.first);
+    for (int column : columns) removeColumnHighlight(column);
+    columnHighlights.clear();
+}
+
+void GridPanel::resetPanel() {
+    removeAllBlocks();
+    // Tiles still falling or waiting for a merge check are gone: nothing may refer to them.
+    landedBlocks.clear();
+    removeAllColumnHighlights();
+    mergeStreak = 0;
+    mergeCount = 0;
+    lastFallMergeCount = 0;
+    panelFull = false;
+}
+
+// ---------------------------------------------------------------- dump
+
+void GridPanel::addDumpFields(engine::DumpWriter& out) const {
+    out.field("gridCountX", gridCountX);
+    out.field("gridCountY", gridCountY);
+    out.field("gridWidth", static_cast<double>(gridWidth));
+    out.field("panelFull", panelFull);
+}
+
+// ---------------------------------------------------------------- looks and sounds
+
+void GridPanel::buildBackground() {
+    // The grid's background node (kept in `background`) comes with the appearance work.
+}
+
+void GridPanel::showFallTail(ColorBlock* block) {
+    // The falling tail of the tile comes with the appearance work.
+    (void)block;
+}
+
+void GridPanel::hideFallTail(ColorBlock* block) {
+    // Taking the falling tail off the tile comes with the appearance work.
+    (void)block;
+}
+
+void GridPanel::showColumnHighlight(int column, ColorBlock* block, int landingRow) {
+    // The highlight from the landing cell to the top, stored in columnHighlights, comes with the
+    // appearance work.
+    (void)column;
+    (void)block;
+    (void)landingRow;
+}
+
+void GridPanel::removeColumnHighlight(int column) {
+    auto it = columnHighlights.find(column);
+    if (it == columnHighlights.end()) return;
+    engine::RefPtr<engine::Node> node = it->second;
+    columnHighlights.erase(it);
+    if (node) node->removeFromParent();
+}
+
+void GridPanel::showCombo(int x, int y) {
+    // The combo label and its sound come with the appearance work.
+    (void)x;
+    (void)y;
+}
+
+void GridPanel::playDropSound() {
+    // The drop sound comes with the appearance work.
+}
+
+void GridPanel::playNewRecordSound() {
+    // The new-record sound comes with the appearance work.
+}
+
+void GridPanel::praiseCheck() {
+    // The praise sound after a drop's last merge comes with the appearance work.
+}

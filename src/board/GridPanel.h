@@ -1,0 +1,98 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "board/BlockGroup.h"
+#include "board/ColorBlock.h"
+#include "data/KtDataChangeListener.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/RefVector.h"
+#include "engine/scene/Node.h"
+
+// The board: the rules of drops, gravity, merging and combos. It never drives itself: the game loop
+// polls it every frame and calls its checks in a fixed order (dead tiles while busy; on a settled
+// board gravity first, then the merge check).
+class GridPanel : public engine::Node, public KtDataChangeListener {
+public:
+    static engine::RefPtr<GridPanel> create(float gridWidth, int gridCountX, int gridCountY);
+    ~GridPanel() override;
+
+    virtual bool initPanel(float gridWidth, int gridCountX, int gridCountY);
+    void dataChangedHandle(int code) override;
+    virtual float getGridWidth() const { return gridWidth; }
+    virtual int getGridCountX() const { return gridCountX; }
+    virtual int getGridCountY() const { return gridCountY; }
+    virtual bool getIsNeedCheckMove() const { return isNeedCheckMove; }
+
+    // Drops a copy of the piece's tiles with its left column at `column`; the piece is unchanged.
+    void fallABlockGroup(BlockGroup* group, int column);
+
+    bool isPanelFull() const { return panelFull; }
+    bool isAllBlockNormal() const;
+    bool isNeedCheckMerge() const { return !landedBlocks.empty(); }
+
+    void checkBlockMove();
+    void checkBlockMerge();
+    void cleanDeathBlock();
+    void resetPanel();
+
+    void blockMoveEndHandler(ColorBlock* block);
+    void blockMergeEndHandler(ColorBlock* block);
+
+    void sortBlockVector();
+    int getBlockLocationY(int column) const;
+    int getBlockMaxGridY() const;
+    int getGridIndex(int x, int y) const { return y * gridCountX + x; }
+    bool isGridAdjoin(int x1, int y1, int x2, int y2) const;
+
+    // The combo label on cell (x, y), from the second merge of a streak on.
+    void showCombo(int x, int y);
+
+    // Read access for the game screen and for tests.
+    const engine::RefVector<ColorBlock>& getBlocks() const { return blocks; }
+    const engine::RefVector<ColorBlock>& getLandedBlocks() const { return landedBlocks; }
+    const std::map<int, engine::RefPtr<engine::Node>>& getColumnHighlights() const { return columnHighlights; }
+    int getMergeCount() const { return mergeCount; }
+    int getLastFallMergeCount() const { return lastFallMergeCount; }
+    int getMergeStreak() const { return mergeStreak; }
+    bool getPraisePlayed() const { return praisePlayed; }
+
+    void addDumpFields(engine::DumpWriter& out) const override;
+
+private:
+    bool isInsideGrid(int x, int y) const;
+    // Index of the tile's cell for the per-check arrays, or -1 for a tile outside the visible grid.
+    int cellIndexOf(const ColorBlock* block) const;
+    // The row above the highest tile of the column, a moving tile counting at its target.
+    int columnTop(int column) const;
+    ColorBlock::BlockCallback moveEndHandler();
+    ColorBlock::BlockCallback mergeEndHandler();
+    void collectMergeGroup(ColorBlock* start, std::vector<bool>& visited, std::vector<ColorBlock*>& group,
+                           int& maxDistance) const;
+    void removeAllBlocks();
+    void removeAllColumnHighlights();
+
+    // Looks and sounds that come with the appearance work; the rules above call them at their moments.
+    virtual void buildBackground();
+    virtual void showFallTail(ColorBlock* block);
+    virtual void hideFallTail(ColorBlock* block);
+    virtual void showColumnHighlight(int column, ColorBlock* block, int landingRow);
+    virtual void removeColumnHighlight(int column);
+    virtual void playDropSound();
+    virtual void playNewRecordSound();
+    virtual void praiseCheck();
+
+    float gridWidth = 0.0f;
+    int gridCountX = 0;
+    int gridCountY = 0;
+    bool isNeedCheckMove = false;
+    engine::RefVector<ColorBlock> blocks;
+    engine::RefVector<ColorBlock> landedBlocks;
+    std::map<int, engine::RefPtr<engine::Node>> columnHighlights;
+    int mergeCount = 0;
+    int lastFallMergeCount = 0;
+    int mergeStreak = 0;
+    bool praisePlayed = false;
+    bool panelFull = false;
+    engine::RefPtr<engine::Node> background;
+};
