@@ -39,7 +39,11 @@ bool GridPanel::initPanel(float width, int countX, int countY) {
     gridCountX = countX;
     gridCountY = countY;
     setContentSize(engine::Size(static_cast<float>(countX) * width, static_cast<float>(countY) * width));
-    buildBackground();
+    background = createBackground();
+    if (background) {
+        background->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
+        addChild(background);
+    }
     return true;
 }
 
@@ -257,6 +261,22 @@ void GridPanel::removeAllBlocks() {
     for (ColorBlock* b : old) b->removeFromParent();
 }
 
+void GridPanel::showColumnHighlight(int column, ColorBlock* block, int landingRow) {
+    if (columnHighlights.count(column)) return;
+    engine::RefPtr<engine::Node> node = createColumnHighlight(column, block, landingRow);
+    if (!node) return;
+    addChild(node);
+    columnHighlights[column] = node;
+}
+
+void GridPanel::removeColumnHighlight(int column) {
+    auto it = columnHighlights.find(column);
+    if (it == columnHighlights.end()) return;
+    engine::RefPtr<engine::Node> node = it->second;
+    columnHighlights.erase(it);
+    if (node) node->removeFromParent();
+}
+
 void GridPanel::removeAllColumnHighlights() {
     std::vector<int> columns;
     for (const auto& entry : columnHighlights) columns.push_back(entry.first);
@@ -286,8 +306,9 @@ void GridPanel::addDumpFields(engine::DumpWriter& out) const {
 
 // ---------------------------------------------------------------- looks and sounds
 
-void GridPanel::buildBackground() {
-    // The grid's background node (kept in `background`) comes with the appearance work.
+engine::RefPtr<engine::Node> GridPanel::createBackground() {
+    // The grid's background in the theme's main colour comes with the appearance work.
+    return {};
 }
 
 void GridPanel::showFallTail(ColorBlock* block) {
@@ -300,20 +321,12 @@ void GridPanel::hideFallTail(ColorBlock* block) {
     (void)block;
 }
 
-void GridPanel::showColumnHighlight(int column, ColorBlock* block, int landingRow) {
-    // The highlight from the landing cell to the top, stored in columnHighlights, comes with the
-    // appearance work.
+engine::RefPtr<engine::Node> GridPanel::createColumnHighlight(int column, ColorBlock* block, int landingRow) {
+    // The highlight's gradient in the tile's colour comes with the appearance work.
     (void)column;
     (void)block;
     (void)landingRow;
-}
-
-void GridPanel::removeColumnHighlight(int column) {
-    auto it = columnHighlights.find(column);
-    if (it == columnHighlights.end()) return;
-    engine::RefPtr<engine::Node> node = it->second;
-    columnHighlights.erase(it);
-    if (node) node->removeFromParent();
+    return {};
 }
 
 void GridPanel::showCombo(int x, int y) {

@@ -70,14 +70,16 @@ private:
     void collectMergeGroup(ColorBlock* start, std::vector<bool>& visited, std::vector<ColorBlock*>& group,
                            int& maxDistance) const;
     void removeAllBlocks();
+    // One highlight per column at most, from the landing cell to the top of the grid.
+    void showColumnHighlight(int column, ColorBlock* block, int landingRow);
+    void removeColumnHighlight(int column);
     void removeAllColumnHighlights();
 
     // Looks and sounds that come with the appearance work; the rules above call them at their moments.
-    virtual void buildBackground();
+    virtual engine::RefPtr<engine::Node> createBackground();
     virtual void showFallTail(ColorBlock* block);
     virtual void hideFallTail(ColorBlock* block);
-    virtual void showColumnHighlight(int column, ColorBlock* block, int landingRow);
-    virtual void removeColumnHighlight(int column);
+    virtual engine::RefPtr<engine::Node> createColumnHighlight(int column, ColorBlock* block, int landingRow);
     virtual void playDropSound();
     virtual void playNewRecordSound();
     virtual void praiseCheck();
