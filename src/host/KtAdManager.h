@@ -1,0 +1,57 @@
+#pragma once
+#include "data/KtDataChangeListener.h"
+#include "data/KtListenerList.h"
+#include "engine/base/Ref.h"
+
+// Which feature asked for the rewarded ad being shown; only that feature acts on the answer.
+enum KtRewardTag : int {
+    KT_REWARD_TAG_NONE = 0,
+    KT_REWARD_TAG_WHEEL = 17,
+    KT_REWARD_TAG_GOAL = 18,
+    KT_REWARD_TAG_THEME_GOLD = 19,
+    KT_REWARD_TAG_REVIVE = 20,
+    KT_REWARD_TAG_PROP_GOLD = 21,
+    KT_REWARD_TAG_MENU_GOLD = 22,
+};
+
+// The ad state the host reports through its callbacks. Listeners are told with code 3.
+//
+// Rewarded ads: the feature sets its tag, asks the host to show the ad, and on the code-3
+// notification acts only when the tag is its own and the result is non-zero (1 earned, -1 not),
+// then calls rewardRecieved() so a later notification does not pay twice.
+class KtAdManager : public engine::Ref {
+public:
+    static KtAdManager* getInstance();
+    static void releaseInstance();
+
+    ~KtAdManager() override;
+    virtual void dataChanged();
+    virtual bool getIsInterstitialAdReady() const { return interstitialAdReady; }
+    virtual bool getIsRewardAdReady() const { return rewardAdReady; }
+    virtual int getRewardResult() const { return rewardResult; }
+    virtual int getRewardTag() const { return rewardTag; }
+    virtual void setRewardTag(int tag) { rewardTag = tag; }
+
+    // Calls the listener's dataChangedHandle(3) at once, then keeps it (with a reference).
+    void addAListener(KtDataChangeListener* listener);
+    void removeAListener(KtDataChangeListener* listener);
+
+    // From the host: each notifies only when the value changes.
+    void setInterstitialAdReady(bool ready);
+    void setRewardAdReady(bool ready);
+    // From the host when a rewarded ad closes; always notifies.
+    void rewardHandle(bool success);
+    // The acting feature clears the answer and the tag, without a notification.
+    void rewardRecieved();
+
+    size_t listenerCount() const { return listeners.size(); }
+
+private:
+    KtAdManager() = default;
+
+    bool interstitialAdReady = false;
+    bool rewardAdReady = false;
+    int rewardResult = 0;
+    int rewardTag = 0;
+    KtListenerList listeners;
+};

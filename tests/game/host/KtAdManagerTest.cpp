@@ -1,0 +1,159 @@
+#include "host/KtAdManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/testing/Headless.h"
+#include "game/host/HostTestSupport.h"
+#include "host/JniHostBridge.h"
+
+namespace {
+
+using hosttest::RewardListener;
+
+class KtAdManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::testing::start(); }
+    void TearDown() override { engine::testing::stop(); }
+    KtAdManager* ads() { return KtAdManager::getInstance(); }
+};
+
+TEST_F(KtAdManagerTest, StartsWithNothingReadyOrPending) {
+    EXPECT_FALSE(ads()->getIsInterstitialAdReady());
+    EXPECT_FALSE(ads()->getIsRewardAdReady());
+    EXPECT_EQ(ads()->getRewardResult(), 0);
+    EXPECT_EQ(ads()->getRewardTag(), 0);
+    EXPECT_EQ(ads()->listenerCount(), 0u);
+}
+
+TEST_F(KtAdManagerTest, ListenersAreToldAtOnceAndHeldWithAReference) {
+    auto a = RewardListener::create(KT_REWARD_TAG_WHEEL);
+    auto b = RewardListener::create(KT_REWARD_TAG_GOAL);
+    ads()->addAListener(a);
+    ads()->addAListener(b);
+    EXPECT_EQ(a->codes, std::vector<int>{3});
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+
+    ads()->dataChanged();
+    EXPECT_EQ(a->codes.size(), 2u);
+    EXPECT_EQ(b->codes.size(), 2u);
+
+    ads()->removeAListener(a);
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    ads()->removeAListener(a);  // no longer there: ignored
+    ads()->dataChanged();
+    EXPECT_EQ(a->codes.size(), 2u);
+    EXPECT_EQ(b->codes.size(), 3u);
+
+    KtAdManager::releaseInstance();  // drops the references it still holds
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+}
+
+TEST_F(KtAdManagerTest, ReadinessNotifiesOnlyOnChange) {
+    struct Case {
+        void (KtAdManager::*set)(bool);
+        bool (KtAdManager::*get)() const;
+    };
+    const Case cases[] = {
+        {&KtAdManager::setRewardAdReady, &KtAdManager::getIsRewardAdReady},
+        {&KtAdManager::setInterstitialAdReady, &KtAdManager::getIsInterstitialAdReady},
+    };
+    for (const Case& c : cases) {
+        auto l = RewardListener::create(-1);  // matches no tag
+        ads()->addAListener(l);
+        (ads()->*c.set)(true);
+        (ads()->*c.set)(true);
+        EXPECT_TRUE((ads()->*c.get)());
+        EXPECT_EQ(l->codes.size(), 2u);  // once on adding, once for the change
+        (ads()->*c.set)(false);
+        EXPECT_FALSE((ads()->*c.get)());
+        EXPECT_EQ(l->codes.size(), 3u);
+        ads()->removeAListener(l);
+    }
+}
+
+TEST_F(KtAdManagerTest, RewardAnswerAlwaysNotifies) {
+    auto l = RewardListener::create(-1);  // matches no tag
+    ads()->addAListener(l);
+    ads()->rewardHandle(true);
+    EXPECT_EQ(ads()->getRewardResult(), 1);
+    ads()->rewardHandle(true);
+    EXPECT_EQ(l->codes.size(), 3u);
+    ads()->rewardHandle(false);
+    EXPECT_EQ(ads()->getRewardResult(), -1);
+    EXPECT_EQ(l->codes.size(), 4u);
+    ads()->removeAListener(l);
+}
+
+TEST_F(KtAdManagerTest, OnlyTheListenerWithTheTagActsAndThenClearsIt) {
+    struct Case {
+        int tag;
+        bool earned;
+    };
+    const Case cases[] = {{KT_REWARD_TAG_WHEEL, false}, {KT_REWARD_TAG_REVIVE, true}, {KT_REWARD_TAG_MENU_GOLD, true}};
+    for (const Case& c : cases) {
+        std::vector<engine::RefPtr<RewardListener>> screens;
+        for (int tag = KT_REWARD_TAG_WHEEL; tag <= KT_REWARD_TAG_MENU_GOLD; ++tag) {
+            screens.push_back(RewardListener::create(tag));
+            ads()->addAListener(screens.back());
+        }
+        ads()->setRewardTag(c.tag);
+        Java_com_qbrt_hostbridge_PlatformHandler_rewardAdHandle(nullptr, nullptr, c.earned ? JNI_TRUE : JNI_FALSE);
+        for (const auto& s : screens) {
+            bool mine = s->tag == c.tag;
+            EXPECT_EQ(s->granted, mine && c.earned ? 1 : 0) << s->tag;
+            EXPECT_EQ(s->failed, mine && !c.earned ? 1 : 0) << s->tag;
+        }
+        EXPECT_EQ(ads()->getRewardTag(), 0);
+        EXPECT_EQ(ads()->getRewardResult(), 0);
+
+        ads()->setRewardAdReady(!ads()->getIsRewardAdReady());  // a later notification pays nothing
+        for (const auto& s : screens) {
+            EXPECT_EQ(s->granted + s->failed, s->tag == c.tag ? 1 : 0) << s->tag;
+            ads()->removeAListener(s);
+        }
+    }
+}
+
+TEST_F(KtAdManagerTest, AnswerForAnAbsentScreenIsTakenWhenItArrives) {
+    ads()->setRewardTag(KT_REWARD_TAG_GOAL);
+    ads()->rewardHandle(true);
+    auto other = RewardListener::create(KT_REWARD_TAG_WHEEL);
+    ads()->addAListener(other);
+    EXPECT_EQ(other->granted, 0);
+    EXPECT_EQ(ads()->getRewardResult(), 1);
+
+    auto goal = RewardListener::create(KT_REWARD_TAG_GOAL);
+    ads()->addAListener(goal);
+    EXPECT_EQ(goal->granted, 1);
+    EXPECT_EQ(ads()->getRewardTag(), 0);
+    ads()->removeAListener(goal);
+    ads()->removeAListener(other);
+}
+
+TEST_F(KtAdManagerTest, TagStaysUntilAnAnswerIsTaken) {
+    ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
+    ads()->setRewardAdReady(true);
+    EXPECT_EQ(ads()->getRewardTag(), KT_REWARD_TAG_WHEEL);
+    ads()->setRewardTag(KT_REWARD_TAG_PROP_GOLD);  // the next request overwrites it
+    EXPECT_EQ(ads()->getRewardTag(), KT_REWARD_TAG_PROP_GOLD);
+    ads()->rewardRecieved();
+    EXPECT_EQ(ads()->getRewardTag(), 0);
+}
+
+TEST_F(KtAdManagerTest, NativeCallbacksTakeAnyNonZeroByteAsTrue) {
+    struct Case {
+        jboolean flag;
+        bool value;
+    };
+    const Case cases[] = {{1, true}, {0, false}, {2, true}, {0, false}, {255, true}};
+    for (const Case& c : cases) {
+        Java_com_qbrt_hostbridge_PlatformHandler_rewardAdReady(nullptr, nullptr, c.flag);
+        Java_com_qbrt_hostbridge_PlatformHandler_interstitialAdReady(nullptr, nullptr, c.flag);
+        EXPECT_EQ(ads()->getIsRewardAdReady(), c.value) << int(c.flag);
+        EXPECT_EQ(ads()->getIsInterstitialAdReady(), c.value) << int(c.flag);
+        Java_com_qbrt_hostbridge_PlatformHandler_rewardAdHandle(nullptr, nullptr, c.flag);
+        EXPECT_EQ(ads()->getRewardResult(), c.value ? 1 : -1) << int(c.flag);
+    }
+}
+
+}  // namespace
