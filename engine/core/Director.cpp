@@ -20,6 +20,8 @@ Director* Director::getInstance() {
     return g_director;
 }
 
+bool Director::hasInstance() { return g_director != nullptr; }
+
 void Director::destroyInstance() {
     delete g_director;
     g_director = nullptr;

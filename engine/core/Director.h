@@ -26,6 +26,7 @@ class Director {
 public:
     static Director* getInstance();
     static void destroyInstance();   // ends the running scene and drops everything
+    static bool hasInstance();       // without creating one
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }

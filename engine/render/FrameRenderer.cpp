@@ -1,0 +1,123 @@
+#include "engine/render/FrameRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/render/Image.h"
+#include "engine/render/Program.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+struct FrameState {
+    std::unique_ptr<Renderer> renderer;
+    Size pixels;
+    FrameRenderer::Stats last;
+};
+FrameState* g_frame = nullptr;
+int g_animating = 0;
+
+void drawFrame(Scene* scene) {
+    if (!g_frame || !scene) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Renderer* r = g_frame->renderer.get();
+    r->resetStats();
+    scene->visit(r, Director::getInstance()->getProjection(), 0);
+    r->render();
+    g_frame->last = {r->getStats().drawCalls, r->getStats().vertices};
+}
+
+}  // namespace
+
+bool FrameRenderer::attach(const Size& framePixels) {
+    detach();
+    RenderContext::activate();
+    g_frame = new FrameState();
+    g_frame->renderer = std::make_unique<Renderer>();
+    g_frame->pixels = framePixels;
+    Director::getInstance()->setDrawHook(&drawFrame);
+    return true;
+}
+
+void FrameRenderer::detach() {
+    if (!g_frame) return;
+    if (Director::hasInstance()) Director::getInstance()->setDrawHook(nullptr);
+    delete g_frame;
+    g_frame = nullptr;
+    Program::releaseBuiltins();
+    RenderContext::deactivate();
+}
+
+void FrameRenderer::resize(const Size& framePixels) {
+    if (g_frame) g_frame->pixels = framePixels;
+}
+
+bool FrameRenderer::isAttached() { return g_frame != nullptr; }
+Size FrameRenderer::framePixels() { return g_frame ? g_frame->pixels : Size::ZERO; }
+Renderer* FrameRenderer::getRenderer() { return g_frame ? g_frame->renderer.get() : nullptr; }
+
+FrameRenderer::Stats FrameRenderer::lastFrameStats() { return g_frame ? g_frame->last : Stats{}; }
+
+bool FrameRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!g_frame) return false;
+    width = static_cast<int>(g_frame->pixels.width);
+    height = static_cast<int>(g_frame->pixels.height);
+    if (width <= 0 || height <= 0) return false;
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL's rows start at the bottom.
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &rgba[static_cast<size_t>(y) * row];
+        uint8_t* b = &rgba[static_cast<size_t>(height - 1 - y) * row];
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.begin(), tmp.end(), b);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool FrameRenderer::savePng(const std::string& path) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!readPixels(px, w, h)) return false;
+    RefPtr<Image> img = Image::create(w, h);
+    if (!img) return false;
+    img->pixels() = std::move(px);
+    return img->savePng(path);
+}
+
+void FrameRenderer::beginAnimating() { ++g_animating; }
+void FrameRenderer::endAnimating() {
+    if (g_animating > 0) --g_animating;
+}
+int FrameRenderer::animatingHolders() { return g_animating; }
+
+bool FrameRenderer::isSceneAnimating() {
+    if (g_animating > 0) return true;
+    if (!Director::hasInstance()) return false;
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActions() > 0;
+}
+
+}  // namespace engine

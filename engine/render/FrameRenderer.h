@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Renderer;
+
+// Draws the director's running scene into the current GL context. A backend makes the context
+// current, calls attach(), and from then on every Director::drawScene() clears the frame, visits
+// the scene with the director's projection and flushes the queue. Swapping buffers stays with
+// the backend.
+class FrameRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int vertices = 0;
+    };
+
+    static bool attach(const Size& framePixels);   // needs a current GL context
+    static void detach();                          // before the context goes
+    static void resize(const Size& framePixels);
+    static bool isAttached();
+    static Size framePixels();
+
+    // The pixels of the current frame buffer, rows from the top, RGBA.
+    static bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    static bool savePng(const std::string& path);
+    static Stats lastFrameStats();
+    static Renderer* getRenderer();                // null when not attached
+
+    // Idle detection: something moves when an action runs or a holder (a live particle system,
+    // a time-driven shader) has said so. A backend may stop redrawing while nothing moves.
+    static void beginAnimating();
+    static void endAnimating();
+    static int animatingHolders();
+    static bool isSceneAnimating();
+};
+
+}  // namespace engine

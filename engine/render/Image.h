@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace engine {
+
+// Pixels in memory: RGBA, 8 bits a channel, rows from the top. Textures keep one so that they can
+// be uploaded lazily (no GL needed to load or measure) and again after a context is lost.
+class Image : public Ref {
+public:
+    static RefPtr<Image> create(int width, int height);        // transparent black
+    static RefPtr<Image> createFromFile(const std::string& name);  // PNG through FileUtils; null + log on failure
+    static RefPtr<Image> createFromMemory(const uint8_t* data, size_t size);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    std::vector<uint8_t>& pixels() { return pixels_; }
+    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const uint8_t* pixelAt(int x, int y) const { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]; }
+    bool isPremultiplied() const { return premultiplied_; }
+
+    void premultiplyAlpha();
+    void unpremultiplyAlpha();
+    void flipRows();
+    bool savePng(const std::string& path) const;   // with its alpha channel
+
+private:
+    int width_ = 0, height_ = 0;
+    bool premultiplied_ = false;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace engine

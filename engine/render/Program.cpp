@@ -1,0 +1,243 @@
+#include "engine/render/Program.h"
+
+#include <GLES2/gl2.h>
+
+#include <cctype>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderContext.h"
+
+namespace engine {
+
+namespace {
+
+const char* kPositionVert = R"(
+attribute vec4 a_position;
+uniform mat4 u_MVPMatrix;
+varying vec2 v_position;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_position = a_position.xy;
+}
+)";
+
+const char* kPtcVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_MVPMatrix;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kPtcFrag = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
+}
+)";
+
+// The stencil pass of a clipping node: fragments at or below the threshold leave no mark.
+const char* kAlphaTestFrag = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+void main() {
+    vec4 c = v_fragmentColor * texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alphaThreshold) discard;
+    gl_FragColor = c;
+}
+)";
+
+RefPtr<Program> g_builtins[Program::BUILTIN_COUNT];
+
+UniformType typeFromName(const std::string& t) {
+    if (t == "float") return UniformType::Float;
+    if (t == "vec2") return UniformType::Vec2;
+    if (t == "vec3") return UniformType::Vec3;
+    if (t == "vec4") return UniformType::Vec4;
+    if (t == "mat4") return UniformType::Mat4;
+    if (t == "int" || t == "bool") return UniformType::Int;
+    if (t == "sampler2D") return UniformType::Sampler2D;
+    return UniformType::Unknown;
+}
+
+std::string withoutComments(const std::string& src) {
+    std::string out;
+    out.reserve(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+        if (src.compare(i, 2, "//") == 0) {
+            while (i < src.size() && src[i] != '\n') ++i;
+            out += '\n';
+        } else if (src.compare(i, 2, "/*") == 0) {
+            size_t end = src.find("*/", i + 2);
+            i = end == std::string::npos ? src.size() : end + 1;
+            out += ' ';
+        } else {
+            out += src[i];
+        }
+    }
+    return out;
+}
+
+unsigned compile(GLenum kind, const std::string& src) {
+    unsigned s = glCreateShader(kind);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {0};
+        glGetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        log("Program: %s shader does not compile: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+const char* Program::positionVertexShader() { return kPositionVert; }
+const char* Program::positionTextureColorVertexShader() { return kPtcVert; }
+const char* Program::positionTextureColorFragmentShader() { return kPtcFrag; }
+
+RefPtr<Program> Program::create(const std::string& vs, const std::string& fs) {
+    if (vs.empty() || fs.empty()) {
+        log("Program: empty shader source");
+        return {};
+    }
+    auto p = makeRef<Program>();
+    if (!p) return {};
+    p->vertexSource_ = vs;
+    p->fragmentSource_ = fs;
+    p->scanUniforms(vs);
+    p->scanUniforms(fs);
+    p->mvp_ = p->getUniformLocation("u_MVPMatrix");
+    p->texture_ = p->getUniformLocation("u_texture");
+    return p;
+}
+
+Program* Program::getBuiltin(Builtin which) {
+    if (which < 0 || which >= BUILTIN_COUNT) return nullptr;
+    if (!g_builtins[which]) {
+        const char* frag = which == POSITION_TEXTURE_COLOR_ALPHA_TEST ? kAlphaTestFrag : kPtcFrag;
+        g_builtins[which] = create(kPtcVert, frag);
+    }
+    return g_builtins[which].get();
+}
+
+void Program::releaseBuiltins() {
+    for (auto& p : g_builtins) p.reset();
+}
+
+Program::~Program() {
+    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) glDeleteProgram(name_);
+}
+
+// Finds "uniform [precision] type name[, name2];" declarations.
+void Program::scanUniforms(const std::string& source) {
+    std::istringstream in(withoutComments(source));
+    std::string word;
+    while (in >> word) {
+        if (word != "uniform") continue;
+        std::string decl;
+        std::getline(in, decl, ';');
+        for (char& c : decl) if (c == ',') c = ' ';
+        std::istringstream d(decl);
+        std::string type;
+        d >> type;
+        if (type == "lowp" || type == "mediump" || type == "highp") d >> type;
+        std::string name;
+        while (d >> name) {
+            size_t br = name.find('[');
+            if (br != std::string::npos) name = name.substr(0, br);
+            if (name.empty() || getUniformLocation(name) >= 0) continue;
+            uniforms_.push_back({name, typeFromName(type), -1});
+        }
+    }
+}
+
+int Program::getUniformLocation(const std::string& name) const {
+    for (size_t i = 0; i < uniforms_.size(); ++i)
+        if (uniforms_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+UniformType Program::getUniformType(int loc) const {
+    if (loc < 0 || loc >= getUniformCount()) return UniformType::Unknown;
+    return uniforms_[static_cast<size_t>(loc)].type;
+}
+
+const std::string& Program::getUniformName(int loc) const {
+    static const std::string none;
+    if (loc < 0 || loc >= getUniformCount()) return none;
+    return uniforms_[static_cast<size_t>(loc)].name;
+}
+
+bool Program::build() {
+    unsigned vs = compile(GL_VERTEX_SHADER, vertexSource_);
+    unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return false;
+    }
+    name_ = glCreateProgram();
+    glAttachShader(name_, vs);
+    glAttachShader(name_, fs);
+    glBindAttribLocation(name_, ATTRIB_POSITION, "a_position");
+    glBindAttribLocation(name_, ATTRIB_TEXCOORD, "a_texCoord");
+    glBindAttribLocation(name_, ATTRIB_COLOR, "a_color");
+    glLinkProgram(name_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(name_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {0};
+        glGetProgramInfoLog(name_, sizeof info - 1, nullptr, info);
+        log("Program: does not link: %s", info);
+        glDeleteProgram(name_);
+        name_ = 0;
+        return false;
+    }
+    for (Uniform& u : uniforms_) u.glLocation = glGetUniformLocation(name_, u.name.c_str());
+    return true;
+}
+
+bool Program::use() {
+    if (!RenderContext::isActive()) return false;
+    if (generation_ != RenderContext::generation()) {
+        name_ = 0;
+        failed_ = false;
+        generation_ = RenderContext::generation();
+    }
+    if (!name_ && !failed_ && !build()) failed_ = true;
+    if (!name_) return false;
+    glUseProgram(name_);
+    return true;
+}
+
+int Program::getAttribLocation(const std::string& name) {
+    if (!name_) return -1;
+    return glGetAttribLocation(name_, name.c_str());
+}
+
+int Program::glUniformLocation(int loc) const {
+    if (loc < 0 || loc >= getUniformCount()) return -1;
+    return uniforms_[static_cast<size_t>(loc)].glLocation;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+// Pictures by name, loaded once. Independent of the director; released with the other single
+// instances when the engine stops.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    Texture2D* addImage(const std::string& name);    // loads on first use; null + log when unreadable
+    Texture2D* addImage(Image* image, const std::string& key);
+    Texture2D* getTextureForKey(const std::string& name) const;
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures();
+    size_t size() const { return textures_.size(); }
+
+    // A 1 x 1 white texture: coloured quads share the textured program and batch with each other.
+    Texture2D* getWhiteTexture();
+
+private:
+    std::map<std::string, RefPtr<Texture2D>> textures_;
+    RefPtr<Texture2D> white_;
+};
+
+}  // namespace engine

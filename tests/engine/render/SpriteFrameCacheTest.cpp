@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/testing/Headless.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+// No GL here: frames and sizes come from the plist alone.
+class SpriteFrameCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::testing::start(); }
+    void TearDown() override { engine::testing::stop(); }
+    SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
+};
+
+TEST_F(SpriteFrameCacheTest, FormatsTwoAndThreeReadTheSameFrames) {
+    for (const char* file : {"atlas.plist", "atlas_v2.plist"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(cache()->addSpriteFramesWithFile(renderFixture(file)));
+        struct Case {
+            const char* name;
+            Rect rect;
+            bool rotated;
+            Vec2 offset;
+            Size original;
+        } cases[] = {
+            {"red.png", {0, 0, 16, 16}, false, {0, 0}, {16, 16}},
+            {"rot.png", {32, 0, 8, 16}, true, {0, 0}, {8, 16}},
+            {"trim.png", {48, 0, 16, 16}, false, {8, 8}, {32, 32}},
+        };
+        for (const Case& c : cases) {
+            SpriteFrame* f = cache()->getSpriteFrameByName(c.name);
+            ASSERT_NE(f, nullptr) << c.name;
+            EXPECT_EQ(f->getRect(), c.rect) << c.name;
+            EXPECT_EQ(f->isRotated(), c.rotated) << c.name;
+            EXPECT_EQ(f->getOffset(), c.offset) << c.name;
+            EXPECT_EQ(f->getOriginalSize(), c.original) << c.name;
+            EXPECT_NE(f->getTexture(), nullptr);
+        }
+        cache()->removeSpriteFramesFromFile(renderFixture(file));
+        EXPECT_EQ(cache()->getSpriteFrameByName("red.png"), nullptr);
+    }
+}
+
+TEST_F(SpriteFrameCacheTest, SpritesAreMeasuredWithoutAContext) {
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile(renderFixture("atlas.plist")));
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("trim.png");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getContentSize(), Size(32, 32));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    s->setSpriteFrame("red.png");
+    EXPECT_EQ(s->getContentSize(), Size(16, 16));
+    engine::testing::currentScene()->addChild(s);
+    engine::testing::advance(0.1);   // frames step without drawing
+    EXPECT_FALSE(engine::testing::screenshot("/tmp/never.png"));
+}
+
+TEST_F(SpriteFrameCacheTest, BadInputLogsAndGivesNothing) {
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(cache()->addSpriteFramesWithFile("res/no_such_atlas.plist"));
+    EXPECT_FALSE(Sprite::createWithSpriteFrameName("no_such_frame.png"));
+    EXPECT_FALSE(Sprite::create("no_such_picture.png"));
+    std::string junk = std::string(VANTOR_TEST_BINARY_DIR) + "/junk.png";
+    std::ofstream(junk) << "not a picture";
+    EXPECT_FALSE(Sprite::create(junk));
+    RefPtr<Sprite> s = Sprite::create();
+    s->setSpriteFrame("no_such_frame.png");   // keeps what it had
+    EXPECT_EQ(s->getContentSize(), Size::ZERO);
+    setLogSink(old);
+    EXPECT_GE(lines.size(), 4u);
+}
+
+TEST_F(SpriteFrameCacheTest, TextureCacheLoadsOnceAndForgetsByName) {
+    TextureCache* tc = TextureCache::getInstance();
+    Texture2D* a = tc->addImage(renderFixture("atlas.png"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(tc->addImage(renderFixture("atlas.png")), a);
+    EXPECT_EQ(a->getPixelsWide(), 64);
+    tc->removeTextureForKey(renderFixture("atlas.png"));
+    EXPECT_EQ(tc->getTextureForKey(renderFixture("atlas.png")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+class SpriteRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(renderFixture("atlas.plist")));
+    }
+    RefPtr<Sprite> place(const std::string& frame, Vec2 at, float scale) {
+        RefPtr<Sprite> s = Sprite::createWithSpriteFrameName(frame);
+        EXPECT_TRUE(s);
+        if (!s) return s;
+        s->setPosition(at);
+        s->setScale(scale);
+        scene->addChild(s);
+        return s;
+    }
+};
+
+TEST_F(SpriteRenderTest, FrameColourIsDrawnAtTheSpritesPlace) {
+    struct Case {
+        const char* frame;
+        Color3B colour;
+    } cases[] = {{"red.png", {255, 0, 0}}, {"green.png", {0, 255, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        RefPtr<Sprite> s = place(c.frame, {300, 400}, 10);  // 160 points wide
+        Shot shot = this->shot();
+        EXPECT_TRUE(near(shot.at(300, 400), c.colour));
+        EXPECT_TRUE(near(shot.at(300 - 70, 400 + 70), c.colour));
+        EXPECT_TRUE(near(shot.at(300 - 95, 400), Color3B::BLACK));   // just left of it
+        EXPECT_TRUE(near(shot.at(900, 2000), Color3B::BLACK));
+        s->removeFromParent();
+    }
+}
+
+TEST_F(SpriteRenderTest, RotatedFrameIsTurnedBackUpright) {
+    RefPtr<Sprite> s = place("rot.png", {500, 1000}, 20);  // 8 x 16 -> 160 x 320 points
+    EXPECT_EQ(s->getContentSize(), Size(8, 16));
+    Shot shot = this->shot();
+    EXPECT_TRUE(near(shot.at(500, 1100), {255, 255, 0}));  // top half yellow
+    EXPECT_TRUE(near(shot.at(500, 900), {0, 255, 255}));   // bottom half cyan
+}
+
+TEST_F(SpriteRenderTest, TrimmedFrameSitsInItsOriginalSizeAndFlipsWithIt) {
+    RefPtr<Sprite> s = place("trim.png", {500, 1000}, 10);  // original 32 x 32 -> 320 points
+    EXPECT_EQ(s->getContentSize(), Size(32, 32));
+    Shot a = shot();
+    EXPECT_TRUE(near(a.at(580, 1080), {255, 0, 255}));  // top right quadrant
+    EXPECT_TRUE(near(a.at(420, 920), Color3B::BLACK));
+    s->setFlippedX(true);
+    Shot b = shot();
+    EXPECT_TRUE(near(b.at(420, 1080), {255, 0, 255}));  // now top left
+    EXPECT_TRUE(near(b.at(580, 1080), Color3B::BLACK));
+}
+
+TEST_F(SpriteRenderTest, ColourAndOpacityTintThePicture) {
+    RefPtr<Sprite> s = place("paper_0.png", {500, 1000}, 30);
+    s->setColor({0, 0, 255});
+    EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 255}));
+    s->setOpacity(128);
+    EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 128}, 3));
+}
+
+TEST_F(SpriteRenderTest, SpriteFromAFileShowsThePictureAndItsSize) {
+    RefPtr<Sprite> s = Sprite::create(renderFixture("atlas.png"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getContentSize(), Size(64, 64));
+    EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    s->setAnchorPoint({0, 0});
+    s->setScale(10);
+    scene->addChild(s);
+    Shot shot = this->shot();
+    // The picture's top-left frame (red) is at the sprite's top left.
+    EXPECT_TRUE(near(shot.at(50, 600), {255, 0, 0}));
+}
+
+TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
+    for (int i = 0; i < 200; ++i) place(i % 2 ? "red.png" : "green.png", {float(20 + (i % 20) * 50), float(100 + (i / 20) * 50)}, 2);
+    shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 800);
+    // A sprite of another texture in between breaks the batch in two.
+    RefPtr<Sprite> other = Sprite::createWithTexture(TextureCache::getInstance()->getWhiteTexture());
+    scene->addChild(other);
+    place("red.png", {10, 10}, 1);
+    shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
+}
+
+TEST_F(SpriteRenderTest, HiddenSpritesAndTheirChildrenDrawNothing) {
+    RefPtr<Sprite> s = place("red.png", {500, 1000}, 10);
+    s->addChild(Sprite::createWithSpriteFrameName("green.png"));
+    s->setVisible(false);
+    Shot shot = this->shot();
+    EXPECT_TRUE(near(shot.at(500, 1000), Color3B::BLACK));
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 0);
+}
+
+}  // namespace
