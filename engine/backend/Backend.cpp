@@ -1,0 +1,46 @@
+#include "engine/backend/Backend.h"
+
+#include <set>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+void Backend::notAvailable(const char* function) const {
+    static std::set<std::string> reported;
+    std::string key = std::string(portName()) + "/" + function;
+    if (reported.insert(key).second) log("%s: not available on %s", function, portName());
+}
+
+bool Backend::openSurface() {
+    notAvailable("openSurface");
+    return false;
+}
+Size Backend::framePixels() const {
+    notAvailable("framePixels");
+    return {};
+}
+void Backend::presentFrame() { notAvailable("presentFrame"); }
+void Backend::closeSurface() { notAvailable("closeSurface"); }
+bool Backend::pumpEvents() {
+    notAvailable("pumpEvents");
+    return true;
+}
+void Backend::requestQuit() { notAvailable("requestQuit"); }
+double Backend::now() const {
+    notAvailable("now");
+    return Clock::monotonicSeconds();
+}
+void Backend::waitUntil(double) { notAvailable("waitUntil"); }
+std::unique_ptr<AudioBackend> Backend::openAudio() {
+    notAvailable("openAudio");
+    return nullptr;
+}
+void Backend::launchApp() { notAvailable("launchApp"); }
+void Backend::enterBackground() { notAvailable("enterBackground"); }
+void Backend::enterForeground() { notAvailable("enterForeground"); }
+
+}  // namespace engine

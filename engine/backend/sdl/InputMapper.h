@@ -1,0 +1,59 @@
+#pragma once
+#include <SDL.h>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+// What one SDL event means to the engine. Touch locations are window design points, origin
+// bottom-left.
+struct InputEvent {
+    enum class Kind {
+        None,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        KeyPressed,
+        KeyReleased,
+        Background,
+        Foreground,
+        Resized,
+        Exposed,
+        Quit,
+    };
+    Kind kind = Kind::None;
+    Vec2 location;
+    int keyCode = 0;
+};
+
+// Turns SDL events into engine input. The mouse (left button) and the first finger share one
+// touch: whichever began it owns it until it ends, and everything else is ignored meanwhile.
+// Mouse events SDL makes up from fingers are dropped, so a tap is never seen twice.
+class InputMapper {
+public:
+    // Window size in SDL window coordinates (points) and the director's design size.
+    void setGeometry(Size windowPoints, Size designSize);
+    Vec2 windowToDesign(float x, float y) const;         // SDL window coordinates, origin top-left
+    Vec2 normalizedToDesign(float nx, float ny) const;   // SDL finger coordinates, 0..1 from top-left
+    static int keyCodeFor(SDL_Keycode key);              // KEY_BACK for Escape, Backspace and AC Back, else KEY_NONE
+
+    InputEvent translate(const SDL_Event& event);
+    bool hasTouch() const { return source_ != Source::None; }
+    // Forgets the touch in progress; the caller delivers its cancellation.
+    void dropTouch() { source_ = Source::None; }
+
+private:
+    enum class Source { None, Mouse, Finger };
+    InputEvent mouse(const SDL_Event& e);
+    InputEvent finger(const SDL_Event& e);
+    InputEvent key(const SDL_Event& e) const;
+    InputEvent window(const SDL_Event& e);
+
+    Size window_{1, 1};
+    Size design_{1, 1};
+    Source source_ = Source::None;
+    SDL_FingerID finger_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+// What the application saw during a windowed run, kept after the run has torn everything down.
+struct Seen {
+    std::vector<std::string> calls;
+    std::vector<std::string> input;
+    std::vector<Vec2> touchAt;
+    Size frame, win;
+    uint64_t frames = 0;
+};
+Seen g_seen;
+
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+void pushScript() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 195;
+    e.button.y = 422;
+    push(e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 195;
+    e.motion.y = 211;
+    push(e);
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    push(e);
+    e.type = SDL_KEYUP;
+    push(e);
+}
+
+class WindowedApp : public Application {
+public:
+    void initGLContextAttrs() override { g_seen.calls.push_back("initGLContextAttrs"); }
+    bool applicationDidFinishLaunching() override {
+        g_seen.calls.push_back("didFinishLaunching");
+        Director* d = Director::getInstance();
+        d->setDesignResolutionSize(1125, 2436, ResolutionPolicy::FIXED_WIDTH);
+        auto scene = Scene::create();
+        d->runWithScene(scene);
+        auto touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [](Touch* t, Event*) {
+            g_seen.input.push_back("began");
+            g_seen.touchAt.push_back(t->getLocation());
+            return true;
+        };
+        touch->onTouchMoved = [](Touch* t, Event*) {
+            g_seen.input.push_back("moved");
+            g_seen.touchAt.push_back(t->getLocation());
+        };
+        touch->onTouchEnded = [](Touch*, Event*) { g_seen.input.push_back("ended"); };
+        touch->onTouchCancelled = [](Touch*, Event*) { g_seen.input.push_back("cancelled"); };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
+        auto keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [](int code, Event*) { g_seen.input.push_back("key down " + std::to_string(code)); };
+        keys->onKeyReleased = [](int code, Event*) { g_seen.input.push_back("key up " + std::to_string(code)); };
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+        for (const char* name : {"app_background", "app_foreground"}) {
+            d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+                EventListenerCustom::create(name, [name](Event*) { g_seen.input.push_back(name); }), scene);
+        }
+        scene->schedule(
+            [](float) {
+                Director* dir = Director::getInstance();
+                g_seen.frames = dir->getTotalFrames();
+                g_seen.frame = dir->getFrameSize();
+                g_seen.win = dir->getWinSize();
+                if (g_seen.frames == 2) pushScript();
+            },
+            0, "watch");
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        g_seen.calls.push_back("didEnterBackground");
+        Director::getInstance()->stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        g_seen.calls.push_back("willEnterForeground");
+        Director::getInstance()->startAnimation();
+    }
+};
+
+TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    g_seen = {};
+    // This test binary has no game factory of its own to keep.
+    Application::setFactory([] { return std::make_unique<WindowedApp>(); });
+    DesktopOptions o;
+    o.maxFrames = 6;
+    int status = DesktopBackend::run(o);
+    Application::setFactory(nullptr);
+
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> calls{"initGLContextAttrs", "didFinishLaunching", "didEnterBackground",
+                                   "willEnterForeground"};
+    EXPECT_EQ(g_seen.calls, calls);
+    EXPECT_EQ(g_seen.frames, 6u);
+    EXPECT_GT(g_seen.frame.width, 0);
+    EXPECT_EQ(g_seen.win.width, 1125);
+    EXPECT_EQ(g_seen.win.height, std::ceil(g_seen.frame.height * 1125 / g_seen.frame.width));
+    // The drag's touch was cancelled by the minimise, and the restore and Back keys followed.
+    std::vector<std::string> input{"began",          "moved",    "cancelled", "app_background",
+                                   "app_foreground", "key down 6", "key up 6"};
+    EXPECT_EQ(g_seen.input, input);
+    ASSERT_EQ(g_seen.touchAt.size(), 2u);
+    EXPECT_NEAR(g_seen.touchAt[0].x, 562.5, 0.5);
+    EXPECT_NEAR(g_seen.touchAt[0].y, g_seen.win.height / 2, 0.5);
+    EXPECT_NEAR(g_seen.touchAt[1].y, g_seen.win.height * 0.75, 0.5);
+}
+
+TEST(DesktopBackend, WithoutAnApplicationItEndsWithAnError) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Application::setFactory(nullptr);
+    DesktopOptions o;
+    o.maxFrames = 1;
+    EXPECT_EQ(DesktopBackend::run(o), 1);
+}
+
+}  // namespace
