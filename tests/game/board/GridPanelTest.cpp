@@ -457,7 +457,12 @@ TEST_F(GridPanelTest, DumpCarriesTheGridSizeAndFullFlag) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"gridCountX", "8"}, {"gridCountY", "14"}, {"gridWidth", "62.5"}, {"panelFull", "false"}};
     EXPECT_EQ(out.fields(), expected);
-    EXPECT_NE(engine::testing::dumpJson().find("\"type\":\"GridPanel\""), std::string::npos);
+    drop(board, single(3), 2);
+    const std::string json = engine::testing::dumpJson();
+    for (const char* part : {"\"type\":\"GridPanel\"", "\"gridCountX\":8,\"gridCountY\":14,\"gridWidth\":62.5,\"panelFull\":false",
+                             "\"type\":\"ColorBlock\"", "\"level\":3,\"gridX\":2,\"gridY\":0,\"state\":0"}) {
+        EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+    }
 }
 
 }  // namespace
