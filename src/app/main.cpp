@@ -4,17 +4,33 @@
 
 #include "app/RunnerOptions.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Device.h"
 #include "engine/testing/ScriptRunner.h"
+#include "host/DesktopHost.h"
 
 namespace {
 
-bool configureHost(const std::string& key, const std::string& value) {
-    (void)key;
-    (void)value;
-    return false;
+bool configureHost(const std::string& key, const std::string& value) { return DesktopHost::configure(key, value); }
+
+bool applyHostOptions(const RunnerOptions& o) {
+    for (const auto& kv : o.host) {
+        if (!configureHost(kv.first, kv.second)) {
+            std::cerr << "vantor: unknown --host setting " << kv.first << "=" << kv.second << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int runWindow(const RunnerOptions& o) {
+    if (!applyHostOptions(o)) return 2;
+    engine::DesktopOptions d;
+    d.language = o.language;
+    d.dataDir = o.dataDir;
+    return engine::DesktopBackend::run(d);
 }
 
 int runHeadless(const RunnerOptions& o) {
@@ -25,12 +41,9 @@ int runHeadless(const RunnerOptions& o) {
     c.render = o.render;
     c.wallClock = engine::Clock::wallTime();
     engine::HeadlessBackend::startUp(c);
-    for (const auto& kv : o.host) {
-        if (!configureHost(kv.first, kv.second)) {
-            std::cerr << "vantor: unknown --host setting " << kv.first << "\n";
-            engine::HeadlessBackend::shutDown();
-            return 2;
-        }
+    if (!applyHostOptions(o)) {
+        engine::HeadlessBackend::shutDown();
+        return 2;
     }
     engine::HeadlessBackend::instance()->launchApp();
     engine::ScriptRunner runner(configureHost);
@@ -60,7 +73,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.hasSeed) engine::setRandomSeedOverride(options.seed);
-    if (options.headless) return runHeadless(options);
-    std::cerr << "vantor: the desktop window is not available in this build yet; use --headless\n";
-    return 1;
+    return options.headless ? runHeadless(options) : runWindow(options);
 }

@@ -35,7 +35,10 @@ TEST(Headless, StartAndStopLeaveNothingBehind) {
 }
 
 TEST(Headless, WindowSizeFollowsTheScreen) {
-    ht::start({1080, 1920});
+    ht::HeadlessOptions tall;
+    tall.screenWidth = 1080;
+    tall.screenHeight = 1920;
+    ht::start(tall);
     EXPECT_EQ(ht::windowSize(), Size(1125, 2000));
     ht::stop();
     ht::start();
