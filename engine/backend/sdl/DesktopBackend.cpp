@@ -14,16 +14,11 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/FrameRenderer.h"
 
 namespace engine {
 
 namespace {
-
-// TODO(render): attach engine::FrameRenderer (engine/render/FrameRenderer.h) here once it lands;
-// until then frames are stepped and presented without drawing the scene.
-bool attachFrameRenderer(const Size&) { return false; }
-void resizeFrameRenderer(const Size&) {}
-void detachFrameRenderer() {}
 
 // The GL driver is loaded once and kept: unloading it leaves its allocations behind, and a
 // headless renderer in the same process shares it.
@@ -86,7 +81,7 @@ DesktopBackend::~DesktopBackend() {
     releaseAllSingletons();
     Application::destroyInstance();
     Director::destroyInstance();
-    if (rendererAttached_) detachFrameRenderer();
+    if (rendererAttached_) FrameRenderer::detach();
     KeyValueStore::destroyInstance();
     AudioEngine::destroyInstance();   // closes the mixer while SDL's audio is still up
     FileUtils::destroyInstance();
@@ -138,7 +133,7 @@ void DesktopBackend::closeSurface() {
 void DesktopBackend::resized() {
     Size px = framePixels();
     if (px.width <= 0 || px.height <= 0) return;
-    if (rendererAttached_) resizeFrameRenderer(px);
+    if (rendererAttached_) FrameRenderer::resize(px);
     // The director keeps the design width and lets the height follow the new aspect.
     Director* d = Director::getInstance();
     d->setFrameSize(px);
@@ -179,7 +174,8 @@ void DesktopBackend::launchApp() {
     }
     Director* d = Director::getInstance();
     d->setFrameSize(framePixels());
-    rendererAttached_ = attachFrameRenderer(framePixels());
+    rendererAttached_ = FrameRenderer::attach(framePixels());
+    if (!rendererAttached_) log("DesktopBackend: the renderer could not start; frames are not drawn");
     if (auto audio = openAudio()) AudioEngine::getInstance()->setBackend(std::move(audio));
     if (!app->applicationDidFinishLaunching()) log("DesktopBackend: the application did not finish launching");
     resized();
@@ -277,7 +273,8 @@ void DesktopBackend::cancelTouch() {
 
 // ---------------------------------------------------------------- frames
 
-bool DesktopBackend::idle() const { return false; }
+// Nothing moves: no action runs and no particle system or time-driven shader holds the renderer.
+bool DesktopBackend::idle() const { return !FrameRenderer::isSceneAnimating(); }
 
 int DesktopBackend::loop() {
     launchApp();
@@ -303,8 +300,11 @@ int DesktopBackend::loop() {
         if (next <= t) next = t + interval;  // fell behind: start again from now rather than rush
         double dt = clampDelta(t - last);
         last = t;
+        // Timers and per-frame updates run every frame; a still screen is not shown again
+        // until input or an animation changes it.
+        bool show = dirty_ || !idle();
         d->mainLoop(dt);
-        if (dirty_ || !idle()) presentFrame();
+        if (show || !idle()) presentFrame();
         dirty_ = false;
         if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
     }

@@ -13,6 +13,7 @@
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ struct Seen {
     std::vector<Vec2> touchAt;
     Size frame, win;
     uint64_t frames = 0;
+    bool drawing = false;
 };
 Seen g_seen;
 
@@ -93,6 +95,7 @@ public:
                 g_seen.frames = dir->getTotalFrames();
                 g_seen.frame = dir->getFrameSize();
                 g_seen.win = dir->getWinSize();
+                g_seen.drawing = FrameRenderer::isAttached() && dir->canDraw();
                 if (g_seen.frames == 2) pushScript();
             },
             0, "watch");
@@ -124,6 +127,7 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
                                    "willEnterForeground"};
     EXPECT_EQ(g_seen.calls, calls);
     EXPECT_EQ(g_seen.frames, 6u);
+    EXPECT_TRUE(g_seen.drawing);
     EXPECT_GT(g_seen.frame.width, 0);
     EXPECT_EQ(g_seen.win.width, 1125);
     EXPECT_EQ(g_seen.win.height, std::ceil(g_seen.frame.height * 1125 / g_seen.frame.width));
