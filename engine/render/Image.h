@@ -22,6 +22,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     const uint8_t* pixelAt(int x, int y) const { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]; }
     bool isPremultiplied() const { return premultiplied_; }
+    void setPremultiplied(bool on) { premultiplied_ = on; }   // for pixels written that way
 
     void premultiplyAlpha();
     void unpremultiplyAlpha();

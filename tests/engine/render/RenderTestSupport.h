@@ -62,8 +62,15 @@ protected:
         s.scale = 225.0f / 1125.0f;
         if (engine::testing::screenshot(tmpl)) s.image = engine::Image::createFromFile(tmpl);
         unlink(tmpl);
+        // VANTOR_RENDER_SHOTS=<dir> keeps every picture, named after its test, to look at.
+        if (const char* dir = std::getenv("VANTOR_RENDER_SHOTS"); dir && s.image) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            s.image->savePng(std::string(dir) + "/" + info->test_suite_name() + "." + info->name() + "." +
+                             std::to_string(++shots_) + ".png");
+        }
         return s;
     }
 
     engine::Node* scene = nullptr;
+    int shots_ = 0;
 };

@@ -1,0 +1,181 @@
+#include "engine/render/FontCache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+FontCache* g_fonts = nullptr;
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+
+const std::vector<std::string>& systemCandidates() {
+    static const std::vector<std::string> files = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    };
+    return files;
+}
+
+bool exists(const std::string& path) { return FileUtils::getInstance()->isFileExist(path); }
+}  // namespace
+
+FontCache* FontCache::getInstance() {
+    if (!g_fonts) {
+        g_fonts = new FontCache();
+        registerSingletonRelease(&FontCache::destroyInstance);
+    }
+    return g_fonts;
+}
+
+void FontCache::destroyInstance() {
+    delete g_fonts;
+    g_fonts = nullptr;
+}
+
+FontCache::FontCache() {
+    if (FT_Init_FreeType(&library_) != 0) {
+        log("FontCache: FreeType does not start; labels stay empty");
+        library_ = nullptr;
+    }
+}
+
+FontCache::~FontCache() {
+    glyphs_.clear();
+    pages_.clear();
+    for (auto& kv : faces_) FT_Done_Face(kv.second);
+    if (library_) FT_Done_FreeType(library_);
+}
+
+std::string FontCache::systemFontFile() {
+    for (const std::string& f : systemCandidates())
+        if (exists(f)) return f;
+    return "";
+}
+
+const std::vector<std::string>& FontCache::fallbackFontFiles() {
+    static const std::vector<std::string> files = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+    };
+    return files;
+}
+
+FT_Face FontCache::face(const std::string& fontFile, float size) {
+    if (!library_ || fontFile.empty() || !(size > 0)) return nullptr;
+    int size64 = static_cast<int>(std::lround(size * 64));
+    auto key = std::make_pair(fontFile, size64);
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+    if (unreadable_.count(fontFile)) return nullptr;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    FT_Face f = nullptr;
+    if (path.empty() || FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
+        log("FontCache: cannot read font '%s'", fontFile.c_str());
+        unreadable_[fontFile] = true;
+        return nullptr;
+    }
+    if (FT_Set_Char_Size(f, 0, size64, 72, 72) != 0) {
+        log("FontCache: font '%s' has no size %.1f", fontFile.c_str(), size);
+        FT_Done_Face(f);
+        unreadable_[fontFile] = true;
+        return nullptr;
+    }
+    faces_[key] = f;
+    return f;
+}
+
+FT_Face FontCache::faceForCodepoint(FT_Face primary, float size, uint32_t cp) {
+    if (primary && FT_Get_Char_Index(primary, cp) != 0) return primary;
+    for (const std::string& file : fallbackFontFiles()) {
+        if (!exists(file)) continue;
+        FT_Face f = face(file, size);
+        if (f && FT_Get_Char_Index(f, cp) != 0) return f;
+    }
+    return primary;
+}
+
+bool FontCache::place(int w, int h, int& page, int& x, int& y) {
+    if (w + kPadding > kPageSize || h + kPadding > kPageSize) return false;
+    if (pages_.empty() || shelfX_ + w + kPadding > kPageSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_;
+        shelfH_ = 0;
+    }
+    if (pages_.empty() || shelfY_ + h + kPadding > kPageSize) {
+        RefPtr<Image> img = Image::create(kPageSize, kPageSize);
+        if (!img) return false;
+        img->setPremultiplied(true);
+        pages_.push_back(Texture2D::createWithImage(img.get()));
+        shelfX_ = shelfY_ = shelfH_ = 0;
+    }
+    page = static_cast<int>(pages_.size()) - 1;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + kPadding;
+    if (h + kPadding > shelfH_) shelfH_ = h + kPadding;
+    return true;
+}
+
+const FontCache::Glyph* FontCache::glyph(FT_Face f, unsigned index, int outline) {
+    if (!f) return nullptr;
+    auto key = std::make_tuple(f, index, outline);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    Glyph& g = glyphs_[key];
+    if (FT_Load_Glyph(f, index, FT_LOAD_NO_BITMAP) != 0) return &g;
+    FT_Glyph ftg = nullptr;
+    if (FT_Get_Glyph(f->glyph, &ftg) != 0) return &g;
+    if (outline > 0 && ftg->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Stroker stroker = nullptr;
+        if (FT_Stroker_New(library_, &stroker) == 0) {
+            FT_Stroker_Set(stroker, outline * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+            FT_Glyph_StrokeBorder(&ftg, stroker, 0, 1);
+            FT_Stroker_Done(stroker);
+        }
+    }
+    if (FT_Glyph_To_Bitmap(&ftg, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+        auto* bg = reinterpret_cast<FT_BitmapGlyph>(ftg);
+        const FT_Bitmap& bm = bg->bitmap;
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        int page = 0, x = 0, y = 0;
+        if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && place(w, h, page, x, y)) {
+            Texture2D* tex = pages_[static_cast<size_t>(page)].get();
+            Image* img = tex->getImage();
+            for (int row = 0; row < h; ++row) {
+                const unsigned char* src = bm.buffer + row * bm.pitch;
+                uint8_t* dst = &img->pixels()[(static_cast<size_t>(y + row) * kPageSize + x) * 4];
+                for (int col = 0; col < w; ++col) {
+                    uint8_t c = src[col];
+                    dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = dst[col * 4 + 3] = c;
+                }
+            }
+            tex->markDirty();
+            g.page = tex;
+            g.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+            g.left = static_cast<float>(bg->left);
+            g.top = static_cast<float>(bg->top);
+            g.width = static_cast<float>(w);
+            g.height = static_cast<float>(h);
+        }
+    }
+    FT_Done_Glyph(ftg);
+    return &g;
+}
+
+}  // namespace engine

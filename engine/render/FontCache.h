@@ -1,0 +1,56 @@
+#pragma once
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Texture2D.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace engine {
+
+// FreeType faces by file and size, the fallback fonts for characters a face lacks, and the glyph
+// atlas: glyphs (plain or outlined) are drawn on the CPU into shared texture pages, so that labels
+// in one font and size batch into one draw call.
+class FontCache {
+public:
+    struct Glyph {
+        Texture2D* page = nullptr;   // null for glyphs without pixels (spaces)
+        Rect rect;                   // in the page, pixels
+        float left = 0, top = 0;     // bitmap offset from the pen position (y up)
+        float width = 0, height = 0;
+    };
+
+    static FontCache* getInstance();
+    static void destroyInstance();
+
+    // A face for a font file (found through FileUtils) at a size in points; null + log when the
+    // file is unreadable. Faces live as long as the cache.
+    FT_Face face(const std::string& fontFile, float size);
+    // The face of the first font file that the system offers; "" when there is none.
+    static std::string systemFontFile();
+    // Font files tried, in order, for characters the chosen face does not have.
+    static const std::vector<std::string>& fallbackFontFiles();
+    FT_Face faceForCodepoint(FT_Face primary, float size, uint32_t codepoint);
+
+    const Glyph* glyph(FT_Face face, unsigned glyphIndex, int outline);
+    size_t pageCount() const { return pages_.size(); }
+
+private:
+    FontCache();
+    ~FontCache();
+    bool place(int w, int h, int& page, int& x, int& y);
+
+    FT_Library library_ = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> faces_;
+    std::map<std::string, bool> unreadable_;
+    std::map<std::tuple<FT_Face, unsigned, int>, Glyph> glyphs_;
+    std::vector<RefPtr<Texture2D>> pages_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/render/TextLayout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fribidi.h>
+#include <raqm.h>
+
+#include <algorithm>
+
+#include "engine/render/FontCache.h"
+
+namespace engine {
+
+namespace {
+
+struct Char {
+    uint32_t cp = 0;
+    size_t offset = 0, length = 0;   // bytes in the text
+};
+
+// Decodes UTF-8; malformed sequences become U+FFFD.
+std::vector<Char> decode(const std::string& s) {
+    std::vector<Char> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = 0xFFFD;
+        size_t len = 1;
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra == 0) {
+            cp = c;
+        } else if (extra > 0) {
+            uint32_t v = c & (0x3F >> extra);
+            bool ok = true;
+            for (int k = 1; ok && k <= extra; ++k) {
+                size_t at = i + static_cast<size_t>(k);
+                ok = at < s.size() && (static_cast<unsigned char>(s[at]) >> 6) == 2;
+                if (ok) v = (v << 6) | (static_cast<unsigned char>(s[at]) & 0x3F);
+            }
+            static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+            if (ok && v >= minimum[extra] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                cp = v;
+                len = static_cast<size_t>(extra) + 1;
+            }
+        }
+        out.push_back({cp, i, len});
+        i += len;
+    }
+    return out;
+}
+
+void encode(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
+
+// The paragraph's direction from its first strong character.
+bool paragraphIsRtl(const std::vector<Char>& chars, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        FriBidiCharType t = fribidi_get_bidi_type(chars[i].cp);
+        if (t == FRIBIDI_TYPE_LTR) return false;
+        if (t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL) return true;
+    }
+    return false;
+}
+
+// Shapes chars [from, to) as one line.
+TextLayout::Line shape(const std::string& text, const std::vector<Char>& chars, size_t from, size_t to,
+                       FT_Face primary, float size, bool rtl) {
+    TextLayout::Line line;
+    line.rightToLeft = rtl;
+    if (from >= to || !primary) return line;
+    size_t start = chars[from].offset;
+    size_t end = chars[to - 1].offset + chars[to - 1].length;
+    raqm_t* rq = raqm_create();
+    if (!rq) return line;
+    bool ok = raqm_set_text_utf8(rq, text.c_str() + start, end - start) &&
+              raqm_set_par_direction(rq, rtl ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
+              raqm_set_freetype_face(rq, primary);
+    // Runs of characters the primary face lacks go to a fallback face; spaces and marks stay
+    // with the character before them.
+    FontCache* fonts = FontCache::getInstance();
+    FT_Face runFace = nullptr;
+    size_t runStart = 0;
+    for (size_t i = from; ok && i <= to; ++i) {
+        FT_Face f = nullptr;
+        if (i < to) {
+            uint32_t cp = chars[i].cp;
+            bool follows = runFace && (isSpace(cp) || fribidi_get_bidi_type(cp) == FRIBIDI_TYPE_NSM);
+            f = follows ? runFace : fonts->faceForCodepoint(primary, size, cp);
+        }
+        if (i == to || f != runFace) {
+            if (runFace && runFace != primary) {
+                size_t a = chars[runStart].offset - start;
+                size_t b = chars[i - 1].offset + chars[i - 1].length - start;
+                ok = raqm_set_freetype_face_range(rq, runFace, a, b - a);
+            }
+            runFace = f;
+            runStart = i;
+        }
+    }
+    if (ok && raqm_layout(rq)) {
+        size_t count = 0;
+        raqm_glyph_t* glyphs = raqm_get_glyphs(rq, &count);
+        float pen = 0;
+        for (size_t i = 0; glyphs && i < count; ++i) {
+            TextLayout::Glyph g;
+            g.face = glyphs[i].ftface;
+            g.index = glyphs[i].index;
+            g.x = pen + glyphs[i].x_offset / 64.0f;
+            g.y = glyphs[i].y_offset / 64.0f;
+            g.cluster = static_cast<uint32_t>(glyphs[i].cluster + start);
+            pen += glyphs[i].x_advance / 64.0f;
+            line.glyphs.push_back(g);
+        }
+        line.width = pen;
+    }
+    raqm_destroy(rq);
+    return line;
+}
+
+float measure(const std::string& text, const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary,
+              float size, bool rtl) {
+    while (to > from && isSpace(chars[to - 1].cp)) --to;
+    return shape(text, chars, from, to, primary, size, rtl).width;
+}
+
+}  // namespace
+
+bool TextLayout::isCjk(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FA1F);
+}
+
+std::string TextLayout::sanitizeUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const Char& c : decode(text)) encode(c.cp, out);
+    return out;
+}
+
+TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, float size, float maxWidth) {
+    Result r;
+    r.text = sanitizeUtf8(utf8);
+    if (!primary) return r;
+    r.lineHeight = primary->size->metrics.height / 64.0f;
+    r.ascender = primary->size->metrics.ascender / 64.0f;
+    r.descender = primary->size->metrics.descender / 64.0f;
+    std::vector<Char> chars = decode(r.text);
+    size_t paraStart = 0;
+    for (size_t i = 0; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i].cp != '\n') continue;
+        size_t paraEnd = i;
+        bool rtl = paragraphIsRtl(chars, paraStart, paraEnd);
+        size_t lineStart = paraStart;
+        if (maxWidth > 0) {
+            // Greedy: take break opportunities while the line still fits.
+            size_t lastBreak = lineStart;
+            for (size_t k = paraStart + 1; k <= paraEnd; ++k) {
+                bool opportunity = k == paraEnd || (isSpace(chars[k - 1].cp) && !isSpace(chars[k].cp)) ||
+                                   (isCjk(chars[k - 1].cp) && isCjk(chars[k].cp));
+                if (!opportunity) continue;
+                if (measure(r.text, chars, lineStart, k, primary, size, rtl) <= maxWidth) {
+                    lastBreak = k;
+                    continue;
+                }
+                if (lastBreak == lineStart) {
+                    // One word wider than the line: cut it between characters.
+                    size_t cut = lineStart + 1;
+                    while (cut < k && measure(r.text, chars, lineStart, cut + 1, primary, size, rtl) <= maxWidth) ++cut;
+                    lastBreak = cut;
+                }
+                size_t end = lastBreak;
+                while (end > lineStart && isSpace(chars[end - 1].cp)) --end;
+                r.lines.push_back(shape(r.text, chars, lineStart, end, primary, size, rtl));
+                lineStart = lastBreak;
+                k = lineStart;   // the loop's ++k looks at the next character
+                lastBreak = lineStart;
+            }
+        }
+        size_t end = paraEnd;
+        while (maxWidth > 0 && end > lineStart && isSpace(chars[end - 1].cp)) --end;
+        if (lineStart < paraEnd || paraStart == paraEnd)
+            r.lines.push_back(shape(r.text, chars, lineStart, end, primary, size, rtl));
+        paraStart = i + 1;
+    }
+    if (r.text.empty()) r.lines.clear();
+    for (const Line& l : r.lines) r.width = std::max(r.width, l.width);
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "engine/scene/Label.h"
+
+#include <map>
+
+#include "engine/base/Log.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/QuadBuilder.h"
+
+namespace engine {
+
+RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    return makeRef<Label>([&](Label& l) { return l.initWith(text, fontFile, fontSize, dimensions, h, v); });
+}
+
+RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                          const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    // A family name is not a file: the system font then.
+    std::string file = FileUtils::getInstance()->isFileExist(fontName) ? fontName : std::string();
+    return createWithTTF(text, file, fontSize, dimensions, h, v);
+}
+
+RefPtr<Label> Label::create() { return createWithSystemFont("", "", 12); }
+
+bool Label::initWith(const std::string& text, const std::string& fontFile, float size, const Size& dimensions,
+                     TextHAlignment h, TextVAlignment v) {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    text_ = text;
+    fontSize_ = size > 0 ? size : 12;
+    dimensions_ = dimensions;
+    hAlign_ = h;
+    vAlign_ = v;
+    setFontFile(fontFile);
+    return true;
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    FontCache* fonts = FontCache::getInstance();
+    fontFile_ = fontFile;
+    if (fontFile_.empty() || !fonts->face(fontFile_, fontSize_)) {
+        if (!fontFile_.empty()) log("Label: font '%s' unusable; the system font stands in", fontFile_.c_str());
+        fontFile_ = FontCache::systemFontFile();
+    }
+    relayout();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    outlineColor_ = color;
+    int w = width > 0 ? width : 0;
+    if (w == outline_) return;
+    outline_ = w;
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width > 0 ? width : 0;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = Size(width > 0 ? width : 0, height > 0 ? height : 0);
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlign_ = h;
+    vAlign_ = v;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    if (!(size > 0) || size == fontSize_) return;
+    fontSize_ = size;
+    setFontFile(fontFile_);
+}
+
+void Label::relayout() {
+    FT_Face face = FontCache::getInstance()->face(fontFile_, fontSize_);
+    float wrap = dimensions_.width > 0 ? dimensions_.width - 2.0f * outline_ : maxLineWidth_;
+    if (dimensions_.width > 0 && maxLineWidth_ > 0) wrap = std::min(wrap, maxLineWidth_);
+    layout_ = TextLayout::layout(text_, face, fontSize_, wrap);
+    textHeight_ = layout_.lines.empty() ? 0 : layout_.lineHeight * static_cast<float>(layout_.lines.size());
+    float w = dimensions_.width > 0 ? dimensions_.width : (layout_.lines.empty() ? 0 : layout_.width + 2.0f * outline_);
+    float h = dimensions_.height > 0 ? dimensions_.height : (layout_.lines.empty() ? 0 : textHeight_ + 2.0f * outline_);
+    setContentSize({w, h});
+}
+
+float Label::lineLeft(size_t line) const {
+    float inner = contentSize_.width - 2.0f * outline_;
+    float free = inner - layout_.lines[line].width;
+    switch (hAlign_) {
+        case TextHAlignment::CENTER: return outline_ + free * 0.5f;
+        case TextHAlignment::RIGHT: return outline_ + free;
+        case TextHAlignment::LEFT: break;
+    }
+    return static_cast<float>(outline_);
+}
+
+float Label::baseline(size_t line) const {
+    float inner = contentSize_.height - 2.0f * outline_;
+    float top = contentSize_.height - outline_;
+    if (vAlign_ == TextVAlignment::CENTER) top -= (inner - textHeight_) * 0.5f;
+    if (vAlign_ == TextVAlignment::BOTTOM) top -= inner - textHeight_;
+    return top - layout_.ascender - layout_.lineHeight * static_cast<float>(line);
+}
+
+std::vector<Label::PlacedGlyph> Label::getGlyphPlacement() const {
+    std::vector<PlacedGlyph> out;
+    for (size_t i = 0; i < layout_.lines.size(); ++i) {
+        float left = lineLeft(i), base = baseline(i);
+        for (const TextLayout::Glyph& g : layout_.lines[i].glyphs)
+            out.push_back({left + g.x, base + g.y, g.cluster, g.index, static_cast<int>(i)});
+    }
+    return out;
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (!renderer || layout_.lines.empty()) return;
+    FontCache* fonts = FontCache::getInstance();
+    uint8_t opacity = static_cast<uint8_t>(displayedOpacity_ * textColor_.a / 255);
+    Color3B fill{static_cast<uint8_t>(textColor_.r * displayedColor_.r / 255),
+                 static_cast<uint8_t>(textColor_.g * displayedColor_.g / 255),
+                 static_cast<uint8_t>(textColor_.b * displayedColor_.b / 255)};
+    uint8_t outlineOpacity = static_cast<uint8_t>(displayedOpacity_ * outlineColor_.a / 255);
+    // Outlines first, under every fill; quads grouped by atlas page so that each page is one batch.
+    std::map<Texture2D*, std::vector<Quad>> pass[2];
+    for (int p = outline_ > 0 ? 0 : 1; p < 2; ++p) {
+        int stroke = p == 0 ? outline_ : 0;
+        quads::VertexColor color = p == 0 ? quads::premultiplied(outlineColor_.rgb(), outlineOpacity)
+                                          : quads::premultiplied(fill, opacity);
+        for (size_t i = 0; i < layout_.lines.size(); ++i) {
+            float left = lineLeft(i), base = baseline(i);
+            for (const TextLayout::Glyph& g : layout_.lines[i].glyphs) {
+                const FontCache::Glyph* gl = fonts->glyph(g.face, g.index, stroke);
+                if (!gl || !gl->page) continue;
+                Quad q;
+                float x = left + g.x + gl->left;
+                float y = base + g.y + gl->top - gl->height;
+                quads::setRect(q, Rect(x, y, gl->width, gl->height));
+                quads::setTexCoords(q, gl->page, Rect(0, 0, 0, 0), false, gl->rect);
+                quads::setColor(q, color);
+                pass[p][gl->page].push_back(q);
+            }
+        }
+    }
+    for (auto& byPage : pass)
+        for (auto& [page, qs] : byPage)
+            renderer->addQuads({page, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, qs.data(), qs.size(), transform);
+}
+
+void Label::addDumpFields(DumpWriter& out) const { out.field("text", text_); }
+
+}  // namespace engine

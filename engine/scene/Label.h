@@ -1,0 +1,87 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/render/TextLayout.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+// Text on FreeType and raqm: a TrueType file (or the system font when the name is empty or not a
+// readable file) at a size in points, text colour, an outline drawn with FreeType's stroker,
+// wrapping at a maximum line width, alignment. The content size is the measured text (plus the
+// outline on each side), known without GL; the glyphs go to the shared glyph atlas only when the
+// label draws. Anchor (0.5, 0.5).
+class Label : public Node {
+public:
+    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                                       const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                       TextVAlignment vAlignment = TextVAlignment::TOP);
+    static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                              const Size& dimensions = Size::ZERO,
+                                              TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                              TextVAlignment vAlignment = TextVAlignment::TOP);
+    static RefPtr<Label> create();   // empty, system font, size 12
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setTextColor(const Color4B& color) { textColor_ = color; }
+    const Color4B& getTextColor() const { return textColor_; }
+    void enableOutline(const Color4B& color, int width);   // width <= 0 turns it off
+    void disableOutline() { enableOutline(outlineColor_, 0); }
+    int getOutlineSize() const { return outline_; }
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return maxLineWidth_; }
+    void setDimensions(float width, float height);
+    const Size& getDimensions() const { return dimensions_; }
+    void setAlignment(TextHAlignment h);
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+    void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setFontFile(const std::string& fontFile);
+    const std::string& getFontFile() const { return fontFile_; }   // the file in use
+    int getStringNumLines() const { return static_cast<int>(layout_.lines.size()); }
+
+    // Where each glyph lands, in the label's own coordinates (pen position on the baseline), in
+    // visual order line by line; cluster is the byte offset of its character in getString().
+    struct PlacedGlyph {
+        float x = 0, y = 0;
+        uint32_t cluster = 0;
+        unsigned glyphIndex = 0;
+        int line = 0;
+    };
+    std::vector<PlacedGlyph> getGlyphPlacement() const;
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void addDumpFields(DumpWriter& out) const override;
+
+private:
+    bool initWith(const std::string& text, const std::string& fontFile, float size, const Size& dimensions,
+                  TextHAlignment h, TextVAlignment v);
+    void relayout();
+    float lineLeft(size_t line) const;
+    float baseline(size_t line) const;
+
+    std::string text_;
+    std::string fontFile_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    float maxLineWidth_ = 0;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Color4B textColor_ = Color4B::WHITE;
+    Color4B outlineColor_ = Color4B::BLACK;
+    int outline_ = 0;
+    TextLayout::Result layout_;
+    float textHeight_ = 0;
+};
+
+}  // namespace engine

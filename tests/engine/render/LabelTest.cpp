@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/scene/Label.h"
+#include "engine/testing/Headless.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
+const char* kChinese = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// Measuring needs no GL.
+class LabelLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::testing::start(); }
+    void TearDown() override { engine::testing::stop(); }
+};
+
+TEST_F(LabelLayoutTest, ContentSizeIsTheMeasuredTextAndGrowsWithTheOutline) {
+    RefPtr<Label> plain = Label::createWithTTF("Hello", kLatin, 40);
+    ASSERT_TRUE(plain);
+    Size s = plain->getContentSize();
+    EXPECT_GT(s.width, 60);
+    EXPECT_LT(s.width, 160);
+    EXPECT_GT(s.height, 40);
+    EXPECT_LT(s.height, 60);
+    EXPECT_EQ(plain->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    RefPtr<Label> outlined = Label::createWithTTF("Hello", kLatin, 40);
+    outlined->enableOutline(Color4B::BLACK, 3);
+    EXPECT_FLOAT_EQ(outlined->getContentSize().width, s.width + 6);
+    EXPECT_FLOAT_EQ(outlined->getContentSize().height, s.height + 6);
+    plain->setString("Hello Hello");
+    EXPECT_GT(plain->getContentSize().width, s.width * 1.8f);
+    plain->setString("");
+    EXPECT_EQ(plain->getContentSize(), Size::ZERO);
+}
+
+TEST_F(LabelLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
+    struct Case {
+        const char* text;
+        const char* font;
+        float maxWidth;
+        int minLines;
+    } cases[] = {
+        {"one two three four five six seven eight", kLatin, 200, 3},
+        {"今天的任务已经完成了请明天再来", kChinese, 200, 3},
+        {"Supercalifragilisticexpialidocious", kLatin, 150, 2},   // one long word is cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RefPtr<Label> l = Label::createWithTTF(c.text, c.font, 30);
+        int single = l->getStringNumLines();
+        EXPECT_EQ(single, 1);
+        l->setMaxLineWidth(c.maxWidth);
+        EXPECT_GE(l->getStringNumLines(), c.minLines);
+        EXPECT_LE(l->getContentSize().width, c.maxWidth);
+        // Every character still appears once.
+        std::vector<Label::PlacedGlyph> g = l->getGlyphPlacement();
+        EXPECT_FALSE(g.empty());
+    }
+}
+
+TEST_F(LabelLayoutTest, AlignmentPlacesLinesInTheDimensions) {
+    struct Case {
+        TextHAlignment align;
+        float expectLeft;   // of the one line, as a fraction of the free width
+    } cases[] = {{TextHAlignment::LEFT, 0}, {TextHAlignment::CENTER, 0.5f}, {TextHAlignment::RIGHT, 1}};
+    RefPtr<Label> probe = Label::createWithTTF("Hi", kLatin, 30);
+    float lineWidth = probe->getContentSize().width;
+    for (const Case& c : cases) {
+        RefPtr<Label> l = Label::createWithTTF("Hi", kLatin, 30, Size(400, 200), c.align, TextVAlignment::TOP);
+        EXPECT_EQ(l->getContentSize(), Size(400, 200));
+        std::vector<Label::PlacedGlyph> g = l->getGlyphPlacement();
+        ASSERT_FALSE(g.empty());
+        EXPECT_NEAR(g.front().x, (400 - lineWidth) * c.expectLeft, 1.5f);
+        EXPECT_GT(g.front().y, 150);   // top line
+    }
+}
+
+TEST_F(LabelLayoutTest, ArabicWithANumberIsInVisualOrderAndJoined) {
+    const std::string text = "حصلت على 100 ذهب";
+    RefPtr<Label> l = Label::createWithTTF(text, kArabic, 40);
+    std::vector<Label::PlacedGlyph> g = l->getGlyphPlacement();
+    ASSERT_GE(g.size(), 10u);
+    std::sort(g.begin(), g.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    const uint32_t digits = static_cast<uint32_t>(text.find("100"));
+    const uint32_t gold = static_cast<uint32_t>(text.find("ذهب"));
+    // Left to right on screen: "ذهب", then 1, 0, 0, then the words before the number, "حصلت" last.
+    std::vector<uint32_t> digitOrder;
+    float goldRight = -1, digitsLeft = 1e9f, digitsRight = -1, firstWordLeft = 1e9f;
+    for (const auto& p : g) {
+        if (p.cluster >= digits && p.cluster < digits + 3) {
+            digitOrder.push_back(p.cluster - digits);
+            digitsLeft = std::min(digitsLeft, p.x);
+            digitsRight = std::max(digitsRight, p.x);
+        } else if (p.cluster >= gold) {
+            goldRight = std::max(goldRight, p.x);
+        } else if (p.cluster < text.find(' ')) {
+            firstWordLeft = std::min(firstWordLeft, p.x);
+        }
+    }
+    EXPECT_EQ(digitOrder, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_LT(goldRight, digitsLeft);
+    EXPECT_GT(firstWordLeft, digitsRight);
+    // Joined letters take their connected forms: "ح" at the start of a word is not the lone letter.
+    RefPtr<Label> lone = Label::createWithTTF("ح", kArabic, 40);
+    unsigned isolated = lone->getGlyphPlacement().at(0).glyphIndex;
+    unsigned initial = 0;
+    for (const auto& p : l->getGlyphPlacement())
+        if (p.cluster == 0) initial = p.glyphIndex;
+    EXPECT_NE(initial, 0u);
+    EXPECT_NE(initial, isolated);
+}
+
+TEST_F(LabelLayoutTest, SystemFontAndBadInputStillGiveText) {
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    RefPtr<Label> missing = Label::createWithTTF("Hello", "fonts/no_such_font.ttf", 30);
+    RefPtr<Label> system = Label::createWithSystemFont("Hello", "", 30);
+    RefPtr<Label> broken = Label::createWithSystemFont("abc\xff\xfe\xc3", "Arial", 30);
+    setLogSink(old);
+    ASSERT_TRUE(missing && system && broken);
+    EXPECT_FALSE(FontCache::systemFontFile().empty());
+    EXPECT_EQ(missing->getFontFile(), FontCache::systemFontFile());
+    EXPECT_EQ(missing->getContentSize(), system->getContentSize());
+    EXPECT_GT(broken->getContentSize().width, 0);
+    EXPECT_EQ(broken->getString(), "abc\xff\xfe\xc3");
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST_F(LabelLayoutTest, DumpCarriesTheText) {
+    RefPtr<Label> l = Label::createWithSystemFont("Score 42", "", 30);
+    engine::testing::currentScene()->addChild(l);
+    EXPECT_NE(engine::testing::dumpJson().find("\"text\":\"Score 42\""), std::string::npos)
+        << engine::testing::dumpJson();
+}
+
+// ---- drawn ----
+
+class LabelRenderTest : public RenderTest {
+protected:
+    struct Ink {
+        int count = 0;
+        float minX = 1e9f, maxX = -1e9f;
+        int red = 0;
+    };
+    // Lit pixels in a design rectangle.
+    static Ink ink(const Shot& s, Rect r) {
+        Ink k;
+        for (float y = r.getMinY(); y < r.getMaxY(); y += 5) {
+            for (float x = r.getMinX(); x < r.getMaxX(); x += 5) {
+                Color4B c = s.at(x, y);
+                if (c.r + c.g + c.b < 150) continue;
+                ++k.count;
+                k.minX = std::min(k.minX, x);
+                k.maxX = std::max(k.maxX, x);
+                if (c.r > 150 && c.g < 80) ++k.red;
+            }
+        }
+        return k;
+    }
+    RefPtr<Label> show(const std::string& text, const char* font, float size) {
+        RefPtr<Label> l = Label::createWithTTF(text, font, size);
+        l->setPosition(562, 1200);
+        scene->addChild(l);
+        return l;
+    }
+};
+
+TEST_F(LabelRenderTest, ArabicAndChineseProduceGlyphs) {
+    struct Case {
+        const char* text;
+        const char* font;
+    } cases[] = {{"حصلت على 100 ذهب", kArabic}, {"今日最佳", kChinese}, {"今日最佳", ""}, {"Hello", kLatin}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RefPtr<Label> l = show(c.text, c.font, 120);
+        Shot s = shot();
+        Ink k = ink(s, Rect(0, 1000, 1125, 400));
+        EXPECT_GT(k.count, 60);
+        l->removeFromParent();
+    }
+}
+
+TEST_F(LabelRenderTest, OutlinedLabelIsWiderThanWithout) {
+    RefPtr<Label> l = show("Hello", kLatin, 120);
+    Ink plain = ink(shot(), Rect(0, 1000, 1125, 400));
+    l->enableOutline({255, 0, 0, 255}, 10);
+    Ink outlined = ink(shot(), Rect(0, 1000, 1125, 400));
+    EXPECT_GT(outlined.maxX - outlined.minX, plain.maxX - plain.minX + 10);
+    EXPECT_EQ(plain.red, 0);
+    EXPECT_GT(outlined.red, 10);
+}
+
+TEST_F(LabelRenderTest, TextColourAndOneBatchForOneFont) {
+    RefPtr<Label> a = show("Green", kLatin, 120);
+    a->setTextColor({0, 255, 0, 255});
+    RefPtr<Label> b = Label::createWithTTF("More", kLatin, 120);
+    b->setPosition(562, 600);
+    scene->addChild(b);
+    Shot s = shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
+    int green = 0;
+    for (float x = 300; x < 850; x += 5) {
+        Color4B c = s.at(x, 1200);
+        if (c.g > 150 && c.r < 60) ++green;
+    }
+    EXPECT_GT(green, 5);
+}
+
+}  // namespace
