@@ -43,13 +43,14 @@ public:
         : method_(method), env_(currentEnv()) {
         if (!env_) return;
         cls_ = env_->FindClass(className.c_str());
-        if (!cls_ || clearException(env_)) {
+        // The pending exception is cleared first: no JNI call is legal while one is pending.
+        if (clearException(env_) || !cls_) {
             cls_ = nullptr;
             engine::log("host: no class %s; %s answers its default", className.c_str(), method);
             return;
         }
         id_ = env_->GetStaticMethodID(cls_, method, signature);
-        if (!id_ || clearException(env_)) {
+        if (clearException(env_) || !id_) {
             id_ = nullptr;
             engine::log("host: no method %s%s; it answers its default", method, signature);
         }
