@@ -1,0 +1,187 @@
+// The app package's fragment shaders, built and drawn by the engine the way the game's shader
+// node draws them (standard position-only vertex shader, six vertices, the node uniforms), then
+// probed in a real offscreen picture: each draws its shape where it should and leaves the rest clear.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/OffscreenRenderer.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/CustomCommand.h"
+#include "engine/render/Image.h"
+#include "engine/render/Program.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/testing/Headless.h"
+
+namespace {
+
+using namespace engine;
+
+struct Uniforms {
+    float w, h;
+    float colour[4];   // u_mainColor, 0..1
+    float time[2];     // u_time: elapsed, life time
+    float extra[4];    // u_extraData
+};
+
+class ShaderQuad : public Node {
+public:
+    static RefPtr<ShaderQuad> create(const std::string& frag, const Uniforms& u) {
+        return makeRef<ShaderQuad>([&](ShaderQuad& n) { return n.initWith(frag, u); });
+    }
+    bool initWith(const std::string& frag, const Uniforms& u) {
+        program = Program::create(Program::positionVertexShader(), frag);
+        if (!program) return false;
+        state = ProgramState::create(program.get());
+        uniforms = u;
+        for (const char* name : {"u_resolution", "u_mainColor", "u_MVPMatrix", "u_time", "u_screenSize", "u_extraData"})
+            locations.push_back(state->getUniformLocation(name));
+        setContentSize({u.w, u.h});
+        setAnchorPoint({0.5f, 0.5f});
+        float v[12] = {0, 0, u.w, 0, u.w, u.h, 0, 0, 0, u.h, u.w, u.h};
+        command.setProgramState(state.get());
+        command.setVertexLayout({{"a_position", 2, 0, false, false}}, 8);
+        command.setVertexData(v, sizeof v, 6);
+        command.setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        return true;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override {
+        command.init(0, transform, flags);
+        const Uniforms& u = uniforms;
+        if (locations[0] >= 0) state->setUniformVec2(locations[0], u.w, u.h);
+        if (locations[1] >= 0) state->setUniformVec4(locations[1], u.colour[0], u.colour[1], u.colour[2], u.colour[3]);
+        if (locations[2] >= 0) state->setUniformMat4(locations[2], transform);
+        if (locations[3] >= 0) state->setUniformVec4(locations[3], u.time[0], u.time[1], 0, 0);
+        if (locations[4] >= 0) state->setUniformVec2(locations[4], SCREEN_W, SCREEN_H);
+        if (locations[5] >= 0) state->setUniformVec4(locations[5], u.extra[0], u.extra[1], u.extra[2], u.extra[3]);
+        renderer->addCommand(&command);
+    }
+    static constexpr float SCREEN_W = 225, SCREEN_H = 488;
+
+    RefPtr<Program> program;
+    RefPtr<ProgramState> state;
+    Uniforms uniforms{};
+    std::vector<int> locations;
+    CustomCommand command;
+};
+
+// Where to look, in fractions of the node, and what to find there.
+enum class Expect { Clear, Colour, Drawn };
+struct Probe {
+    float fx, fy;
+    Expect expect;
+    int r, g, b;   // for Colour
+};
+
+struct Case {
+    const char* shader;
+    Uniforms u;
+    std::vector<Probe> probes;
+};
+
+const float PINK[4] = {198 / 255.f, 59 / 255.f, 174 / 255.f, 1};
+
+std::vector<Case> cases() {
+    return {
+        // A tile: its colour in the middle, clear beyond the rounded corner.
+        {"shaders/rectangle.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, -1}, {0, 0, 0, 0}},
+         {{0.5f, 0.45f, Expect::Colour, 198, 59, 174}, {0.015f, 0.015f, Expect::Clear}, {0.985f, 0.985f, Expect::Clear}}},
+        {"shaders/circle.frag", {600, 600, {0.8f, 0.2f, 0.2f, 1}, {0, -1}, {0, 0, 0, 0}},
+         {{0.5f, 0.5f, Expect::Colour, 204, 51, 51}, {0.06f, 0.06f, Expect::Clear}, {0.94f, 0.5f, Expect::Drawn}}},
+        // A frame 40 points wide: drawn along the edge, clear inside.
+        {"shaders/hollow_border.frag", {700, 500, {1, 1, 1, 1}, {0, -1}, {40, 20, 0, 0}},
+         {{0.03f, 0.5f, Expect::Colour, 255, 255, 255}, {0.5f, 0.97f, Expect::Colour, 255, 255, 255},
+          {0.5f, 0.5f, Expect::Clear}}},
+        {"shaders/grid_bg.frag", {700, 600, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {7, 0, 0, 0}},
+         {{0.5f / 7, 0.5f / 6, Expect::Drawn}, {0.5f, 0.5f, Expect::Drawn}}},
+        {"shaders/center_glow_bg.frag", {700, 900, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {0, 0, 0, 0}},
+         {{0.5f, 0.5f, Expect::Drawn}, {0.05f, 0.05f, Expect::Drawn}}},
+        // The streak at its start: the tile in the lower cell, the upper one still empty.
+        {"shaders/rect_merge.frag", {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, 0.2f}, {0.2f, 0, 0, 0}},
+         {{0.5f, 0.3f, Expect::Drawn}, {0.5f, 0.85f, Expect::Clear}}},
+        // ... and at its end, gone.
+        {"shaders/rect_merge.frag", {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.2f, 0.2f}, {0.2f, 0, 0, 0}},
+         {{0.5f, 0.3f, Expect::Clear}, {0.5f, 0.85f, Expect::Clear}}},
+        // The burst flashes at its centre at once and has faded after its second.
+        {"shaders/rectbreak.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.02f, 1}, {0, 0, 0, 0}},
+         {{0.5f, 0.5f, Expect::Drawn}, {0.02f, 0.02f, Expect::Clear}}},
+        {"shaders/rectbreak.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {1, 1}, {0, 0, 0, 0}},
+         {{0.5f, 0.5f, Expect::Clear}, {0.3f, 0.6f, Expect::Clear}}},
+    };
+}
+
+class ShaderDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::HeadlessOptions o;
+        o.screenWidth = ShaderQuad::SCREEN_W;
+        o.screenHeight = ShaderQuad::SCREEN_H;
+        o.render = true;
+        engine::testing::start(o);
+        FileUtils::destroyInstance();  // back to the package CTest points at
+        if (!OffscreenRenderer::isRunning()) GTEST_SKIP() << "no offscreen GL on this machine";
+    }
+    void TearDown() override { engine::testing::stop(); }
+
+    RefPtr<Image> shot() {
+        char tmpl[] = "/tmp/vantor-shader-XXXXXX.png";
+        int fd = mkstemps(tmpl, 4);
+        if (fd >= 0) close(fd);
+        RefPtr<Image> image;
+        if (engine::testing::screenshot(tmpl)) image = Image::createFromFile(tmpl);
+        unlink(tmpl);
+        return image;
+    }
+};
+
+// A pixel at window point (x, y), origin bottom-left; the window is 1125 points wide.
+const uint8_t* pixel(Image* image, float x, float y) {
+    float scale = ShaderQuad::SCREEN_W / 1125.0f;
+    int px = std::clamp(static_cast<int>(std::floor(x * scale)), 0, image->getWidth() - 1);
+    int py = std::clamp(image->getHeight() - 1 - static_cast<int>(std::floor(y * scale)), 0, image->getHeight() - 1);
+    return image->pixelAt(px, py);
+}
+
+int distance(const uint8_t* a, int r, int g, int b) {
+    return std::max({std::abs(a[0] - r), std::abs(a[1] - g), std::abs(a[2] - b)});
+}
+
+TEST_F(ShaderDraw, EveryShaderBuildsAndDrawsItsShape) {
+    const float cx = 562.5f, cy = 1220;
+    for (const Case& c : cases()) {
+        std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
+        ASSERT_FALSE(source.empty()) << c.shader;
+        RefPtr<ShaderQuad> quad = ShaderQuad::create(source, c.u);
+        ASSERT_TRUE(quad) << c.shader;
+        quad->setPosition(cx, cy);
+        engine::testing::currentScene()->addChild(quad.get());
+        RefPtr<Image> image = shot();
+        quad->removeFromParent();
+        ASSERT_TRUE(image) << c.shader;
+        EXPECT_FALSE(quad->program->failed()) << c.shader << " does not build in the engine";
+
+        const uint8_t* bg = pixel(image.get(), 20, 20);   // far outside the node
+        for (const Probe& p : c.probes) {
+            float x = cx + (p.fx - 0.5f) * c.u.w, y = cy + (p.fy - 0.5f) * c.u.h;
+            const uint8_t* px = pixel(image.get(), x, y);
+            int fromBg = distance(px, bg[0], bg[1], bg[2]);
+            std::string where = std::string(c.shader) + " at (" + std::to_string(p.fx) + ", " + std::to_string(p.fy) +
+                                ") t=" + std::to_string(c.u.time[0]) + ": (" + std::to_string(px[0]) + "," +
+                                std::to_string(px[1]) + "," + std::to_string(px[2]) + ")";
+            switch (p.expect) {
+                case Expect::Clear: EXPECT_LE(fromBg, 12) << where << " should be clear"; break;
+                case Expect::Drawn: EXPECT_GT(fromBg, 20) << where << " should be drawn"; break;
+                case Expect::Colour: EXPECT_LE(distance(px, p.r, p.g, p.b), 40) << where << " should be the main colour"; break;
+            }
+        }
+    }
+}
+
+}  // namespace
