@@ -1,0 +1,126 @@
+#include "engine/ui/UiPaint.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/QuadBuilder.h"
+
+namespace engine {
+
+namespace {
+
+RefPtr<Texture2D> g_white, g_dot;
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// Scissor boxes of the clips being drawn, innermost last; only touched while the queue renders.
+std::vector<PixelRect>& clipStack() {
+    static std::vector<PixelRect> s;
+    return s;
+}
+
+void applyScissor() {
+    const auto& s = clipStack();
+    if (s.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(s.back().x, s.back().y, std::max(0, s.back().w), std::max(0, s.back().h));
+}
+
+void registerRelease() { registerSingletonRelease(&UiPaint::release); }
+
+}  // namespace
+
+Texture2D* UiPaint::whiteTexture() {
+    if (!g_white) {
+        RefPtr<Image> img = Image::create(4, 4);
+        std::fill(img->pixels().begin(), img->pixels().end(), 255);
+        g_white = Texture2D::createWithImage(img);
+        registerRelease();
+    }
+    return g_white.get();
+}
+
+Texture2D* UiPaint::dotTexture() {
+    if (!g_dot) {
+        RefPtr<Image> img = Image::create(kDotSize, kDotSize);
+        const float r = kDotSize / 2.0f;
+        for (int y = 0; y < kDotSize; ++y) {
+            for (int x = 0; x < kDotSize; ++x) {
+                float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+                float cover = std::min(1.0f, std::max(0.0f, r - d));  // one pixel of soft edge
+                uint8_t* p = &img->pixels()[(static_cast<size_t>(y) * kDotSize + x) * 4];
+                p[0] = p[1] = p[2] = 255;
+                p[3] = static_cast<uint8_t>(std::lround(cover * 255));
+            }
+        }
+        g_dot = Texture2D::createWithImage(img);
+        registerRelease();
+    }
+    return g_dot.get();
+}
+
+void UiPaint::release() {
+    g_white.reset();
+    g_dot.reset();
+}
+
+void UiPaint::fillRect(Renderer* renderer, const Mat4& transform, const Rect& rect, Color3B color, uint8_t opacity) {
+    if (!renderer || opacity == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    Texture2D* tex = whiteTexture();
+    Quad q;
+    quads::setRect(q, rect);
+    quads::setColor(q, quads::premultiplied(color, opacity));
+    quads::setTexCoords(q, tex, Rect(0, 0, 4, 4), false, Rect(1, 1, 2, 2));
+    renderer->addQuads({tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, &q, 1, transform);
+}
+
+void UiPaint::beginClip(Renderer* renderer, const Node* node) {
+    if (!renderer || !node) return;
+    const Size& s = node->getContentSize();
+    Rect world = node->getNodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+    Director* d = Director::getInstance();
+    Size px = FrameRenderer::isAttached() ? FrameRenderer::framePixels() : d->getFrameSize();
+    float sx = px.width / std::max(1.0f, d->getWinSize().width);
+    float sy = px.height / std::max(1.0f, d->getWinSize().height);
+    PixelRect box;
+    box.x = static_cast<int>(std::floor(world.getMinX() * sx));
+    box.y = static_cast<int>(std::floor(world.getMinY() * sy));
+    box.w = static_cast<int>(std::ceil(world.getMaxX() * sx)) - box.x;
+    box.h = static_cast<int>(std::ceil(world.getMaxY() * sy)) - box.y;
+    renderer->addCallback([box] {
+        PixelRect b = box;
+        auto& s = clipStack();
+        if (!s.empty()) {
+            const PixelRect& o = s.back();
+            int x0 = std::max(b.x, o.x), y0 = std::max(b.y, o.y);
+            int x1 = std::min(b.x + b.w, o.x + o.w), y1 = std::min(b.y + b.h, o.y + o.h);
+            b = {x0, y0, x1 - x0, y1 - y0};
+        }
+        s.push_back(b);
+        applyScissor();
+    });
+}
+
+void UiPaint::endClip(Renderer* renderer) {
+    if (!renderer) return;
+    renderer->addCallback([] {
+        auto& s = clipStack();
+        if (!s.empty()) s.pop_back();
+        applyScissor();
+    });
+}
+
+}  // namespace engine
