@@ -77,7 +77,7 @@ enum class Expect { Clear, Colour, Drawn };
 struct Probe {
     float fx, fy;
     Expect expect;
-    int r, g, b;   // for Colour
+    int r = 0, g = 0, b = 0;   // for Colour
 };
 
 struct Case {
