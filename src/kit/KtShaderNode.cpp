@@ -1,0 +1,199 @@
+#include "kit/KtShaderNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr int kVertexCount = 6;
+
+// Reads a shader file of the app package; empty (with a log line naming the node's use) when
+// it is missing or empty.
+std::string readShader(const std::string& file, const char* kind) {
+    std::string source;
+    if (!engine::FileUtils::getInstance()->getContents(file, source) || source.empty()) {
+        engine::log("KtShaderNode: cannot read %s shader '%s'; the node draws nothing", kind, file.c_str());
+        return {};
+    }
+    return source;
+}
+
+}  // namespace
+
+engine::RefPtr<KtShaderNode> KtShaderNode::create(const std::string& vertexFile, const std::string& fragmentFile,
+                                                  float width, float height) {
+    return engine::makeRef<KtShaderNode>(
+        [&](KtShaderNode& n) { return n.initWithVertex(vertexFile, fragmentFile, width, height); });
+}
+
+KtShaderNode::KtShaderNode() = default;
+
+KtShaderNode::~KtShaderNode() {
+    if (holdsAnimation_) engine::FrameRenderer::endAnimating();
+}
+
+bool KtShaderNode::initWithVertex(const std::string& vertexFile, const std::string& fragmentFile, float width,
+                                  float height) {
+    vertexFile_ = vertexFile;
+    fragmentFile_ = fragmentFile;
+    loadShaderVertex(vertexFile, fragmentFile);
+    elapsedTime_ = 0;
+    shaderSize_ = engine::Size(width, height);
+
+    scheduleUpdate();
+    setContentSize(shaderSize_);
+    setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
+
+    // Two triangles covering the rectangle in node coordinates, written once.
+    const float w = width, h = height;
+    const float vertices[kVertexCount * 2] = {0, 0, w, 0, w, h, 0, 0, 0, h, w, h};
+    command_.setVertexLayout({{"a_position", 2, 0, false, false}}, 2 * sizeof(float));
+    command_.setVertexData(vertices, sizeof vertices, kVertexCount);
+    command_.setPrimitive(engine::CustomCommand::Primitive::TRIANGLES);
+    command_.setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    return true;
+}
+
+void KtShaderNode::loadShaderVertex(const std::string& vertexFile, const std::string& fragmentFile) {
+    std::string fragment = readShader(fragmentFile, "fragment");
+    std::string vertex = vertexFile.empty() ? std::string(engine::Program::positionVertexShader())
+                                            : readShader(vertexFile, "vertex");
+    engine::RefPtr<engine::ProgramState> state;
+    if (!fragment.empty() && !vertex.empty()) {
+        engine::RefPtr<engine::Program> program = engine::Program::create(vertex, fragment);
+        if (program) state = engine::ProgramState::create(program.get());
+    }
+    if (!state && programState_) {
+        // A failed reload leaves no shader rather than a stale one.
+        programState_.reset();
+        command_.setProgramState(nullptr);
+        refreshAnimationHold();
+        return;
+    }
+    if (state) setProgramState(state.get());
+}
+
+void KtShaderNode::setProgramState(engine::ProgramState* state) {
+    if (state == programState_.get()) return;
+    programState_ = state;
+    command_.setProgramState(state);
+    failureLogged_ = false;
+    resolutionLocation_ = mainColorLocation_ = mvpLocation_ = timeLocation_ = screenSizeLocation_ =
+        extraDataLocation_ = -1;
+    if (state) {
+        resolutionLocation_ = state->getUniformLocation("u_resolution");
+        mainColorLocation_ = state->getUniformLocation("u_mainColor");
+        mvpLocation_ = state->getUniformLocation("u_MVPMatrix");
+        timeLocation_ = state->getUniformLocation("u_time");
+        screenSizeLocation_ = state->getUniformLocation("u_screenSize");
+        extraDataLocation_ = state->getUniformLocation("u_extraData");
+        // The engine has no separate retina factor: the frame size is already in pixels.
+        const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
+        state->setUniformVec2(screenSizeLocation_, frame.width, frame.height);
+    }
+    refreshAnimationHold();
+}
+
+void KtShaderNode::setMainColor(const engine::Color4B& color) { mainColor_ = engine::Color4F(color); }
+
+void KtShaderNode::setExtraData(float x, float y, float z, float w) { extraData_ = {{x, y, z, w}}; }
+
+void KtShaderNode::setLifeTime(float seconds) {
+    lifeTime_ = seconds;
+    refreshAnimationHold();
+}
+
+void KtShaderNode::setIsEnable(bool enable) {
+    isEnable_ = enable;
+    refreshAnimationHold();
+}
+
+bool KtShaderNode::isLifeEnd() const { return lifeTime_ > 0 && elapsedTime_ > lifeTime_; }
+
+void KtShaderNode::revive() {
+    isEnable_ = true;
+    elapsedTime_ = 0;
+    refreshAnimationHold();
+}
+
+bool KtShaderNode::isTimeDriven() const {
+    return timeLocation_ >= 0 && programState_ && !programState_->getProgram()->failed();
+}
+
+void KtShaderNode::updateUniforms() {
+    if (!programState_) return;
+    engine::ProgramState* s = programState_.get();
+    s->setUniformVec2(resolutionLocation_, shaderSize_.width, shaderSize_.height);
+    // Opacity set on the node (a tile fading out passes its opacity down) scales the alpha; at
+    // full opacity the shader sees the main colour unchanged.
+    const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
+    s->setUniformVec4(mainColorLocation_, mainColor_.r, mainColor_.g, mainColor_.b, mainColor_.a * opacity);
+    s->setUniformVec4(timeLocation_, elapsedTime_, lifeTime_, 0, 0);
+    s->setUniformVec4(extraDataLocation_, extraData_[0], extraData_[1], extraData_[2], extraData_[3]);
+}
+
+void KtShaderNode::update(float dt) {
+    elapsedTime_ += dt;
+    refreshAnimationHold();
+}
+
+bool KtShaderNode::drawsNow() const { return isEnable_ && !isLifeEnd(); }
+
+// The engine reports a shader that fails to compile or link; the node names its file once and
+// stops queuing a command that can never draw.
+bool KtShaderNode::shaderUnusable() {
+    if (!programState_) return true;
+    if (!programState_->getProgram()->failed()) return false;
+    if (!failureLogged_) {
+        std::string files = "'" + fragmentFile_ + "'";
+        if (!vertexFile_.empty()) files += " with vertex shader '" + vertexFile_ + "'";
+        engine::log("KtShaderNode: shader %s does not build; the node draws nothing", files.c_str());
+        failureLogged_ = true;
+        refreshAnimationHold();
+    }
+    return true;
+}
+
+void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
+    if (!renderer || !drawsNow() || shaderUnusable()) return;
+    command_.init(0, transform, flags);
+    programState_->setUniformMat4(mvpLocation_, transform);
+    updateUniforms();
+    // The renderer counts the command as one draw call of six vertices.
+    renderer->addCommand(&command_);
+}
+
+void KtShaderNode::onEnter() {
+    Node::onEnter();
+    refreshAnimationHold();
+}
+
+void KtShaderNode::onExit() {
+    Node::onExit();
+    refreshAnimationHold();
+}
+
+// A node in the running scene whose picture changes with time keeps the screen from being
+// treated as still while it draws; a still shape (a tile body, a background) never does.
+void KtShaderNode::refreshAnimationHold() {
+    bool hold = isRunning() && drawsNow() && isTimeDriven();
+    if (hold == holdsAnimation_) return;
+    holdsAnimation_ = hold;
+    if (hold) {
+        engine::FrameRenderer::beginAnimating();
+    } else {
+        engine::FrameRenderer::endAnimating();
+    }
+}
+
+void KtShaderNode::addDumpFields(engine::DumpWriter& out) const {
+    out.field("shader", fragmentFile_);
+    out.field("enabled", isEnable_);
+    out.field("lifeTime", static_cast<double>(lifeTime_));
+    out.field("elapsedTime", static_cast<double>(elapsedTime_));
+}
