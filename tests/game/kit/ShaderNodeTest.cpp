@@ -8,7 +8,12 @@
 #include "engine/base/Log.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "kit/KtShaderEffect.h"
 #include "kit/KtShaderNode.h"
+#include "kit/KtShaderSprite.h"
 #include "tests/game/kit/ShaderTestSupport.h"
 
 using engine::Color3B;
@@ -424,6 +429,120 @@ TEST_F(ShaderNodeDraws, BrokenShadersLogOnceAndDrawNothing) {
         EXPECT_FALSE(n->isHoldingAnimation()) << c.name;
         n->removeFromParent();
     }
+}
+
+// ------------------------------------------------------------------ shader sprites and effects
+
+// The picture with red and blue swapped, scaled by the extra data; dimmed to half unless
+// u_resolution is the 16 x 8 pixels of the whole texture.
+const char* kSwapEffect = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform vec2 u_resolution;
+uniform vec4 u_extraData;
+void main() {
+    float k = (u_resolution.x == 16.0 && u_resolution.y == 8.0) ? 1.0 : 0.5;
+    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord).bgra * vec4(u_extraData.rgb * k, 1.0);
+}
+)";
+
+// A 16 x 8 red texture in the cache as "test/red16x8.png", and its left half as the frame "red_half.png".
+engine::Texture2D* addRedTexture() {
+    RefPtr<engine::Image> image = engine::Image::create(16, 8);
+    for (size_t i = 0; i < image->pixels().size(); i += 4) {
+        image->pixels()[i] = 255;
+        image->pixels()[i + 3] = 255;
+    }
+    engine::Texture2D* t = engine::TextureCache::getInstance()->addImage(image.get(), "test/red16x8.png");
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::create(t, engine::Rect(0, 0, 8, 8)).get(), "red_half.png");
+    return t;
+}
+
+TEST_F(ShaderNodeHeadless, ShaderSpriteFactoriesAndTheirFailures) {
+    addRedTexture();
+    RefPtr<KtShaderSprite> byFile = KtShaderSprite::create("test/red16x8.png");
+    ASSERT_TRUE(byFile);
+    EXPECT_EQ(byFile->getContentSize(), engine::Size(16, 8));
+    RefPtr<KtShaderSprite> byName = KtShaderSprite::createWithSpriteFrameName("red_half.png");
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->getContentSize(), engine::Size(8, 8));
+    RefPtr<KtShaderSprite> byFrame = KtShaderSprite::createWithSpriteFrame(byName->getSpriteFrame());
+    ASSERT_TRUE(byFrame);
+    EXPECT_EQ(byFrame->getTexture(), byName->getTexture());
+    EXPECT_EQ(byFile->getEffect(), nullptr);
+
+    EXPECT_FALSE(KtShaderSprite::create("res/no_such_picture.png"));
+    EXPECT_FALSE(KtShaderSprite::createWithSpriteFrameName("no_such_frame.png"));
+    EXPECT_FALSE(KtShaderSprite::createWithSpriteFrame(nullptr));
+    EXPECT_FALSE(KtShaderEffect::createWithFragFile("shaders/no_such_effect.frag"));
+}
+
+TEST_F(ShaderNodeHeadless, EffectTakesTheTargetTextureSizeAndIsHeldByOneSprite) {
+    addRedTexture();
+    RefPtr<KtShaderEffect> effect = KtShaderEffect::createWithFragFile(dir.write("swap.frag", kSwapEffect));
+    ASSERT_TRUE(effect);
+    ASSERT_NE(effect->getProgramState(), nullptr);
+    EXPECT_EQ(effect->getResolution(), engine::Size(0, 0));
+    EXPECT_EQ(effect->getExtraData(), (std::array<float, 4>{{0, 0, 0, 0}}));
+
+    RefPtr<KtShaderSprite> half = KtShaderSprite::createWithSpriteFrameName("red_half.png");
+    half->setEffect(effect);
+    EXPECT_EQ(effect->getResolution(), engine::Size(16, 8));   // the texture's pixels, not the frame's
+    EXPECT_EQ(half->getProgramState(), effect->getProgramState());
+    EXPECT_EQ(effect->getReferenceCount(), 2u);
+    half->setEffect(effect);   // the same one again: nothing changes
+    EXPECT_EQ(effect->getReferenceCount(), 2u);
+
+    effect->setExtraData(1, 0.5f, 0.25f, 2);
+    effect->updateUniforms();
+    engine::ProgramState* s = effect->getProgramState();
+    const engine::UniformValue* extra = s->find(s->getUniformLocation("u_extraData"));
+    const engine::UniformValue* res = s->find(s->getUniformLocation("u_resolution"));
+    ASSERT_TRUE(extra && res);
+    EXPECT_EQ(std::vector<float>(extra->data, extra->data + 4), (std::vector<float>{1, 0.5f, 0.25f, 2}));
+    EXPECT_EQ(std::vector<float>(res->data, res->data + 2), (std::vector<float>{16, 8}));
+
+    half->setEffect(nullptr);
+    EXPECT_EQ(half->getProgramState(), nullptr);   // back to the standard program
+    EXPECT_EQ(effect->getReferenceCount(), 1u);
+    half->setEffect(effect);
+    half.reset();   // the sprite drops its reference as it goes
+    EXPECT_EQ(effect->getReferenceCount(), 1u);
+}
+
+TEST_F(ShaderNodeDraws, ShaderSpriteDrawsItsPictureThroughTheEffect) {
+    addRedTexture();
+    RefPtr<KtShaderSprite> sprite = KtShaderSprite::create("test/red16x8.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(500, 500);
+    sprite->setScale(10);   // 160 x 80 points
+    scene->addChild(sprite);
+    EXPECT_TRUE(near(drawFrame().at(500, 500), {255, 0, 0}));   // no effect: the plain picture
+
+    RefPtr<KtShaderEffect> effect = KtShaderEffect::createWithFragFile(dir.write("swap.frag", kSwapEffect));
+    ASSERT_TRUE(effect);
+    effect->setExtraData(1, 1, 1, 1);
+    sprite->setEffect(effect);
+    EXPECT_TRUE(near(drawFrame().at(500, 500), {0, 0, 255}));
+    // The uniforms are written at every draw: a change shows on the next frame.
+    effect->setExtraData(1, 1, 0.5f, 1);
+    EXPECT_TRUE(near(drawFrame().at(500, 500), {0, 0, 128}));
+
+    // A frame of the same texture still reports the whole texture's size.
+    RefPtr<KtShaderSprite> half = KtShaderSprite::createWithSpriteFrameName("red_half.png");
+    half->setPosition(800, 500);
+    half->setScale(10);
+    half->setEffect(effect);
+    scene->addChild(half);
+    Frame f = drawFrame();
+    EXPECT_TRUE(near(f.at(800, 500), {0, 0, 128}));
+    EXPECT_TRUE(near(f.at(500, 500), {0, 0, 128}));
+
+    sprite->setEffect(nullptr);
+    EXPECT_TRUE(near(drawFrame().at(500, 500), {255, 0, 0}));
 }
 
 }  // namespace
