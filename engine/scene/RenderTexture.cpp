@@ -1,0 +1,123 @@
+#include "engine/scene/RenderTexture.h"
+
+#include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
+    return makeRef<RenderTexture>([&](RenderTexture& r) { return r.initWithSize(width, height); });
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        log("RenderTexture: no texture of %d x %d", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    texture_ = Texture2D::createRenderTarget(width, height);
+    sprite_ = Sprite::createWithTexture(texture_.get());
+    if (!texture_ || !sprite_) return false;
+    sprite_->setFlippedY(true);   // GL's rows start at the bottom
+    sprite_->setAnchorPoint({0, 0});
+    addChild(sprite_);
+    setContentSize({static_cast<float>(width), static_cast<float>(height)});
+    return true;
+}
+
+RenderTexture::~RenderTexture() { releaseFramebuffer(); }
+
+void RenderTexture::releaseFramebuffer() {
+    if (RenderContext::isActive() && generation_ == RenderContext::generation()) {
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (stencil_) glDeleteRenderbuffers(1, &stencil_);
+    }
+    fbo_ = stencil_ = 0;
+}
+
+bool RenderTexture::ensureFramebuffer() {
+    if (!RenderContext::isActive()) return false;
+    if (generation_ != RenderContext::generation()) fbo_ = stencil_ = 0;
+    if (fbo_) return true;
+    generation_ = RenderContext::generation();
+    unsigned tex = texture_->glName();
+    if (!tex) return false;
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glGenRenderbuffers(1, &stencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Clipping inside captures needs the stencil; drawing without it beats not drawing.
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &stencil_);
+        stencil_ = 0;
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (!ok) {
+        log("RenderTexture: the offscreen framebuffer is incomplete");
+        releaseFramebuffer();
+    }
+    return ok;
+}
+
+bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, const Color4F& c) {
+    if (!node) return false;
+    GLint previous = 0, viewport[4] = {0, 0, 0, 0};
+    if (RenderContext::isActive()) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    if (!ensureFramebuffer()) {
+        if (RenderContext::isActive()) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    if (clear) {
+        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    Renderer renderer;
+    Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
+    // The node is drawn as if its parent's space were the texture's.
+    node->visit(&renderer, projection * transform, 0);
+    renderer.render();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return true;
+}
+
+RefPtr<Image> RenderTexture::newImage() const {
+    if (!fbo_ || !RenderContext::isActive() || generation_ != RenderContext::generation()) return {};
+    RefPtr<Image> img = Image::create(width_, height_);
+    if (!img) return img;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels().data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    img->flipRows();
+    img->setPremultiplied(true);
+    img->unpremultiplyAlpha();
+    return img;
+}
+
+bool RenderTexture::saveToFile(const std::string& fullPath) const {
+    RefPtr<Image> img = newImage();
+    return img && img->savePng(fullPath);
+}
+
+}  // namespace engine
