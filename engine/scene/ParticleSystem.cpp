@@ -111,6 +111,7 @@ bool ParticleSystem::initWithTotal(int count) {
     random_ = (g_seed += 0x6D2B79F5u);
     setTotalParticles(count);
     setAnchorPoint({0, 0});
+    setTexture(TextureCache::getInstance()->getWhiteTexture());   // plain squares until a picture is set
     scheduleUpdate();
     return true;
 }
