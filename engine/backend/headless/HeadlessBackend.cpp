@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudioBackend.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -39,7 +40,7 @@ void HeadlessBackend::shutDown() {
     g_backend = nullptr;
 }
 
-HeadlessBackend::HeadlessBackend(const Config& c) {
+HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels) {
     Clock::reset();
     Clock::setWallTime(c.wallClock);
     Director::destroyInstance();
@@ -61,7 +62,7 @@ HeadlessBackend::HeadlessBackend(const Config& c) {
     Device::setLanguageCode(c.language);
     AudioEngine::destroyInstance();
     AudioEngine::getInstance();
-    if (c.render) OffscreenRenderer::start(c.screenPixels);
+    if (c.render) openSurface();
     d->runWithScene(Scene::create());
 }
 
@@ -71,7 +72,7 @@ HeadlessBackend::~HeadlessBackend() {
     releaseAllSingletons();
     Application::destroyInstance();
     Director::destroyInstance();
-    OffscreenRenderer::stop();
+    closeSurface();
     KeyValueStore::destroyInstance();
     AudioEngine::destroyInstance();
     FileUtils::destroyInstance();
@@ -82,6 +83,11 @@ HeadlessBackend::~HeadlessBackend() {
         std::filesystem::remove_all(dataDir_, ec);
     }
 }
+
+bool HeadlessBackend::openSurface() { return OffscreenRenderer::start(screenPixels_); }
+void HeadlessBackend::closeSurface() { OffscreenRenderer::stop(); }
+double HeadlessBackend::now() const { return Clock::frameTime(); }
+std::unique_ptr<AudioBackend> HeadlessBackend::openAudio() { return std::make_unique<RecordingAudioBackend>(); }
 
 void HeadlessBackend::launchApp() {
     Application* app = Application::getInstance();

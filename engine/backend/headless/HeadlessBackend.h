@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/Touch.h"
@@ -11,8 +12,9 @@ namespace engine {
 class Scene;
 
 // The engine on a virtual clock: frames of exactly 1/30 s, input injected by the caller, sounds
-// recorded, and real GLES drawing offscreen when pictures are wanted.
-class HeadlessBackend {
+// recorded, and real GLES drawing offscreen when pictures are wanted. Its frame loop is the
+// caller's: advance() steps the frames a test or script asks for.
+class HeadlessBackend : public Backend {
 public:
     struct Config {
         Size screenPixels{1080, 2340};
@@ -26,14 +28,26 @@ public:
     static void startUp(const Config& config);
     static void shutDown();
 
-    void launchApp();
+    // ---- the port's functions (engine/backend/Backend.h) ----
+    const char* portName() const override { return "headless"; }
+    bool openSurface() override;                   // the offscreen GLES surface, for config.render
+    Size framePixels() const override { return screenPixels_; }
+    void presentFrame() override {}                // frames stay offscreen until a screenshot reads them
+    void closeSurface() override;
+    bool pumpEvents() override { return true; }    // input is injected between frames by the caller
+    void requestQuit() override {}                 // the script or test decides when to stop
+    double now() const override;                   // the virtual frame clock
+    void waitUntil(double) override {}             // virtual time never waits
+    std::unique_ptr<AudioBackend> openAudio() override;   // the recording backend
+    void launchApp() override;
+    void enterBackground() override;
+    void enterForeground() override;
+
     void advance(double seconds);
     void touchDown(Vec2 at);
     void touchMove(Vec2 at);
     void touchUp(Vec2 at);
     void keyBack();
-    void enterBackground();
-    void enterForeground();
     std::vector<std::string> takePlayedSounds();
     std::string dumpJson();
     bool screenshot(const std::string& pngPath);
@@ -41,9 +55,10 @@ public:
 
 private:
     explicit HeadlessBackend(const Config& config);
-    ~HeadlessBackend();
+    ~HeadlessBackend() override;
     void cancelTouch();
 
+    Size screenPixels_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
     bool background_ = false;
