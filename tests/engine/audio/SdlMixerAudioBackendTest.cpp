@@ -180,3 +180,26 @@ TEST_F(SdlMixerAudioBackendTest, AudioEngineResolvesNamesAndNotesWhatStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own sound files, mp3 and wav, all decode as effects and as music.
+TEST_F(SdlMixerAudioBackendTest, TheGamesSoundFilesPlay) {
+    auto audio = open();
+    ASSERT_TRUE(audio);
+    FileUtils* files = FileUtils::getInstance();
+    const char* names[] = {"sounds/bgm_menu.mp3", "sounds/effect_button.wav", "sounds/effect_spin.mp3",
+                           "sounds/start_game.wav"};
+    for (const char* name : names) {
+        std::string p = files->fullPathForFilename(name);
+        ASSERT_FALSE(p.empty()) << name;
+        unsigned id = audio->playEffect(p, true, 1, 0, 1);
+        EXPECT_NE(id, 0u) << name;
+        audio->stopEffect(id);
+        EXPECT_TRUE(audio->playMusic(p, false)) << name;
+    }
+    audio->stopMusic();
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+}  // namespace
