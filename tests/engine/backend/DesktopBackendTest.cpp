@@ -26,6 +26,7 @@ struct Seen {
     std::vector<std::string> input;
     std::vector<Vec2> touchAt;
     Size frame, win;
+    Size resizedFrame, resizedWin;
     uint64_t frames = 0;
     bool drawing = false;
 };
@@ -56,6 +57,17 @@ void pushScript() {
     e.key.keysym.sym = SDLK_ESCAPE;
     push(e);
     e.type = SDL_KEYUP;
+    push(e);
+}
+
+void pushTap(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    push(e);
+    e.type = SDL_MOUSEBUTTONUP;
     push(e);
 }
 
@@ -93,10 +105,18 @@ public:
             [](float) {
                 Director* dir = Director::getInstance();
                 g_seen.frames = dir->getTotalFrames();
-                g_seen.frame = dir->getFrameSize();
-                g_seen.win = dir->getWinSize();
+                if (g_seen.frames == 1) {
+                    g_seen.frame = dir->getFrameSize();
+                    g_seen.win = dir->getWinSize();
+                }
                 g_seen.drawing = FrameRenderer::isAttached() && dir->canDraw();
                 if (g_seen.frames == 2) pushScript();
+                if (g_seen.frames == 4) SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 780, 844);
+                if (g_seen.frames == 6) {
+                    g_seen.resizedFrame = dir->getFrameSize();
+                    g_seen.resizedWin = dir->getWinSize();
+                    pushTap(390, 422);
+                }
             },
             0, "watch");
         return true;
@@ -118,7 +138,7 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     // This test binary has no game factory of its own to keep.
     Application::setFactory([] { return std::make_unique<WindowedApp>(); });
     DesktopOptions o;
-    o.maxFrames = 6;
+    o.maxFrames = 7;
     int status = DesktopBackend::run(o);
     Application::setFactory(nullptr);
 
@@ -126,19 +146,25 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     std::vector<std::string> calls{"initGLContextAttrs", "didFinishLaunching", "didEnterBackground",
                                    "willEnterForeground"};
     EXPECT_EQ(g_seen.calls, calls);
-    EXPECT_EQ(g_seen.frames, 6u);
+    EXPECT_EQ(g_seen.frames, 7u);
     EXPECT_TRUE(g_seen.drawing);
     EXPECT_GT(g_seen.frame.width, 0);
     EXPECT_EQ(g_seen.win.width, 1125);
-    EXPECT_EQ(g_seen.win.height, std::ceil(g_seen.frame.height * 1125 / g_seen.frame.width));
+    EXPECT_EQ(g_seen.frame, Size(390, 844));
+    EXPECT_EQ(g_seen.win, Size(1125, 2435));
+    // A wider window keeps the design width; the height follows the new shape.
+    EXPECT_EQ(g_seen.resizedFrame, Size(780, 844));
+    EXPECT_EQ(g_seen.resizedWin, Size(1125, 1218));
     // The drag's touch was cancelled by the minimise, and the restore and Back keys followed.
     std::vector<std::string> input{"began",          "moved",    "cancelled", "app_background",
-                                   "app_foreground", "key down 6", "key up 6"};
+                                   "app_foreground", "key down 6", "key up 6", "began", "ended"};
     EXPECT_EQ(g_seen.input, input);
-    ASSERT_EQ(g_seen.touchAt.size(), 2u);
+    ASSERT_EQ(g_seen.touchAt.size(), 3u);
     EXPECT_NEAR(g_seen.touchAt[0].x, 562.5, 0.5);
     EXPECT_NEAR(g_seen.touchAt[0].y, g_seen.win.height / 2, 0.5);
     EXPECT_NEAR(g_seen.touchAt[1].y, g_seen.win.height * 0.75, 0.5);
+    EXPECT_NEAR(g_seen.touchAt[2].x, 562.5, 0.5) << "mapped with the resized window";
+    EXPECT_NEAR(g_seen.touchAt[2].y, 609, 0.5);
 }
 
 TEST(DesktopBackend, WithoutAnApplicationItEndsWithAnError) {
