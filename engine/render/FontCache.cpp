@@ -102,12 +102,20 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
 
 FT_Face FontCache::faceForCodepoint(FT_Face primary, float size, uint32_t cp) {
     if (primary && FT_Get_Char_Index(primary, cp) != 0) return primary;
+    auto key = std::make_pair(primary, cp);
+    auto known = fallbackFor_.find(key);
+    if (known != fallbackFor_.end()) return known->second;
+    FT_Face chosen = primary;
     for (const std::string& file : fallbackFontFiles()) {
         if (!exists(file)) continue;
         FT_Face f = face(file, size);
-        if (f && FT_Get_Char_Index(f, cp) != 0) return f;
+        if (f && FT_Get_Char_Index(f, cp) != 0) {
+            chosen = f;
+            break;
+        }
     }
-    return primary;
+    fallbackFor_[key] = chosen;
+    return chosen;
 }
 
 bool FontCache::place(int w, int h, int& page, int& x, int& y) {

@@ -48,6 +48,7 @@ private:
     FT_Library library_ = nullptr;
     std::map<std::pair<std::string, int>, FT_Face> faces_;
     std::map<std::string, bool> unreadable_;
+    std::map<std::pair<FT_Face, uint32_t>, FT_Face> fallbackFor_;
     std::map<std::tuple<FT_Face, unsigned, int>, Glyph> glyphs_;
     std::vector<RefPtr<Texture2D>> pages_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

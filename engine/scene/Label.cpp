@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/base/Log.h"
@@ -10,6 +11,21 @@
 #include "engine/scene/QuadBuilder.h"
 
 namespace engine {
+
+namespace {
+// Beyond these a glyph no longer fits the atlas and rasterising it would only burn memory.
+constexpr float kMaxFontSize = 512;
+constexpr int kMaxOutline = 32;
+
+float saneFontSize(float size) {
+    if (!(size > 0)) return 12;
+    if (size > kMaxFontSize) {
+        log("Label: font size %.0f is too large; %.0f is used", size, kMaxFontSize);
+        return kMaxFontSize;
+    }
+    return size;
+}
+}  // namespace
 
 RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                    const Size& dimensions, TextHAlignment h, TextVAlignment v) {
@@ -29,7 +45,7 @@ bool Label::initWith(const std::string& text, const std::string& fontFile, float
                      TextHAlignment h, TextVAlignment v) {
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     text_ = text;
-    fontSize_ = size > 0 ? size : 12;
+    fontSize_ = saneFontSize(size);
     dimensions_ = dimensions;
     hAlign_ = h;
     vAlign_ = v;
@@ -55,7 +71,7 @@ void Label::setString(const std::string& text) {
 
 void Label::enableOutline(const Color4B& color, int width) {
     outlineColor_ = color;
-    int w = width > 0 ? width : 0;
+    int w = width > 0 ? std::min(width, kMaxOutline) : 0;
     if (w == outline_) return;
     outline_ = w;
     relayout();
@@ -81,7 +97,7 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 
 void Label::setFontSize(float size) {
     if (!(size > 0) || size == fontSize_) return;
-    fontSize_ = size;
+    fontSize_ = saneFontSize(size);
     setFontFile(fontFile_);
 }
 

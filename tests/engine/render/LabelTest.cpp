@@ -125,7 +125,12 @@ TEST_F(LabelLayoutTest, SystemFontAndBadInputStillGiveText) {
     RefPtr<Label> missing = Label::createWithTTF("Hello", "fonts/no_such_font.ttf", 30);
     RefPtr<Label> system = Label::createWithSystemFont("Hello", "", 30);
     RefPtr<Label> broken = Label::createWithSystemFont("abc\xff\xfe\xc3", "Arial", 30);
+    RefPtr<Label> huge = Label::createWithTTF("big", kLatin, 1e7f);
+    huge->enableOutline(Color4B::BLACK, 100000);
     setLogSink(old);
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->getFontSize(), 512);
+    EXPECT_LE(huge->getOutlineSize(), 32);
     ASSERT_TRUE(missing && system && broken);
     EXPECT_FALSE(FontCache::systemFontFile().empty());
     EXPECT_EQ(missing->getFontFile(), FontCache::systemFontFile());

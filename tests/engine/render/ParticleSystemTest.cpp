@@ -133,3 +133,32 @@ TEST_F(ParticleRenderTest, ParticlesDrawInTheirColourAsOneBatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleSystemTest, HostileNumbersAreClampedOrDefaulted) {
+    struct Case {
+        const char* key;
+        Value value;
+    } cases[] = {
+        {"maxParticles", 1000000000}, {"particleLifespan", -5.0}, {"emissionRate", 1e30},
+        {"duration", std::string("soon")}, {"startParticleSize", -100.0}, {"speed", std::string("nan")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ValueMap d = fixture();
+        d[c.key] = c.value;
+        RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(d, "");
+        ASSERT_TRUE(p);
+        EXPECT_LE(p->getTotalParticles(), 100000);
+        engine::testing::currentScene()->addChild(p);
+        engine::testing::advance(0.2);
+        for (Vec2 at : p->getParticlePositions()) {
+            EXPECT_TRUE(std::isfinite(at.x));
+            EXPECT_TRUE(std::isfinite(at.y));
+        }
+        p->removeFromParent();
+    }
+}
+
+}  // namespace

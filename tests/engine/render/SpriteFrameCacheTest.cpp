@@ -90,3 +90,46 @@ TEST_F(SpriteFrameCacheTest, TextureCacheLoadsOnceAndForgetsByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile files: numbers where text belongs, text where numbers belong, sizes out of range.
+class HostileInputTest : public SpriteFrameCacheTest {};
+
+TEST_F(HostileInputTest, BrokenAtlasEntriesAreSkippedNotFatal) {
+    std::vector<std::string> lines;
+    LogSink old = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+    ValueMap frames;
+    ValueMap good, noSize, junk, notADict;
+    good["textureRect"] = "{{0,0},{16,16}}";
+    good["spriteSize"] = "{16,16}";
+    noSize["textureRect"] = "{{0,0},{0,0}}";
+    junk["textureRect"] = "{{a,b},{";
+    junk["spriteSourceSize"] = 12;
+    frames["good.png"] = good;
+    frames["nosize.png"] = noSize;
+    frames["junk.png"] = junk;
+    frames["text.png"] = std::string("just text");
+    ValueMap meta;
+    meta["format"] = 3;
+    ValueMap atlas;
+    atlas["frames"] = frames;
+    atlas["metadata"] = meta;
+    EXPECT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(atlas, nullptr, "hostile"));
+    EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("good.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("nosize.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("junk.png"), nullptr);
+    meta["format"] = 99;
+    atlas["metadata"] = meta;
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(atlas, nullptr, "hostile2"));
+    atlas["frames"] = std::string("no frames");
+    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(atlas, nullptr, "hostile3"));
+    // A frame without a texture measures but draws nothing.
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("good.png");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->getContentSize(), Size(16, 16));
+    setLogSink(old);
+    EXPECT_GE(lines.size(), 3u);
+}
+
+}  // namespace
