@@ -9,6 +9,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "kit/KtShaderEffect.h"
@@ -138,6 +139,18 @@ TEST_F(ShaderNodeHeadless, CountsTimeOnlyWhileInTheScene) {
     n->setIsEnable(false);   // drawing off, the clock runs on
     engine::testing::advance(0.5);
     EXPECT_NEAR(n->getElapsedTime(), 1.0, 1e-5);
+}
+
+TEST_F(ShaderNodeHeadless, LivesWithoutAnyGLAndShowsInTheDump) {
+    RefPtr<KtShaderNode> n = make(kTimed, 64, 32);
+    n->setLifeTime(2);
+    scene()->addChild(n);
+    engine::testing::advance(1);
+    EXPECT_FALSE(engine::RenderContext::isActive());
+    std::string dump = engine::testing::dumpJson();
+    EXPECT_NE(dump.find("{\"type\":\"KtShaderNode\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"w\":64,\"h\":32"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("probe.frag\",\"enabled\":true,\"lifeTime\":2"), std::string::npos) << dump;
 }
 
 TEST_F(ShaderNodeHeadless, LifeTimeEndsOnTheFirstFrameAfterItAndReviveRestarts) {
