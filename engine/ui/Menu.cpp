@@ -4,6 +4,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 
@@ -39,8 +40,21 @@ bool Menu::visibleUpToTheScene() const {
     return true;
 }
 
+// A menu inside a clipping layout (a scroll view's rows, a page view's pages) answers only where
+// it can be seen: a button scrolled out of view must not catch a tap meant for what is there.
+bool Menu::insideClippingAncestors(const Vec2& world) const {
+    for (const Node* n = getParent(); n; n = n->getParent()) {
+        auto* layout = dynamic_cast<const ui::Layout*>(n);
+        if (!layout || !layout->isClippingEnabled()) continue;
+        const Size& s = layout->getContentSize();
+        if (!Rect(0, 0, s.width, s.height).containsPoint(layout->convertToNodeSpace(world))) return false;
+    }
+    return true;
+}
+
 MenuItem* Menu::itemForTouch(Touch* touch) {
     Vec2 at = touch->getLocation();
+    if (!insideClippingAncestors(at)) return nullptr;
     sortAllChildren();
     // Topmost first: the last drawn child wins.
     const auto& kids = getChildren();

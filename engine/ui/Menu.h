@@ -45,6 +45,7 @@ private:
     void onTouchCancelled();
     MenuItem* itemForTouch(Touch* touch);
     bool visibleUpToTheScene() const;
+    bool insideClippingAncestors(const Vec2& world) const;
 
     RefPtr<EventListenerTouchOneByOne> listener_;
     RefPtr<MenuItem> selected_;

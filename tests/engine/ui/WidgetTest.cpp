@@ -365,3 +365,28 @@ TEST_F(WidgetTest, LayoutKeepsItsBackgroundSettingsAndLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollViewTest, AButtonScrolledOutOfViewCatchesNoTap) {
+    int taps = 0;
+    auto picture = Node::create();
+    picture->setContentSize({200, 100});
+    auto menu = Menu::create();
+    menu->setPosition(0, 0);
+    auto button = MenuItemSprite::create(picture, nullptr, [&](Ref*) { ++taps; });
+    button->setPosition(250, 550);  // container coordinates
+    menu->addChild(button);
+    view->addChild(menu, 99);
+    // At the top the button is drawn at y 0..100 on screen, below the view (which starts at 100):
+    // cut off, so a tap there is not for it.
+    ht::touchDown(350, 50);
+    ht::touchUp(350, 50);
+    EXPECT_EQ(taps, 0);
+    view->jumpToPercentVertical(50);  // now at y 300..400, inside the view
+    ht::touchDown(350, 350);
+    ht::touchUp(350, 350);
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
