@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "devtools/DemoScene.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -16,7 +17,8 @@ const bool g_registered = [] {
     return true;
 }();
 
-engine::RefPtr<engine::Scene> createFirstScene() { return engine::Scene::create(); }
+// The engine tour stands in for the splash and menu scenes until they exist.
+engine::RefPtr<engine::Scene> createFirstScene() { return DemoScene::create(); }
 
 }  // namespace
 
