@@ -1,6 +1,10 @@
 #include "kit/KtShaderNode.h"
 
+#include <map>
+#include <new>
+
 #include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
@@ -21,6 +25,30 @@ std::string readShader(const std::string& file, const char* kind) {
         return {};
     }
     return source;
+}
+
+// Tiles come and go by the dozen and all draw the same shader: one program per pair of sources,
+// so each is compiled once per context. Every node still has its own program state. Released
+// with the other single instances when the engine stops.
+std::map<std::string, engine::RefPtr<engine::Program>>* g_programs = nullptr;
+
+void releasePrograms() {
+    delete g_programs;
+    g_programs = nullptr;
+}
+
+engine::RefPtr<engine::Program> sharedProgram(const std::string& vertex, const std::string& fragment) {
+    if (!g_programs) {
+        g_programs = new (std::nothrow) std::map<std::string, engine::RefPtr<engine::Program>>();
+        if (!g_programs) return engine::Program::create(vertex, fragment);
+        engine::registerSingletonRelease(&releasePrograms);
+    }
+    std::string key = vertex + '\0' + fragment;
+    auto it = g_programs->find(key);
+    if (it != g_programs->end()) return it->second;
+    engine::RefPtr<engine::Program> program = engine::Program::create(vertex, fragment);
+    if (program) (*g_programs)[key] = program;
+    return program;
 }
 
 }  // namespace
@@ -65,7 +93,7 @@ void KtShaderNode::loadShaderVertex(const std::string& vertexFile, const std::st
                                             : readShader(vertexFile, "vertex");
     engine::RefPtr<engine::ProgramState> state;
     if (!fragment.empty() && !vertex.empty()) {
-        engine::RefPtr<engine::Program> program = engine::Program::create(vertex, fragment);
+        engine::RefPtr<engine::Program> program = sharedProgram(vertex, fragment);
         if (program) state = engine::ProgramState::create(program.get());
     }
     if (!state && programState_) {

@@ -129,6 +129,22 @@ TEST_F(ShaderNodeHeadless, StartsWithItsDefaultsSizeAndCentreAnchor) {
     EXPECT_EQ(uniformValue(n.get(), "u_screenSize", 2), (std::vector<float>{1080, 2340}));
 }
 
+TEST_F(ShaderNodeHeadless, NodesOfOneShaderShareTheProgramButNotTheirValues) {
+    RefPtr<KtShaderNode> a = make(kUniformProbe);
+    RefPtr<KtShaderNode> b = make(kUniformProbe, 50, 50);
+    RefPtr<KtShaderNode> other = make(kSolid);
+    ASSERT_TRUE(a->getProgramState() && b->getProgramState() && other->getProgramState());
+    EXPECT_EQ(a->getProgramState()->getProgram(), b->getProgramState()->getProgram());
+    EXPECT_NE(a->getProgramState(), b->getProgramState());
+    EXPECT_NE(a->getProgramState()->getProgram(), other->getProgramState()->getProgram());
+    a->setExtraData(1, 2, 3, 4);
+    a->updateUniforms();
+    b->updateUniforms();
+    EXPECT_EQ(uniformValue(a.get(), "u_extraData", 4), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(uniformValue(b.get(), "u_extraData", 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(uniformValue(b.get(), "u_resolution", 2), (std::vector<float>{50, 50}));
+}
+
 TEST_F(ShaderNodeHeadless, CountsTimeOnlyWhileInTheScene) {
     RefPtr<KtShaderNode> n = make(kSolid);
     engine::testing::advance(0.2);
