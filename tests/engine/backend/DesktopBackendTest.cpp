@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -28,6 +29,7 @@ struct Seen {
     Size frame, win;
     Size resizedFrame, resizedWin;
     uint64_t frames = 0;
+    double frameTime = 0;
     bool drawing = false;
 };
 Seen g_seen;
@@ -105,6 +107,7 @@ public:
             [](float) {
                 Director* dir = Director::getInstance();
                 g_seen.frames = dir->getTotalFrames();
+                g_seen.frameTime = Clock::frameTime();
                 if (g_seen.frames == 1) {
                     g_seen.frame = dir->getFrameSize();
                     g_seen.win = dir->getWinSize();
@@ -147,6 +150,9 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
                                    "willEnterForeground"};
     EXPECT_EQ(g_seen.calls, calls);
     EXPECT_EQ(g_seen.frames, 7u);
+    // Frames come no faster than the interval (the first one at once), and no delta passes 0.1 s.
+    EXPECT_GE(g_seen.frameTime, 6.0 / 30 - 0.01);
+    EXPECT_LE(g_seen.frameTime, 7 * DesktopBackend::kMaxFrameDelta);
     EXPECT_TRUE(g_seen.drawing);
     EXPECT_GT(g_seen.frame.width, 0);
     EXPECT_EQ(g_seen.win.width, 1125);
