@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 FontCache* g_fonts = nullptr;
+uint32_t g_generation = 0;
 constexpr int kPageSize = 1024;
 constexpr int kPadding = 1;
 
@@ -33,10 +34,16 @@ bool exists(const std::string& path) { return FileUtils::getInstance()->isFileEx
 
 FontCache* FontCache::getInstance() {
     if (!g_fonts) {
+        ++g_generation;
         g_fonts = new FontCache();
         registerSingletonRelease(&FontCache::destroyInstance);
     }
     return g_fonts;
+}
+
+uint32_t FontCache::generation() {
+    getInstance();
+    return g_generation;
 }
 
 void FontCache::destroyInstance() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -27,6 +28,8 @@ public:
 
     static FontCache* getInstance();
     static void destroyInstance();
+    // Changes whenever a new cache starts: layouts made with an older one hold faces that are gone.
+    static uint32_t generation();
 
     // A face for a font file (found through FileUtils) at a size in points; null + log when the
     // file is unreadable. Faces live as long as the cache.

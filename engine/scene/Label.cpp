@@ -102,6 +102,7 @@ void Label::setFontSize(float size) {
 }
 
 void Label::relayout() {
+    fontGeneration_ = FontCache::generation();
     FT_Face face = FontCache::getInstance()->face(fontFile_, fontSize_);
     float wrap = dimensions_.width > 0 ? dimensions_.width - 2.0f * outline_ : maxLineWidth_;
     if (dimensions_.width > 0 && maxLineWidth_ > 0) wrap = std::min(wrap, maxLineWidth_);
@@ -142,6 +143,8 @@ std::vector<Label::PlacedGlyph> Label::getGlyphPlacement() const {
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    // A label kept across an engine restart lays itself out again with the new faces.
+    if (fontGeneration_ != FontCache::generation()) relayout();
     if (!renderer || layout_.lines.empty()) return;
     FontCache* fonts = FontCache::getInstance();
     uint8_t opacity = static_cast<uint8_t>(displayedOpacity_ * textColor_.a / 255);

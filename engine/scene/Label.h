@@ -82,6 +82,7 @@ private:
     int outline_ = 0;
     TextLayout::Result layout_;
     float textHeight_ = 0;
+    uint32_t fontGeneration_ = 0;
 };
 
 }  // namespace engine

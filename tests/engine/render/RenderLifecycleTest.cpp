@@ -48,8 +48,9 @@ TEST(RenderLifecycle, StopLeavesNothingBehindWithOrWithoutPictures) {
 }
 
 // A texture kept across two engine runs is uploaded again into the second run's context.
-TEST(RenderLifecycle, TextureOutlivesItsContext) {
+TEST(RenderLifecycle, TextureAndLabelOutliveTheirContext) {
     RefPtr<Texture2D> kept;
+    RefPtr<Label> label;
     for (int run = 0; run < 2; ++run) {
         engine::testing::HeadlessOptions o;
         o.screenWidth = 225;
@@ -61,6 +62,10 @@ TEST(RenderLifecycle, TextureOutlivesItsContext) {
         s->setPosition(500, 1000);
         s->setScale(10);
         engine::testing::currentScene()->addChild(s);
+        if (!label) label = Label::createWithSystemFont("kept", "", 60);
+        label->removeFromParent();
+        label->setPosition(500, 500);
+        engine::testing::currentScene()->addChild(label);
         char path[] = "/tmp/vantor-ctx-XXXXXX.png";
         int fd = mkstemps(path, 4);
         if (fd >= 0) close(fd);
@@ -70,6 +75,10 @@ TEST(RenderLifecycle, TextureOutlivesItsContext) {
         shot.scale = 0.2f;
         unlink(path);
         EXPECT_TRUE(near(shot.at(500, 1000), {0, 255, 0})) << "run " << run;
+        int inked = 0;
+        for (float x = 400; x < 600; x += 5)
+            for (float y = 480; y < 530; y += 5) inked += shot.at(x, y).r > 128;
+        EXPECT_GT(inked, 5) << "run " << run;
         engine::testing::stop();
     }
 }
