@@ -86,6 +86,7 @@ DesktopBackend::~DesktopBackend() {
     AudioEngine::destroyInstance();   // closes the mixer while SDL's audio is still up
     FileUtils::destroyInstance();
     closeSurface();
+    if (!options_.language.empty()) Device::setLanguageCode("");
     Clock::reset();
 }
 
