@@ -82,6 +82,17 @@ TEST_F(LabelLayoutTest, AlignmentPlacesLinesInTheDimensions) {
         EXPECT_NEAR(g.front().x, (400 - lineWidth) * c.expectLeft, 1.5f);
         EXPECT_GT(g.front().y, 150);   // top line
     }
+    // Vertically: the baseline moves down with the alignment.
+    float top = 0, middle = 0, bottom = 0;
+    for (auto [align, out] : {std::pair{TextVAlignment::TOP, &top}, std::pair{TextVAlignment::CENTER, &middle},
+                              std::pair{TextVAlignment::BOTTOM, &bottom}}) {
+        RefPtr<Label> l = Label::createWithTTF("Hi", kLatin, 30, Size(400, 200), TextHAlignment::LEFT, align);
+        *out = l->getGlyphPlacement().at(0).y;
+    }
+    EXPECT_GT(top, middle + 50);
+    EXPECT_GT(middle, bottom + 50);
+    EXPECT_GT(bottom, 0);
+    EXPECT_NEAR(top - middle, middle - bottom, 1);
 }
 
 TEST_F(LabelLayoutTest, ArabicWithANumberIsInVisualOrderAndJoined) {
