@@ -58,7 +58,8 @@ bool CustomCommand::execute(const std::vector<UniformValue>& uniforms) {
         glDisable(GL_BLEND);
     } else {
         glEnable(GL_BLEND);
-        glBlendFunc(blend_.src, blend_.dst);
+        // As for quads: alpha composes as "over", so screenshots and captures keep a correct alpha.
+        glBlendFuncSeparate(blend_.src, blend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     GLenum mode = primitive_ == Primitive::TRIANGLE_STRIP ? GL_TRIANGLE_STRIP
                   : primitive_ == Primitive::LINES        ? GL_LINES
