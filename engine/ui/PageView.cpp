@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
@@ -213,6 +214,8 @@ void PageView::onExit() {
     }
     Layout::onExit();
 }
+
+void PageView::addDumpFields(DumpWriter& out) const { out.field("currentPage", current_); }
 
 // ---------------------------------------------------------------- indicator
 

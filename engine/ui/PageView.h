@@ -57,6 +57,7 @@ public:
 
     void update(float dt) override;
     void onExit() override;
+    void addDumpFields(DumpWriter& out) const override;   // currentPage
 
     static constexpr float kTurnSeconds = 0.3f;
     static constexpr float kFlickSpeed = 800;   // points per second

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/ui/UiPaint.h"
@@ -252,6 +253,11 @@ void ScrollView::onExit() {
     dragging_ = false;
     stopMotion();
     Layout::onExit();
+}
+
+void ScrollView::addDumpFields(DumpWriter& out) const {
+    double percent = direction_ == Direction::VERTICAL ? getScrolledPercentVertical() : getScrolledPercentHorizontal();
+    out.field("scrolledPercent", percent);
 }
 
 // ---------------------------------------------------------------- scroll bar

@@ -60,6 +60,7 @@ public:
     void update(float dt) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void onExit() override;
+    void addDumpFields(DumpWriter& out) const override;   // scrolledPercent (0 at the top or left)
     ~ScrollView() override;
 
 protected:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -142,6 +143,11 @@ int Slider::percentAt(const Vec2& world) const {
     float w = std::max(1.0f, contentSize_.width);
     float fraction = std::max(0.0f, std::min(1.0f, convertToNodeSpace(world).x / w));
     return static_cast<int>(std::lround(fraction * static_cast<float>(maxPercent_)));
+}
+
+void Slider::addDumpFields(DumpWriter& out) const {
+    out.field("percent", percent_);
+    out.field("maxPercent", maxPercent_);
 }
 
 void Slider::emit(EventType type) {

@@ -49,6 +49,7 @@ public:
 
     void setEnabled(bool enabled) override;
     bool hitTest(const Vec2& world) const override;
+    void addDumpFields(DumpWriter& out) const override;   // percent, maxPercent
 
 protected:
     bool onTouchBegan(Touch* touch) override;

@@ -390,3 +390,28 @@ TEST_F(ScrollViewTest, AButtonScrolledOutOfViewCatchesNoTap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetTest, DumpShowsWidgetState) {
+    auto pages = PageView::create();
+    pages->setContentSize({100, 100});
+    pages->addPage(ui::Layout::create());
+    pages->addPage(ui::Layout::create());
+    pages->setCurrentPageIndex(1);
+    ht::currentScene()->addChild(pages);
+    auto slider = Slider::create();
+    slider->setMaxPercent(1000);
+    slider->setPercent(250);
+    ht::currentScene()->addChild(slider);
+    auto scroll = ScrollView::create();
+    scroll->setContentSize({100, 100});
+    scroll->setInnerContainerSize({100, 300});
+    scroll->jumpToBottom();
+    ht::currentScene()->addChild(scroll);
+    std::string dump = ht::dumpJson();
+    for (const char* field : {"\"currentPage\":1", "\"percent\":250", "\"maxPercent\":1000", "\"scrolledPercent\":100"})
+        EXPECT_NE(dump.find(field), std::string::npos) << field;
+}
+
+}  // namespace
