@@ -381,6 +381,7 @@ TEST_F(ShaderNodeDraws, MainColourAlphaBlendsOverWhatIsBehind) {
     EXPECT_TRUE(near(f.at(420, 500), {0, 0, 255}));      // the back one alone
     EXPECT_TRUE(near(f.at(500, 500), {64, 64, 255}));    // a quarter of white over blue
     EXPECT_TRUE(near(f.at(630, 500), {64, 64, 64}));     // a quarter of white over black
+    EXPECT_EQ(f.at(630, 500).a, 255);                     // and the picture stays opaque
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 2);
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 12);
 }
