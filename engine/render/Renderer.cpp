@@ -49,6 +49,8 @@ void Renderer::addQuads(const QuadMaterial& m, const Quad* quads, size_t count, 
     r.texture = m.texture;
     r.state = overrides_.empty() ? m.state : overrides_.back().get();
     r.blend = m.blend;
+    // Quads carry premultiplied colours on premultiplied pictures: "source alpha" is already in them.
+    if (r.blend.src == GL_SRC_ALPHA) r.blend.src = GL_ONE;
     if (r.state) {
         keepAlive_.emplace_back(r.state);
         if (!r.state->getValues().empty()) {

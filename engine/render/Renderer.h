@@ -14,7 +14,8 @@ namespace engine {
 
 // What a batch of quads shares: quads with the same texture, program state (and uniform values)
 // and blend function are drawn together in one call. A null state is the standard
-// position-texture-colour program.
+// position-texture-colour program. Quad colours and textures are premultiplied by alpha, so a
+// source factor of SRC_ALPHA is taken as ONE.
 struct QuadMaterial {
     Texture2D* texture = nullptr;
     ProgramState* state = nullptr;

@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr unsigned kGlSrcAlpha = 0x0302, kGlOne = 1;
+constexpr unsigned kGlOne = 1;
 constexpr int kMaxParticles = 100000;
 uint32_t g_seed = 0x9E3779B9u;
 
@@ -399,9 +399,7 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         quads::setColor(q, quads::premultiplied(c));
         qs.push_back(q);
     }
-    BlendFunc b = blend_;
-    if (b.src == kGlSrcAlpha) b.src = kGlOne;   // our pictures and colours are premultiplied
-    renderer->addQuads({texture_.get(), nullptr, b}, qs.data(), qs.size(), transform);
+    renderer->addQuads({texture_.get(), nullptr, blend_}, qs.data(), qs.size(), transform);
 }
 
 }  // namespace engine

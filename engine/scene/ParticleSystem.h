@@ -98,8 +98,8 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
     void setTextureWithSpriteFrame(SpriteFrame* frame);
-    // Blend factors as the file gives them; the source factor SRC_ALPHA means ONE on our
-    // premultiplied pictures.
+    // Blend factors as the file gives them (the renderer takes SRC_ALPHA as ONE: pictures are
+    // premultiplied).
     void setBlendFunc(const BlendFunc& b) { blend_ = b; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -70,6 +71,23 @@ TEST_F(SpriteRenderTest, ColourAndOpacityTintThePicture) {
     EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 255}));
     s->setOpacity(128);
     EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 128}, 3));
+}
+
+TEST_F(SpriteRenderTest, BlendFunctionsComposeHalfTransparentPixelsOnce) {
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        int expect;   // grey 100 under white at half alpha
+    } cases[] = {{"normal", BlendFunc::ALPHA_NON_PREMULTIPLIED, 178}, {"additive", BlendFunc::ADDITIVE, 228}};
+    RefPtr<LayerColor> grey = LayerColor::create({100, 100, 100, 255});
+    scene->addChild(grey);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Sprite> s = place("paper_1.png", {500, 1000}, 30);
+        s->setBlendFunc(c.blend);
+        EXPECT_NEAR(shot().at(500, 1000).r, c.expect, 4);
+        s->removeFromParent();
+    }
 }
 
 TEST_F(SpriteRenderTest, SpriteFromAFileShowsThePictureAndItsSize) {
