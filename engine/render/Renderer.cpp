@@ -60,7 +60,6 @@ void Renderer::addQuads(const QuadMaterial& m, const Quad* quads, size_t count, 
     }
     keepAlive_.emplace_back(m.texture);
     r.firstQuad = quads_.size();
-    r.quadCount = count;
     const float* a = t.m;
     for (size_t i = 0; i < count; ++i) {
         Quad q = quads[i];
@@ -70,8 +69,14 @@ void Renderer::addQuads(const QuadMaterial& m, const Quad* quads, size_t count, 
             v->y = a[1] * x + a[5] * y + a[13];
             v->z = a[2] * x + a[6] * y + a[14];
         }
+        // Quads wholly outside the view (clip space beyond +-1 on one side) are left out.
+        float minX = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), maxX = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+        float minY = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), maxY = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+        if (maxX < -1 || minX > 1 || maxY < -1 || minY > 1) continue;
         quads_.push_back(q);
     }
+    r.quadCount = quads_.size() - r.firstQuad;
+    if (r.quadCount == 0) return;
     if (globalZ != 0) anyGlobalZ_ = true;
     records_.push_back(r);
 }

@@ -116,6 +116,15 @@ TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
 }
 
+TEST_F(SpriteRenderTest, SpritesOutsideTheWindowAreNotSent) {
+    place("red.png", {-500, 1000}, 10);
+    place("red.png", {500, 5000}, 10);
+    place("red.png", {-70, 1000}, 10);   // half in view
+    shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 4);
+}
+
 TEST_F(SpriteRenderTest, HiddenSpritesAndTheirChildrenDrawNothing) {
     RefPtr<Sprite> s = place("red.png", {500, 1000}, 10);
     s->addChild(Sprite::createWithSpriteFrameName("green.png"));
