@@ -283,6 +283,7 @@ int DesktopBackend::loop() {
     Director* d = Director::getInstance();
     double last = now();
     double next = last;
+    double lastShown = last;
     int frames = 0;
     while (pumpEvents()) {
         if (background_) {
@@ -301,11 +302,15 @@ int DesktopBackend::loop() {
         if (next <= t) next = t + interval;  // fell behind: start again from now rather than rush
         double dt = clampDelta(t - last);
         last = t;
-        // Timers and per-frame updates run every frame; a still screen is not shown again
-        // until input or an animation changes it.
-        bool show = dirty_ || !idle();
+        // Timers and per-frame updates run every frame; a still screen is shown again only for
+        // input, an animation, or now and then, since a timer may have changed a label without
+        // an action.
+        bool show = dirty_ || !idle() || t - lastShown >= kStillRefresh;
         d->mainLoop(dt);
-        if (show || !idle()) presentFrame();
+        if (show || !idle()) {
+            presentFrame();
+            lastShown = t;
+        }
         dirty_ = false;
         if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
     }

@@ -43,6 +43,8 @@ public:
 
     // Frame deltas longer than this (a debugger pause, a stalled window) count as this much.
     static constexpr double kMaxFrameDelta = 0.1;
+    // While nothing animates, the frame is shown again at least this often.
+    static constexpr double kStillRefresh = 0.25;
     static double clampDelta(double seconds);
 
 private:
