@@ -46,6 +46,9 @@ void main() {
     float along = clamp((v_position.y - bottom) / max(top - bottom, 1.0), 0.0, 1.0);
     body *= mix(0.5, 1.0, along);
     float glow = exp(-max(d, 0.0) / (0.1 * cell)) * 0.35 * (1.0 - t);
+    // The glow reaches zero before the node's own edges, or it would show as a faint box.
+    float edgeGap = min(min(v_position.x, size.x - v_position.x), min(v_position.y, size.y - v_position.y));
+    glow *= smoothstep(0.0, 0.12 * cell, edgeGap);
     float fade = 1.0 - smoothstep(0.65, 1.0, t);
 
     vec3 col = mix(u_mainColor.rgb, vec3(1.0), 0.3 * along * along);
