@@ -107,6 +107,11 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::mainLoop(double dt) {
+    stepFrame(dt);
+    if (animating_) drawScene();
+}
+
+void Director::stepFrame(double dt) {
     Clock::advance(dt);
     if (!animating_) return;
     inFrame_ = true;
@@ -115,7 +120,6 @@ void Director::mainLoop(double dt) {
     actionManager_->beginFrame();
     scheduler_->update(static_cast<float>(dt));
     inFrame_ = false;
-    drawScene();
 }
 
 void Director::drawScene() {

@@ -55,7 +55,9 @@ public:
     // ---- frames ----
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
-    void mainLoop(double dt);                        // one frame of dt seconds
+    void mainLoop(double dt);                        // one frame of dt seconds: step, then draw
+    // The two halves of a frame, for a backend that skips drawing a still screen.
+    void stepFrame(double dt);
     void stopAnimation() { animating_ = false; }     // background: no scheduling, no drawing
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }

@@ -302,12 +302,12 @@ int DesktopBackend::loop() {
         if (next <= t) next = t + interval;  // fell behind: start again from now rather than rush
         double dt = clampDelta(t - last);
         last = t;
-        // Timers and per-frame updates run every frame; a still screen is shown again only for
+        // Timers and per-frame updates run every frame; a still screen is drawn again only for
         // input, an animation, or now and then, since a timer may have changed a label without
         // an action.
-        bool show = dirty_ || !idle() || t - lastShown >= kStillRefresh;
-        d->mainLoop(dt);
-        if (show || !idle()) {
+        d->stepFrame(dt);
+        if (dirty_ || !idle() || t - lastShown >= kStillRefresh) {
+            d->drawScene();
             presentFrame();
             lastShown = t;
         }
