@@ -6,6 +6,9 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
 
 namespace engine {
 
@@ -42,5 +45,21 @@ std::unique_ptr<AudioBackend> Backend::openAudio() {
 void Backend::launchApp() { notAvailable("launchApp"); }
 void Backend::enterBackground() { notAvailable("enterBackground"); }
 void Backend::enterForeground() { notAvailable("enterForeground"); }
+
+void Backend::tellBackground() {
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+    else
+        Director::getInstance()->stopAnimation();
+    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_background");
+}
+
+void Backend::tellForeground() {
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+    else
+        Director::getInstance()->startAnimation();
+    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+}
 
 }  // namespace engine

@@ -45,6 +45,10 @@ public:
 
 protected:
     void notAvailable(const char* function) const;
+    // The app's side of going to the background and back, the same on every port: the
+    // application's hook (or, with no application, the director's frame loop) and the named event.
+    static void tellBackground();
+    static void tellForeground();
 };
 
 }  // namespace engine

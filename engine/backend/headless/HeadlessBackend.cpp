@@ -144,21 +144,13 @@ void HeadlessBackend::enterBackground() {
     if (background_) return;
     background_ = true;
     cancelTouch();
-    if (Application* app = Application::getInstance())
-        app->applicationDidEnterBackground();
-    else
-        Director::getInstance()->stopAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_background");
+    tellBackground();
 }
 
 void HeadlessBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
-    else
-        Director::getInstance()->startAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+    tellForeground();
 }
 
 std::vector<std::string> HeadlessBackend::takePlayedSounds() {

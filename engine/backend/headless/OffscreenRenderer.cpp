@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/backend/sdl/SdlGLContext.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
@@ -16,22 +17,6 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 bool g_video = false;
-
-void setContextAttributes() {
-    GLContextAttrs a = Director::getGLContextAttrs();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-}
 }  // namespace
 
 bool OffscreenRenderer::start(const Size& framePixels) {
@@ -42,11 +27,10 @@ bool OffscreenRenderer::start(const Size& framePixels) {
         return false;
     }
     if (!g_video) {
-        // Held for the process, so that destroying the last window does not unload the driver.
-        SDL_GL_LoadLibrary(nullptr);
+        SdlGLContext::holdDriver();
         g_video = true;
     }
-    setContextAttributes();
+    SdlGLContext::applyAttributes(Director::getGLContextAttrs());
     int w = static_cast<int>(framePixels.width), h = static_cast<int>(framePixels.height);
     g_window = SDL_CreateWindow("vantor", 0, 0, w > 0 ? w : 1, h > 0 ? h : 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (g_window) g_context = SDL_GL_CreateContext(g_window);

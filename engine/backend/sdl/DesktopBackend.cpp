@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/backend/sdl/SdlGLContext.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
@@ -18,32 +19,6 @@
 
 namespace engine {
 
-namespace {
-
-// The GL driver is loaded once and kept: unloading it leaves its allocations behind, and a
-// headless renderer in the same process shares it.
-void holdGLDriver() {
-    static bool held = false;
-    if (!held) held = SDL_GL_LoadLibrary(nullptr) == 0;
-}
-
-void applyContextAttributes(const GLContextAttrs& a) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(0, a.multisamplingCount));
-}
-
-}  // namespace
-
 double DesktopBackend::clampDelta(double seconds) { return std::min(kMaxFrameDelta, std::max(0.0, seconds)); }
 
 int DesktopBackend::run(const DesktopOptions& options) {
@@ -55,7 +30,7 @@ int DesktopBackend::run(const DesktopOptions& options) {
         log("DesktopBackend: cannot start SDL video: %s", SDL_GetError());
         return 1;
     }
-    holdGLDriver();
+    SdlGLContext::holdDriver();
     bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!audio) log("DesktopBackend: no audio device, playing silently: %s", SDL_GetError());
     int status;
@@ -63,7 +38,7 @@ int DesktopBackend::run(const DesktopOptions& options) {
         DesktopBackend backend(options);
         status = backend.loop();
     }
-    // Video stays up for the life of the process (see holdGLDriver); sound is let go.
+    // Video stays up for the life of the process (see SdlGLContext::holdDriver); sound is let go.
     if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return status;
 }
@@ -93,7 +68,7 @@ DesktopBackend::~DesktopBackend() {
 // ---------------------------------------------------------------- window and GL context
 
 bool DesktopBackend::openSurface() {
-    applyContextAttributes(Director::getGLContextAttrs());
+    SdlGLContext::applyAttributes(Director::getGLContextAttrs());
     int w = std::max(1, options_.windowWidth), h = std::max(1, options_.windowHeight);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -186,21 +161,13 @@ void DesktopBackend::enterBackground() {
     if (background_) return;
     background_ = true;
     cancelTouch();
-    if (Application* app = Application::getInstance())
-        app->applicationDidEnterBackground();
-    else
-        Director::getInstance()->stopAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_background");
+    tellBackground();
 }
 
 void DesktopBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
-    else
-        Director::getInstance()->startAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+    tellForeground();
     dirty_ = true;
 }
 
