@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -376,33 +377,9 @@ public:
 
 // Length of the UTF-8 sequence at s[i] if it is a character XML can hold, else 0.
 size_t validCharLength(const std::string& s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[len] || cp > 0x10FFFF) return 0;          // overlong or beyond Unicode
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;                 // surrogates
-    if (cp == 0xFFFE || cp == 0xFFFF) return 0;                 // not XML characters
-    return len;
+    Utf8::Char c = Utf8::decodeAt(s, i);
+    if (!c.valid || c.codePoint == 0xFFFE || c.codePoint == 0xFFFF) return 0;  // U+FFFE/FFFF are not XML characters
+    return c.length;
 }
 
 class Writer {

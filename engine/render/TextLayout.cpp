@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Utf8.h"
 #include "engine/render/FontCache.h"
 
 namespace engine {
@@ -21,50 +22,12 @@ struct Char {
 // Decodes UTF-8; malformed sequences become U+FFFD.
 std::vector<Char> decode(const std::string& s) {
     std::vector<Char> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra == 0) {
-            cp = c;
-        } else if (extra > 0) {
-            uint32_t v = c & (0x3F >> extra);
-            bool ok = true;
-            for (int k = 1; ok && k <= extra; ++k) {
-                size_t at = i + static_cast<size_t>(k);
-                ok = at < s.size() && (static_cast<unsigned char>(s[at]) >> 6) == 2;
-                if (ok) v = (v << 6) | (static_cast<unsigned char>(s[at]) & 0x3F);
-            }
-            static const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-            if (ok && v >= minimum[extra] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                cp = v;
-                len = static_cast<size_t>(extra) + 1;
-            }
-        }
-        out.push_back({cp, i, len});
-        i += len;
+    for (size_t i = 0; i < s.size();) {
+        Utf8::Char c = Utf8::decodeAt(s, i);
+        out.push_back({c.codePoint, i, c.length});
+        i += c.length;
     }
     return out;
-}
-
-void encode(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
@@ -150,7 +113,7 @@ bool TextLayout::isCjk(uint32_t cp) {
 std::string TextLayout::sanitizeUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const Char& c : decode(text)) encode(c.cp, out);
+    for (const Char& c : decode(text)) Utf8::append(out, c.cp);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/base/Singletons.h"
 #include "host/KtAdManager.h"
 
@@ -79,24 +80,6 @@ private:
     jmethodID id_ = nullptr;
 };
 
-void appendUtf8(std::string& out, unsigned int cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Java's own "UTF" is modified UTF-8 (NUL and characters above U+FFFF are spelt differently), so
 // the UTF-16 units are converted here. An unpaired surrogate makes the text unusable.
 bool utf16ToUtf8(const std::vector<jchar>& units, std::string& out) {
@@ -106,11 +89,11 @@ bool utf16ToUtf8(const std::vector<jchar>& units, std::string& out) {
         if (u >= 0xD800 && u <= 0xDBFF) {
             if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
             unsigned int low = units[++i];
-            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            engine::Utf8::append(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
             return false;
         } else {
-            appendUtf8(out, u);
+            engine::Utf8::append(out, u);
         }
     }
     return true;

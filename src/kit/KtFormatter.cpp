@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/Utf8.h"
+
 namespace {
 
 struct Spec {
@@ -119,46 +121,6 @@ bool KtFormatter::fill(const std::string& templ, const std::vector<Arg>& args, s
     return ok;
 }
 
-std::string KtFormatter::cutUtf8(const std::string& text, size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    size_t end = maxBytes;
-    // Step back over at most three continuation bytes to the start of the character cut through.
-    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++i) --end;
-    return text.substr(0, end);
-}
+std::string KtFormatter::cutUtf8(const std::string& text, size_t maxBytes) { return engine::Utf8::cut(text, maxBytes); }
 
-bool KtFormatter::isValidUtf8(const std::string& text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        unsigned int cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < len) return false;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-        if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-        i += len;
-    }
-    return true;
-}
+bool KtFormatter::isValidUtf8(const std::string& text) { return engine::Utf8::isValid(text); }
