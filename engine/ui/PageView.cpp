@@ -11,13 +11,6 @@
 
 namespace engine::ui {
 
-namespace {
-float easeOut(float t) {
-    float u = 1 - t;
-    return 1 - u * u * u;
-}
-}  // namespace
-
 RefPtr<PageView> PageView::create() { return makeRef<PageView>([](PageView& p) { return p.init(); }); }
 
 PageView::~PageView() { setAnimating(false); }
@@ -199,7 +192,7 @@ void PageView::update(float dt) {
     if (!scrolling_) return;
     time_ += dt;
     float t = std::min(1.0f, time_ / duration_);
-    inner_->setPosition(fromX_ + (toX_ - fromX_) * easeOut(t), 0);
+    inner_->setPosition(fromX_ + (toX_ - fromX_) * UiPaint::easeOut(t), 0);
     if (t >= 1) settle();
 }
 

@@ -16,10 +16,6 @@ constexpr float kMinInertia = 20.0f;     // points per second below which a flic
 constexpr float kMaxInertia = 6000.0f;
 constexpr float kMinBarLength = 40.0f;
 
-float easeOut(float t) {
-    float u = 1 - t;
-    return 1 - u * u * u;
-}
 }  // namespace
 
 RefPtr<ScrollView> ScrollView::create() { return makeRef<ScrollView>([](ScrollView& v) { return v.init(); }); }
@@ -228,7 +224,7 @@ void ScrollView::update(float dt) {
     if (autoScrolling_) {
         autoTime_ += dt;
         float t = std::min(1.0f, autoTime_ / autoDuration_);
-        inner_->setPosition(clamp(autoFrom_ + (autoTo_ - autoFrom_) * easeOut(t)));
+        inner_->setPosition(clamp(autoFrom_ + (autoTo_ - autoFrom_) * UiPaint::easeOut(t)));
         if (t >= 1) {
             stopMotion();
             emit(EventType::SCROLLING_ENDED);

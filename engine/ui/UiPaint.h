@@ -25,6 +25,12 @@ public:
     static void endClip(Renderer* renderer);
 
     static void release();   // drops the shared textures
+
+    // The deceleration curve of scrolls and page turns: fast start, soft landing.
+    static float easeOut(float t) {
+        float u = 1 - t;
+        return 1 - u * u * u;
+    }
 };
 
 }  // namespace engine
