@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Spec {
+struct Conversion {
     bool minus = false, plus = false, space = false, zero = false;
     int width = 0;
     char conversion = 0;
@@ -16,13 +16,13 @@ bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '0'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the conversion that starts after a '%' at `pos`; answers false for anything not accepted.
-bool parseSpec(const std::string& t, size_t& pos, Spec& spec, std::string& problem) {
+bool parseConversion(const std::string& t, size_t& pos, Conversion& conv, std::string& problem) {
     while (pos < t.size() && isFlag(t[pos])) {
         char c = t[pos++];
-        spec.minus |= c == '-';
-        spec.plus |= c == '+';
-        spec.space |= c == ' ';
-        spec.zero |= c == '0';
+        conv.minus |= c == '-';
+        conv.plus |= c == '+';
+        conv.space |= c == ' ';
+        conv.zero |= c == '0';
     }
     int digits = 0;
     while (pos < t.size() && isDigit(t[pos])) {
@@ -30,7 +30,7 @@ bool parseSpec(const std::string& t, size_t& pos, Spec& spec, std::string& probl
             problem = "width too large";
             return false;
         }
-        spec.width = spec.width * 10 + (t[pos++] - '0');
+        conv.width = conv.width * 10 + (t[pos++] - '0');
     }
     if (pos >= t.size()) {
         problem = "conversion cut off at the end";
@@ -41,22 +41,22 @@ bool parseSpec(const std::string& t, size_t& pos, Spec& spec, std::string& probl
         problem = std::string("unsupported conversion '") + c + "'";
         return false;
     }
-    if (c == 's' && (spec.plus || spec.space || spec.zero)) {
+    if (c == 's' && (conv.plus || conv.space || conv.zero)) {
         problem = "numeric flag on a text conversion";
         return false;
     }
-    spec.conversion = c;
+    conv.conversion = c;
     return true;
 }
 
 // The int conversion is rebuilt from the parsed parts, so only a known-good format reaches printf.
-std::string formatInt(const Spec& spec, int value) {
+std::string formatInt(const Conversion& conv, int value) {
     std::string f = "%";
-    if (spec.minus) f += '-';
-    if (spec.plus) f += '+';
-    if (spec.space) f += ' ';
-    if (spec.zero) f += '0';
-    if (spec.width > 0) f += std::to_string(spec.width);
+    if (conv.minus) f += '-';
+    if (conv.plus) f += '+';
+    if (conv.space) f += ' ';
+    if (conv.zero) f += '0';
+    if (conv.width > 0) f += std::to_string(conv.width);
     f += 'd';
     char buffer[128];
     int n = std::snprintf(buffer, sizeof buffer, f.c_str(), value);
@@ -64,12 +64,12 @@ std::string formatInt(const Spec& spec, int value) {
                  : std::string();
 }
 
-std::string formatText(const Spec& spec, const std::string& text) {
+std::string formatText(const Conversion& conv, const std::string& text) {
     std::string value = KtFormatter::isValidUtf8(text) ? text : std::string();
-    size_t width = static_cast<size_t>(spec.width);
+    size_t width = static_cast<size_t>(conv.width);
     if (value.size() >= width) return value;
     std::string pad(width - value.size(), ' ');
-    return spec.minus ? value + pad : pad + value;
+    return conv.minus ? value + pad : pad + value;
 }
 
 bool fillAll(const std::string& t, const std::vector<KtFormatter::Arg>& args, std::string& out,
@@ -87,19 +87,19 @@ bool fillAll(const std::string& t, const std::vector<KtFormatter::Arg>& args, st
             ++pos;
             continue;
         }
-        Spec spec;
-        if (!parseSpec(t, pos, spec, problem)) return false;
+        Conversion conv;
+        if (!parseConversion(t, pos, conv, problem)) return false;
         if (next >= args.size()) {
             problem = "more conversions than arguments";
             return false;
         }
         const KtFormatter::Arg& arg = args[next++];
-        bool wantsText = spec.conversion == 's';
+        bool wantsText = conv.conversion == 's';
         if (wantsText != (arg.kind() == KtFormatter::Arg::Kind::Text)) {
             problem = "conversion " + std::to_string(next) + " does not match its argument";
             return false;
         }
-        out += wantsText ? formatText(spec, arg.text()) : formatInt(spec, arg.intValue());
+        out += wantsText ? formatText(conv, arg.text()) : formatInt(conv, arg.intValue());
     }
     if (next != args.size()) {
         problem = "fewer conversions than arguments";
