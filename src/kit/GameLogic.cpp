@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+#include "data/ColorThemeData.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "kit/KtButtonUtils.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtTextManager.h"
+
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;
     // The golden-ratio step keeps neighbouring levels far apart on the hue circle.
@@ -12,4 +21,114 @@ void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     out->g = static_cast<uint8_t>(rgb.g * 255.0);
     out->b = static_cast<uint8_t>(rgb.b * 255.0);
     out->a = 255;
+}
+
+namespace {
+
+const engine::Color3B kPressedRound{214, 195, 195};
+const char* const kRoundFrame = "round_corner.png";
+const float kIconCaptionSize = 32.0f;
+
+engine::RefPtr<engine::Scale9Sprite> ninePanel(const std::string& frame, const engine::Size& size,
+                                               const engine::Color3B& color) {
+    if (frame.empty() || !engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
+        engine::log("GameLogic: sprite frame '%s' is missing; no nine-slice panel", frame.c_str());
+        return {};
+    }
+    engine::RefPtr<engine::Scale9Sprite> panel = engine::Scale9Sprite::create(frame, size);
+    if (panel) panel->setColor(color);
+    return panel;
+}
+
+}  // namespace
+
+engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtn(const std::string& text, const engine::Size& size,
+                                                                  float fontSize) {
+    const engine::Color4B textColor = ColorThemeData::getInstance()->getMainColor();
+    return KtButtonUtils::create9SpriteBtnWithLabel(kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text,
+                                                    fontSize, textColor, 0, engine::Color4B::BLACK,
+                                                    engine::Vec2(0.5f, 0.5f));
+}
+
+engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const std::string& iconFrame,
+                                                                          const std::string& text,
+                                                                          const engine::Size& size, float fontSize,
+                                                                          bool tintIcon) {
+    if (iconFrame.empty() || !engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(iconFrame)) {
+        engine::log("GameLogic: icon frame '%s' is missing; no button", iconFrame.c_str());
+        return {};
+    }
+    const engine::Color4B mainColor = ColorThemeData::getInstance()->getMainColor();
+    engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtnWithLabel(
+        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, mainColor, 0,
+        engine::Color4B::BLACK, engine::Vec2(0.65f, 0.5f));
+    if (!button) return {};
+    engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(iconFrame);
+    if (!icon) return button;
+    // Only icons taller than 0.8 of the button shrink; smaller ones keep their drawn size.
+    const float iconHeight = icon->getContentSize().height;
+    if (iconHeight > 0) {
+        const float fit = 0.8f * size.height / iconHeight;
+        if (fit < 1.0f) icon->setScale(fit);
+    }
+    if (tintIcon) icon->setColor(mainColor.rgb());
+    const float x = text.empty() ? 0.5f : 0.25f;
+    icon->setPosition(size.width * x, size.height * 0.5f);
+    button->addChild(icon, 0, BUTTON_ICON_TAG);
+    return button;
+}
+
+engine::RefPtr<engine::MenuItemSprite> GameLogic::createIconBtn(const std::string& frame, const std::string& textKey) {
+    const std::string text = textKey.empty() ? std::string() : KtTextManager::getInstance()->getStringByName(textKey);
+    return KtButtonUtils::createScaleBtnWithColorAndLabel(frame, engine::Color3B::WHITE, text, kIconCaptionSize,
+                                                          engine::Color4B::WHITE, 0, engine::Color4B::BLACK,
+                                                          engine::Vec2(0.5f, -0.05f));
+}
+
+engine::RefPtr<engine::MenuItemToggle> GameLogic::createSoundBtn(const std::string& onText,
+                                                                 const std::string& offText,
+                                                                 const std::string& onFrame,
+                                                                 const std::string& offFrame) {
+    const engine::Vec2 below(0.5f, 0.0f);
+    engine::RefPtr<engine::MenuItemSprite> on = KtButtonUtils::createScaleBtnWithColorAndLabel(
+        onFrame, engine::Color3B::WHITE, onText, kIconCaptionSize, engine::Color4B::WHITE, 0,
+        engine::Color4B::BLACK, below);
+    engine::RefPtr<engine::MenuItemSprite> off = KtButtonUtils::createScaleBtnWithColorAndLabel(
+        offFrame, engine::Color3B::WHITE, offText, kIconCaptionSize, engine::Color4B::WHITE, 0,
+        engine::Color4B::BLACK, below);
+    if (!on || !off) return {};
+    return engine::MenuItemToggle::create({on.get(), off.get()});
+}
+
+engine::RefPtr<engine::Scale9Sprite> GameLogic::createScale9Spite(const std::string& frame, const engine::Size& size,
+                                                                  const engine::Color3B& color) {
+    return ninePanel(frame, size, color);
+}
+
+engine::RefPtr<engine::MenuItemSprite> GameLogic::createScale9BtnWithLabel(const std::string& frame,
+                                                                           const engine::Size& size,
+                                                                           const engine::Color3B& normalColor,
+                                                                           const engine::Color3B& disabledColor,
+                                                                           const std::string& text, int fontSize,
+                                                                           const engine::Color4B& textColor) {
+    engine::RefPtr<engine::Scale9Sprite> normal = ninePanel(frame, size, normalColor);
+    if (!normal) return {};
+    // A smaller panel rather than a scaled one, so the pressed corners keep their size.
+    engine::RefPtr<engine::Scale9Sprite> selected =
+        ninePanel(frame, engine::Size(size.width * 0.9f, size.height * 0.9f), normalColor);
+    engine::RefPtr<engine::Scale9Sprite> disabled = ninePanel(frame, size, disabledColor);
+    if (!selected || !disabled) return {};
+    selected->setPosition(size.width * 0.05f, size.height * 0.05f);
+    engine::RefPtr<engine::MenuItemSprite> button =
+        engine::MenuItemSprite::create(normal.get(), selected.get(), disabled.get());
+    if (!button || text.empty()) return button;
+    engine::RefPtr<engine::Label> label =
+        KtLabelUtils::createLabelWithFontSizeAndColor(text, static_cast<float>(fontSize), textColor, "");
+    if (!label) {
+        engine::log("GameLogic: no caption \"%s\"; the button goes on without it", text.c_str());
+        return button;
+    }
+    label->setPosition(size.width * 0.5f, size.height * 0.5f);
+    button->addChild(label, 0, BUTTON_LABEL_TAG);
+    return button;
 }
