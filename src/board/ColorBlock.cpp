@@ -1,7 +1,36 @@
 #include "board/ColorBlock.h"
 
+#include "board/BlockMergeEffect.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Singletons.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "kit/GameLogic.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtShaderNode.h"
+#include "kit/KtSoundEngine.h"
+#include "kit/KtTools.h"
+
+namespace {
+// When the landing sound last played, in milliseconds of the engine's frame clock; below zero
+// when it has not played yet.
+double lastLandSoundMs = -1.0;
+
+// The tile numbers use one font in every language: they are digits and unit letters only.
+constexpr char kNumberFont[] = "fonts/font_dosis.ttf";
+
+engine::RefPtr<engine::Sprite> frameSprite(const char* frame, float width) {
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrameName(frame);
+    if (!sprite) return {};
+    float frameWidth = sprite->getContentSize().width;
+    if (frameWidth > 0.0f) sprite->setScale(width / frameWidth);
+    sprite->setPosition(0.0f, 0.0f);
+    return sprite;
+}
+}  // namespace
 
 engine::RefPtr<ColorBlock> ColorBlock::create(int level, float width, bool useShader) {
     return engine::makeRef<ColorBlock>([&](ColorBlock& b) { return b.initWithParam(level, width, useShader); });
@@ -12,6 +41,7 @@ bool ColorBlock::initWithParam(int level, float width, bool shader) {
     blockLevel = level;
     blockWidth = width;
     useShader = shader;
+    buildFace(width);
     updateBlockView();
     state = BLOCK_STATE_NORMAL;
     return true;
@@ -109,22 +139,110 @@ void ColorBlock::addDumpFields(engine::DumpWriter& out) const {
     out.field("state", state);
 }
 
+void ColorBlock::buildFace(float width) {
+    if (useShader) {
+        shaderNode = KtShaderNode::create("", "shaders/rectangle.frag", width, width);
+        if (shaderNode) {
+            shaderNode->setPosition(0.0f, 0.0f);
+            addChild(shaderNode);
+        }
+    } else {
+        shapeSprite = frameSprite("round_corner.png", width);
+        if (shapeSprite) addChild(shapeSprite);
+    }
+    numLabel = KtLabelUtils::createLabelWithFontSizeAndColor("0", 0.44f * width, engine::Color4B::WHITE, kNumberFont);
+    if (numLabel) {
+        numLabel->setPosition(0.0f, 0.0f);
+        addChild(numLabel, 1);
+    }
+    infinityIcon = frameSprite("icon_infinity.png", 0.7f * width);
+    if (infinityIcon) {
+        infinityIcon->setOpacity(0);
+        addChild(infinityIcon, 1);
+    }
+}
+
 void ColorBlock::updateBlockView() {
-    // The face (label, infinity icon, level colour) comes with the appearance work.
+    if (blockLevel < kInfinityLevel) {
+        if (numLabel) {
+            numLabel->setScale(1.0f);
+            numLabel->setString(KtTools::ktLevelToNumStr(blockLevel));
+            float labelWidth = numLabel->getContentSize().width;
+            float room = 0.75f * blockWidth;
+            if (labelWidth > room) numLabel->setScale(room / labelWidth);
+        }
+        if (infinityIcon) infinityIcon->setOpacity(0);
+    } else {
+        // Follows a fade the tile is in, like the rest of the face.
+        if (infinityIcon) infinityIcon->setOpacity(getOpacity());
+        if (numLabel) numLabel->setString("");
+    }
+    GameLogic::getBlockColor(blockLevel, &blockColor);
+    if (shaderNode) shaderNode->setMainColor(blockColor);
+    if (shapeSprite) shapeSprite->setColor(blockColor.rgb());
+}
+
+void ColorBlock::setOpacity(uint8_t opacity) {
+    Node::setOpacity(opacity);
+    if (numLabel) numLabel->setOpacity(opacity);
+    if (shaderNode) shaderNode->setOpacity(opacity);
+    if (shapeSprite) shapeSprite->setOpacity(opacity);
+    // A numbered tile keeps its icon hidden whatever its fade.
+    if (infinityIcon && blockLevel >= kInfinityLevel) infinityIcon->setOpacity(opacity);
 }
 
 void ColorBlock::hideBlockFace() {
-    // Hiding the square and the label comes with the appearance work.
+    if (shaderNode) shaderNode->setVisible(false);
+    if (shapeSprite) shapeSprite->setVisible(false);
+    if (numLabel) numLabel->setVisible(false);
 }
 
 void ColorBlock::showMergeStreak() {
-    // The streak towards (lastMergeGridX, lastMergeGridY) and its sound come with the appearance work.
+    // Above its neighbours while it slides over them.
+    setLocalZOrder(1);
+    engine::RefPtr<BlockMergeEffect> streak =
+        BlockMergeEffect::create(blockColor, blockWidth, 2.0f * blockWidth, mergeDuration);
+    if (streak) {
+        // The streak is drawn pointing up from the tile's cell; turn it towards the target.
+        float half = 0.5f * blockWidth;
+        if (lastMergeGridX > gridX) {
+            streak->setRotation(90.0f);
+            streak->setPosition(half, 0.0f);
+        } else if (lastMergeGridX < gridX) {
+            streak->setRotation(-90.0f);
+            streak->setPosition(-half, 0.0f);
+        } else if (lastMergeGridY < gridY) {
+            streak->setRotation(180.0f);
+            streak->setPosition(0.0f, -half);
+        } else {
+            streak->setPosition(0.0f, half);
+        }
+        addChild(streak, 1);
+    }
+    KtSoundEngine::getInstance()->playEffect("sounds/effect_merge.wav");
 }
 
 void ColorBlock::showMergeGrowth() {
-    // The growth effect and the new-number sound come with the appearance work.
+    engine::RefPtr<engine::ParticleSystem> sparks = engine::ParticleSystem::create("particles/particle_block_merge.plist");
+    if (sparks) {
+        sparks->setAutoRemoveOnFinish(true);
+        sparks->setPosition(0.0f, 0.0f);
+        addChild(sparks, 1);
+    }
+    setScale(0.1f);
+    runAction(engine::ScaleTo::create(mergeDuration, 1.0f));
+    KtSoundEngine::getInstance()->playEffect("sounds/effect_newnum.wav");
 }
 
 void ColorBlock::playLandSound() {
-    // The landing sound, at most once per 200 ms, comes with the appearance work.
+    double now = engine::Clock::frameTime() * 1000.0;
+    // A clock that went back means a restarted engine: the old timestamp means nothing then.
+    bool due = lastLandSoundMs < 0.0 || now < lastLandSoundMs || now - lastLandSoundMs > kLandSoundGapMs;
+    if (!due) return;
+    // A fresh engine starts with no landing sound behind it.
+    if (lastLandSoundMs < 0.0) engine::registerSingletonRelease(&ColorBlock::resetLandSoundClock);
+    lastLandSoundMs = now;
+    KtSoundEngine::getInstance()->playEffect("sounds/move_end.mp3");
 }
+
+void ColorBlock::resetLandSoundClock() { lastLandSoundMs = -1.0; }

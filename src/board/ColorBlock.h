@@ -1,8 +1,15 @@
 #pragma once
 #include <functional>
 
+#include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+class KtShaderNode;
 
 // Tile states. A settled board is one whose tiles are all normal.
 enum BLOCK_STATE : int {
@@ -20,6 +27,10 @@ public:
     using BlockCallback = std::function<void(ColorBlock*)>;
 
     static constexpr float kCellsPerSecond = 12.0f;
+    // From this level on a tile shows the infinity icon instead of a number.
+    static constexpr int kInfinityLevel = 110;
+    // The landing sound plays at most once in this many milliseconds, however many tiles land.
+    static constexpr double kLandSoundGapMs = 200.0;
 
     static engine::RefPtr<ColorBlock> create(int level, float width, bool useShader);
 
@@ -61,6 +72,18 @@ public:
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
     void setBlockLevel(int level);
+    const engine::Color4B& getBlockColor() const { return blockColor; }
+    // The face follows the tile's opacity; the infinity icon only on tiles that show it.
+    void setOpacity(uint8_t opacity) override;
+
+    engine::Label* getNumLabel() const { return numLabel.get(); }
+    engine::Sprite* getInfinityIcon() const { return infinityIcon.get(); }
+    KtShaderNode* getShaderNode() const { return shaderNode.get(); }
+    engine::Sprite* getShapeSprite() const { return shapeSprite.get(); }
+
+    // Forgets when the landing sound last played, as at start-up; the engine's release of its single
+    // instances calls it.
+    static void resetLandSoundClock();
 
     void addDumpFields(engine::DumpWriter& out) const override;
 
@@ -70,6 +93,7 @@ private:
     virtual void showMergeStreak();
     virtual void showMergeGrowth();
     virtual void playLandSound();
+    void buildFace(float width);
 
     float blockWidth = 1.0f;
     int blockLevel = 1;
@@ -78,7 +102,11 @@ private:
     int state = BLOCK_STATE_NORMAL;
     int moveToGridX = 0;
     int moveToGridY = 0;
-    // The face fields (label, infinity icon, shader node or sprite, level colour) belong here.
+    engine::RefPtr<engine::Label> numLabel;
+    engine::RefPtr<engine::Sprite> infinityIcon;
+    engine::RefPtr<KtShaderNode> shaderNode;    // the square of a tile made with useShader
+    engine::RefPtr<engine::Sprite> shapeSprite;  // the square of a tile made without
+    engine::Color4B blockColor;
     bool useShader = true;
     BlockCallback moveEndCallback;
     BlockCallback mergeEndCallback;

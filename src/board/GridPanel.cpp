@@ -4,9 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "data/ColorThemeData.h"
 #include "data/LevelData.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerGradient.h"
+#include "engine/scene/ParticleSystem.h"
+#include "kit/KtFormatter.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtShaderNode.h"
+#include "kit/KtSoundEngine.h"
+#include "kit/KtTextManager.h"
 
 namespace {
 bool rowThenColumn(const ColorBlock* a, const ColorBlock* b) {
@@ -45,11 +55,6 @@ bool GridPanel::initPanel(float width, int countX, int countY) {
         addChild(background);
     }
     return true;
-}
-
-void GridPanel::dataChangedHandle(int code) {
-    // The background follows the colour theme (code 2) with the appearance work.
-    (void)code;
 }
 
 // ---------------------------------------------------------------- queries
@@ -306,43 +311,113 @@ void GridPanel::addDumpFields(engine::DumpWriter& out) const {
 
 // ---------------------------------------------------------------- looks and sounds
 
+namespace {
+// Praise after a drop's merges, from the least to the most.
+const char* const kPraiseSounds[] = {"sounds/good.mp3", "sounds/great.mp3", "sounds/excellent.wav",
+                                     "sounds/amazing.mp3"};
+constexpr int kPraiseCount = static_cast<int>(sizeof kPraiseSounds / sizeof kPraiseSounds[0]);
+
+// Behind everything on the board: the column highlights lie between it and the tiles.
+constexpr int kBackgroundZ = -2;
+constexpr int kHighlightZ = -1;
+
+engine::Color4F withAlpha(engine::Color4B colour, float alpha) {
+    return engine::Color4F(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, alpha);
+}
+}  // namespace
+
+void GridPanel::playEffect(const char* name) const { KtSoundEngine::getInstance()->playEffect(name); }
+
+void GridPanel::onEnter() {
+    Node::onEnter();
+    ColorThemeData::getInstance()->addAListener(this);
+}
+
+void GridPanel::onExit() {
+    ColorThemeData::getInstance()->removeAListener(this);
+    Node::onExit();
+}
+
+void GridPanel::dataChangedHandle(int code) {
+    if (code != KT_DATA_THEME) return;
+    if (auto* shader = dynamic_cast<KtShaderNode*>(background.get())) {
+        shader->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    }
+}
+
 engine::RefPtr<engine::Node> GridPanel::createBackground() {
-    // The grid's background in the theme's main colour comes with the appearance work.
-    return {};
+    const engine::Size& size = getContentSize();
+    engine::RefPtr<KtShaderNode> node = KtShaderNode::create("", "shaders/grid_bg.frag", size.width, size.height);
+    if (!node) return {};
+    node->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    // The shader draws one well per cell from the column count.
+    node->setExtraData(static_cast<float>(gridCountX), 0.0f, 0.0f, 0.0f);
+    node->setLocalZOrder(kBackgroundZ);
+    return node;
 }
 
 void GridPanel::showFallTail(ColorBlock* block) {
-    // The falling tail of the tile comes with the appearance work.
-    (void)block;
+    if (!block) return;
+    engine::RefPtr<engine::ParticleSystem> tail = engine::ParticleSystem::create("particles/particle_block_tail.plist");
+    if (!tail) return;
+    engine::Color4B colour = block->getBlockColor();
+    tail->setSpeed(2.0f * gridWidth);
+    tail->setStartColor(withAlpha(colour, 1.0f));
+    tail->setEndColor(withAlpha(colour, 0.0f));
+    tail->setPosition(0.0f, 0.0f);
+    block->addChild(tail, -1, kFallTailTag);
 }
 
 void GridPanel::hideFallTail(ColorBlock* block) {
-    // Taking the falling tail off the tile comes with the appearance work.
-    (void)block;
+    if (!block) return;
+    block->removeChildByTag(kFallTailTag);
 }
 
 engine::RefPtr<engine::Node> GridPanel::createColumnHighlight(int column, ColorBlock* block, int landingRow) {
-    // The highlight's gradient in the tile's colour comes with the appearance work.
-    (void)column;
-    (void)block;
-    (void)landingRow;
-    return {};
+    if (!block) return {};
+    engine::Color3B rgb = block->getBlockColor().rgb();
+    // Faint at the top of the grid, strongest over the landing cell.
+    engine::RefPtr<engine::LayerGradient> path =
+        engine::LayerGradient::create(engine::Color4B(rgb, 20), engine::Color4B(rgb, 180));
+    if (!path) return {};
+    int rows = std::max(gridCountY - landingRow, 0);
+    path->setContentSize(engine::Size(gridWidth, gridWidth * static_cast<float>(rows)));
+    path->setPosition(gridWidth * static_cast<float>(column), gridWidth * static_cast<float>(landingRow));
+    path->setLocalZOrder(kHighlightZ);
+    return path;
 }
 
 void GridPanel::showCombo(int x, int y) {
-    // The combo label and its sound come with the appearance work.
-    (void)x;
-    (void)y;
+    if (mergeCount < 2) return;
+    playEffect("sounds/effect_combo.wav");
+    std::string text;
+    std::string problem;
+    const std::string templ = KtTextManager::getInstance()->getStringByName("format_combo");
+    if (!KtFormatter::fill(templ, {mergeCount}, KtFormatter::SMALL_BUFFER, text, &problem)) {
+        engine::log("GridPanel: combo text \"%s\" refused (%s); showing the count alone", templ.c_str(),
+                    problem.c_str());
+        text = "\xC3\x97" + std::to_string(mergeCount);  // "×n"
+    }
+    engine::RefPtr<engine::Label> label =
+        KtLabelUtils::createLabelWithSizeColorAndOutline(text, 80.0f, engine::Color4B::WHITE, 4, engine::Color4B::BLACK, "");
+    if (!label) return;
+    label->setPosition((static_cast<float>(x) + 0.5f) * gridWidth, (static_cast<float>(y) + 0.5f) * gridWidth);
+    addChild(label, kComboLabelZ);
+    label->runAction(engine::Sequence::create(
+        {engine::MoveBy::create(1.0, engine::Vec2(0.0f, 1.5f * gridWidth)), engine::RemoveSelf::create()}));
 }
 
-void GridPanel::playDropSound() {
-    // The drop sound comes with the appearance work.
-}
+void GridPanel::playDropSound() { playEffect("sounds/effect_fall.wav"); }
 
-void GridPanel::playNewRecordSound() {
-    // The new-record sound comes with the appearance work.
-}
+void GridPanel::playNewRecordSound() { playEffect("sounds/effect_newrecord.wav"); }
 
 void GridPanel::praiseCheck() {
-    // The praise sound after a drop's last merge comes with the appearance work.
+    if (praisePlayed || mergeStreak < 1) return;
+    int gained = mergeCount - lastFallMergeCount;
+    if (gained <= 0) return;
+    // Many merges from one drop count by themselves; otherwise a long streak earns the praise.
+    int k = gained > 2 * (mergeStreak - 1) ? gained / 2 : mergeStreak - 1;
+    k = std::min(k, kPraiseCount - 1);
+    playEffect(kPraiseSounds[k]);
+    praisePlayed = true;
 }

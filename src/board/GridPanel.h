@@ -17,7 +17,13 @@ public:
     static engine::RefPtr<GridPanel> create(float gridWidth, int gridCountX, int gridCountY);
     ~GridPanel() override;
 
+    // Tag of a falling tile's tail.
+    static constexpr int kFallTailTag = 17;
+    // Above the tiles and their effects: the combo label.
+    static constexpr int kComboLabelZ = 99;
+
     virtual bool initPanel(float gridWidth, int gridCountX, int gridCountY);
+    // Code 2 (colour theme): the background takes the theme's main colour.
     void dataChangedHandle(int code) override;
     virtual float getGridWidth() const { return gridWidth; }
     virtual int getGridCountX() const { return gridCountX; }
@@ -57,6 +63,12 @@ public:
     int getMergeStreak() const { return mergeStreak; }
     bool getPraisePlayed() const { return praisePlayed; }
 
+    // The background follows the colour theme while the board is in the running scene.
+    void onEnter() override;
+    void onExit() override;
+
+    engine::Node* getBackground() const { return background.get(); }
+
     void addDumpFields(engine::DumpWriter& out) const override;
 
 private:
@@ -83,6 +95,7 @@ private:
     virtual void playDropSound();
     virtual void playNewRecordSound();
     virtual void praiseCheck();
+    void playEffect(const char* name) const;
 
     float gridWidth = 0.0f;
     int gridCountX = 0;

@@ -9,9 +9,11 @@ namespace {
 
 using Layout = std::vector<std::string>;
 
-// A board whose column highlights are plain nodes, so their bookkeeping can be watched.
+// A board whose column highlights are plain nodes, so their bookkeeping can be watched; without a
+// background its children are its tiles and highlights only.
 class HighlightingBoard : public GridPanel {
     engine::RefPtr<engine::Node> createColumnHighlight(int, ColorBlock*, int) override { return engine::Node::create(); }
+    engine::RefPtr<engine::Node> createBackground() override { return {}; }
 };
 
 engine::RefPtr<GridPanel> makeHighlightingBoard() {
