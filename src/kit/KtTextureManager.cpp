@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ KtTextureManager* g_textureManager = nullptr;
 
 KtTextureManager* KtTextureManager::getInstance() {
     if (!g_textureManager) {
+        // Made first, the caches are released after the manager, so its last unloads reach them.
+        engine::SpriteFrameCache::getInstance();
+        engine::TextureCache::getInstance();
         g_textureManager = new (std::nothrow) KtTextureManager();
         if (!g_textureManager) return nullptr;
         engine::registerSingletonRelease(&KtTextureManager::releaseInstance);

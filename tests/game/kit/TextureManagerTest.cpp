@@ -90,6 +90,16 @@ TEST_F(TextureManagerTest, FileThatCannotBeLoadedIsNotKept) {
     EXPECT_EQ(manager()->size(), 0u);
 }
 
+TEST(KtTextureManagerLifeTest, StopWithHeldTexturesLeavesNothingBehind) {
+    long before = engine::Ref::liveCount();
+    engine::testing::start();
+    KtTextureManager::getInstance()->addTextureByImgFile(kPicture);
+    KtTextureManager::getInstance()->addTextureByPlistFile(kAtlas, kAtlasPicture);
+    ASSERT_EQ(KtTextureManager::getInstance()->size(), 2u);
+    engine::testing::stop();
+    EXPECT_EQ(engine::Ref::liveCount(), before);
+}
+
 TEST(KtTextureTest, CountsHoldersAndUnloadsWithTheLast) {
     engine::testing::start();
     {
