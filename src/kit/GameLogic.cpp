@@ -3,12 +3,22 @@
 #include <cmath>
 
 #include "data/ColorThemeData.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/JumpTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Plist.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "kit/KtButtonUtils.h"
 #include "kit/KtLabelUtils.h"
+#include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
@@ -131,4 +141,140 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createScale9BtnWithLabel(const
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
     button->addChild(label, 0, BUTTON_LABEL_TAG);
     return button;
+}
+
+// ---- celebrations ----
+
+namespace {
+
+const int kEffectDepth = 999;
+const int kConfettiDepth = 99;
+const char* const kFireworksFile = "particles/particle_lihua.plist";
+const char* const kPaperFile = "particles/particle_paper.plist";
+const char* const kCoinTailFile = "particles/particle_gold_tail.plist";
+const char* const kParticleDir = "particles/";
+const char* const kConfettiSound = "sounds/effect_confetti.wav";
+const char* const kCoinFrame = "icon_coin.png";
+const int kCoinCount = 6;
+const double kCoinInterval = 0.08;
+
+engine::Scene* runningScene() {
+    if (!engine::Director::hasInstance()) return nullptr;
+    return engine::Director::getInstance()->getRunningScene();
+}
+
+// The description is read once per effect, then each emitter is made from it.
+engine::ValueMap particleDescription(const char* file) {
+    engine::ValueMap dict = engine::Plist::readMapFromFile(file);
+    if (dict.empty()) engine::log("GameLogic: particle file '%s' is missing or unreadable; no emitter", file);
+    return dict;
+}
+
+engine::RefPtr<engine::ParticleSystem> emitter(const engine::ValueMap& dict, const engine::Vec2& position,
+                                               float angle) {
+    if (dict.empty()) return {};
+    engine::RefPtr<engine::ParticleSystem> p = engine::ParticleSystem::createWithDictionary(dict, kParticleDir);
+    if (!p) return {};
+    p->setAutoRemoveOnFinish(true);
+    p->setPosition(position);
+    p->setAngle(angle);
+    return p;
+}
+
+// Paper colours of the confetti, one a kind.
+const engine::Color4B kPaperColors[] = {
+    {229, 0, 97, 255}, {10, 164, 61, 255}, {255, 215, 0, 255}, {0, 160, 235, 255}, {230, 0, 40, 255}, {238, 117, 0, 255},
+};
+
+}  // namespace
+
+void GameLogic::showFullSceneFireworks() {
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::ValueMap dict = particleDescription(kFireworksFile);
+    struct Side {
+        engine::Vec2 position;
+        float angle;
+    };
+    const Side sides[] = {{{win.width, 0.5f * win.height}, 110.0f}, {{0.0f, 0.5f * win.height}, 70.0f}};
+    for (const Side& side : sides) {
+        engine::RefPtr<engine::ParticleSystem> p = emitter(dict, side.position, side.angle);
+        if (p) scene->addChild(p.get(), kEffectDepth);
+    }
+    KtSoundEngine::getInstance()->playEffect(kConfettiSound);
+}
+
+void GameLogic::showFullSceneColorRibbon() {
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::ValueMap dict = particleDescription(kPaperFile);
+    struct Side {
+        engine::Vec2 position;
+        float angle;
+    };
+    const Side sides[] = {{{win.width, 0.7f * win.height}, 120.0f}, {{0.0f, 0.7f * win.height}, 60.0f}};
+    for (const Side& side : sides) {
+        for (int j = 0; j < 6; ++j) {
+            engine::RefPtr<engine::ParticleSystem> p = emitter(dict, side.position, side.angle);
+            if (!p) continue;
+            p->setEmissionRate(400.0f);
+            const std::string frameName = "paper_" + std::to_string(j) + ".png";
+            engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+            if (frame) p->setTextureWithSpriteFrame(frame);
+            else engine::log("GameLogic: sprite frame '%s' is missing; the paper keeps the file's picture", frameName.c_str());
+            const engine::Color4F color(kPaperColors[j]);
+            p->setStartColor(color);
+            p->setEndColor(color);
+            scene->addChild(p.get(), kConfettiDepth);
+        }
+    }
+    KtSoundEngine::getInstance()->playEffect(kConfettiSound);
+}
+
+void GameLogic::showFlyCoins(float scale, const engine::Vec2& from, const engine::Vec2& to) {
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
+    engine::SpriteFrame* coinFrame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(kCoinFrame);
+    if (!coinFrame) {
+        engine::log("GameLogic: sprite frame '%s' is missing; no flying coins", kCoinFrame);
+        return;
+    }
+    const float distance = (from - to).length();
+    const float windowHeight = engine::Director::getInstance()->getWinSize().height;
+    // A flight over the whole window height takes 1.5 s.
+    const double flightTime = windowHeight > 0 ? distance / windowHeight * 1.5 : 0.0;
+    const float jumpHeight = 0.3f * distance;
+    const engine::Size coinSize = coinFrame->getOriginalSize();
+    const engine::ValueMap tail = particleDescription(kCoinTailFile);
+
+    for (int i = 0; i < kCoinCount; ++i) {
+        engine::RefPtr<engine::Sprite> coin = engine::Sprite::createWithSpriteFrame(coinFrame);
+        if (!coin) continue;
+        coin->setPosition(from);
+        coin->setScale(scale);
+        if (!tail.empty()) {
+            engine::RefPtr<engine::ParticleSystem> trail =
+                engine::ParticleSystem::createWithDictionary(tail, kParticleDir);
+            if (trail) {
+                trail->setPosition(coinSize.width * 0.5f, coinSize.height * 0.5f);
+                coin->addChild(trail.get());
+            }
+        }
+        scene->addChild(coin.get(), kEffectDepth);
+        engine::RefPtr<engine::FiniteTimeAction> jump = engine::JumpTo::create(flightTime, to, jumpHeight, 1);
+        engine::RefPtr<engine::Sequence> flight;
+        if (i == 0) {
+            // Only the leading coin sounds when it lands.
+            flight = engine::Sequence::create(
+                {jump, engine::CallFunc::create([] { KtSoundEngine::getInstance()->playEffect("sounds/effect_flycoin.mp3"); }),
+                 engine::RemoveSelf::create()});
+        } else {
+            flight = engine::Sequence::create(
+                {engine::DelayTime::create(i * kCoinInterval), jump, engine::RemoveSelf::create()});
+        }
+        if (flight) coin->runAction(flight.get());
+    }
+    KtSoundEngine::getInstance()->playEffect("sounds/bonus.mp3");
 }
