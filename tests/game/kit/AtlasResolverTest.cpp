@@ -13,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderContext.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
 #include "kit/KtAtlasResolver.h"
@@ -106,6 +107,21 @@ TEST_F(AtlasResolverTest, WritesEveryFrameAsAPictureOfItsSize) {
     EXPECT_EQ(resolver->getCaptureSprite()->getParent(), engine::testing::currentScene());
     EXPECT_EQ(engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("icon_add.png"), nullptr);
     engine::testing::advance(0.1);
+}
+
+TEST_F(AtlasResolverTest, AfterASceneChangeTheNextAtlasDrawsInTheNewScene) {
+    KtAtlasResolver* resolver = KtAtlasResolver::getInstance();
+    resolver->resolveAtlas("res/test_res.plist");
+    engine::Sprite* sprite = resolver->getCaptureSprite();
+    ASSERT_NE(sprite, nullptr);
+
+    engine::RefPtr<engine::Scene> next = engine::Scene::create();
+    engine::testing::runScene(next.get());
+    std::filesystem::remove_all(writable() + "test_res");
+    resolver->resolveAtlas("res/test_res.plist");
+    EXPECT_EQ(resolver->getCaptureSprite(), sprite);
+    EXPECT_EQ(sprite->getParent(), next.get());
+    EXPECT_EQ(filesIn(writable() + "test_res").size(), 5u);
 }
 
 TEST_F(AtlasResolverTest, FrameNamesThatLeaveTheOutputFolderAreRefused) {
