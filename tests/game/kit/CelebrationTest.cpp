@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/kit/WidgetTestSupport.h"
@@ -167,6 +171,39 @@ TEST_F(CelebrationTest, CoinsToTheirOwnStartLandAtOnceStillOneAfterAnother) {
     EXPECT_EQ(coins().size(), 4u);
     engine::testing::advance(0.4);
     EXPECT_TRUE(coins().empty());
+    EXPECT_TRUE(engine::testing::takePlayedSounds().empty());
+}
+
+TEST_F(CelebrationTest, BrokenParticleFilesLeaveTheEffectWithoutEmittersButNoCrash) {
+    // A package whose particle files are cut short stands in front of the real one.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantor-widgets-broken-particles-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "particles");
+    for (const char* name : {"particle_lihua.plist", "particle_gold_tail.plist"}) {
+        std::ofstream(dir / "particles" / name) << "<?xml version=\"1.0\"?><plist><dict><key>angle</key>";
+    }
+    engine::FileUtils::getInstance()->addSearchPath(dir.string(), true);
+    widgettest::LogCapture log;
+
+    GameLogic::showFullSceneFireworks();
+    EXPECT_TRUE(emitters().empty());
+    EXPECT_TRUE(log.contains("particles/particle_lihua.plist"));
+    EXPECT_EQ(engine::testing::takePlayedSounds(), std::vector<std::string>{"sounds/effect_confetti.wav"});
+
+    GameLogic::showFlyCoins(1.0f, Vec2(100, 100), Vec2(100, 600));
+    ASSERT_EQ(coins().size(), 6u);
+    EXPECT_EQ(coins()[0]->getChildrenCount(), 0u);  // no trail
+    EXPECT_TRUE(log.contains("particles/particle_gold_tail.plist"));
+    engine::testing::advance(1.0);
+    EXPECT_TRUE(coins().empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(CelebrationTest, NoCoinPictureMeansNoCoinsAndNoSound) {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("icon_coin.png");
+    widgettest::LogCapture log;
+    GameLogic::showFlyCoins(1.0f, Vec2(100, 100), Vec2(100, 600));
+    EXPECT_TRUE(log.contains("icon_coin.png"));
+    EXPECT_TRUE(scene()->getChildren().empty());
     EXPECT_TRUE(engine::testing::takePlayedSounds().empty());
 }
 
