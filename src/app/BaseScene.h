@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Scene.h"
+
+// A scene of the game that names its background music. Entering the running scene starts that
+// music; an empty name stops whatever was playing, so a silent scene quiets the one before it.
+class BaseScene : public engine::Scene {
+public:
+    static engine::RefPtr<BaseScene> create();
+
+    void onEnter() override;
+
+    std::string getBgm() const { return bgmName; }
+    bool isBgmLoop() const { return bgmLoop; }
+    float getBgmVolume() const { return bgmVolume; }
+
+protected:
+    // Set by a subclass in its constructor; read when the scene enters.
+    std::string bgmName;
+    bool bgmLoop = true;
+    float bgmVolume = 1.0f;
+};
