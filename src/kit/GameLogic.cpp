@@ -8,12 +8,12 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/JumpTo.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Plist.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "kit/KtButtonUtils.h"
@@ -41,13 +41,7 @@ const float kIconCaptionSize = 32.0f;
 
 engine::RefPtr<engine::Scale9Sprite> ninePanel(const std::string& frame, const engine::Size& size,
                                                const engine::Color3B& color) {
-    if (frame.empty() || !engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
-        engine::log("GameLogic: sprite frame '%s' is missing; no nine-slice panel", frame.c_str());
-        return {};
-    }
-    engine::RefPtr<engine::Scale9Sprite> panel = engine::Scale9Sprite::create(frame, size);
-    if (panel) panel->setColor(color);
-    return panel;
+    return KtButtonUtils::createTinted9Sprite(frame, size, color);
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ engine::RefPtr<engine::MenuItemSprite> withCaption(engine::RefPtr<engine::MenuIt
 
 engine::RefPtr<engine::Scale9Sprite> ninePanel(const std::string& frame, const engine::Size& size,
                                                const engine::Color3B& color) {
+    return KtButtonUtils::createTinted9Sprite(frame, size, color);
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scale9Sprite> KtButtonUtils::createTinted9Sprite(const std::string& frame,
+                                                                        const engine::Size& size,
+                                                                        const engine::Color3B& color) {
     if (frame.empty() || !engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame)) {
         engine::log("KtButtonUtils: sprite frame '%s' is missing; no nine-slice panel", frame.c_str());
         return {};
@@ -78,8 +86,6 @@ engine::RefPtr<engine::Scale9Sprite> ninePanel(const std::string& frame, const e
     if (panel) panel->setColor(color);
     return panel;
 }
-
-}  // namespace
 
 engine::Label* KtButtonUtils::addCaption(engine::Node* button, const std::string& text, float fontSize,
                                          const engine::Color4B& color, int outlineWidth,

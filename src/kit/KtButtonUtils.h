@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/MenuItemLabel.h"
 #include "engine/ui/MenuItemSprite.h"
 
@@ -74,6 +75,10 @@ public:
         const std::string& frame, const engine::Size& size, const engine::Color3B& normalColor,
         const engine::Color3B& selectedColor, const std::string& text, float fontSize, const engine::Color4B& color,
         int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio);
+
+    // A nine-slice panel of the frame at that size (corners keep their size), tinted; not a button.
+    static engine::RefPtr<engine::Scale9Sprite> createTinted9Sprite(const std::string& frame, const engine::Size& size,
+                                                                    const engine::Color3B& color);
 
     // Adds a caption tagged BUTTON_LABEL_TAG at the button's size times `ratio`; nothing for an empty
     // text. Returns the caption, or null when none was added.
