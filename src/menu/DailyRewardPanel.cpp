@@ -1,0 +1,254 @@
+#include "menu/DailyRewardPanel.h"
+
+#include <algorithm>
+
+#include "data/GameData.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/ScrollView.h"
+#include "kit/GameLogic.h"
+#include "kit/KtFormatter.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtSoundEngine.h"
+#include "kit/KtTextManager.h"
+#include "kit/KtTools.h"
+
+namespace {
+const char* const kButtonSound = "sounds/effect_button.wav";
+const char* const kRowFrame = "bg_box_lite.png";
+const char* const kCupFrame = "icon_cup.png";
+const char* const kCoinFrame = "icon_coin.png";
+const engine::Color3B kRowColor(16, 16, 16);
+
+enum Task : int { LOGIN = 0, GAMES_2 = 1, TILE_512 = 2, GAMES_5 = 3, TILE_4096 = 4, WHEEL = 5, AD = 6 };
+
+const char* const formatDailyArr[DailyRewardPanel::TASK_COUNT] = {
+    "str_daily_login",   "format_daily_game",         "format_daily_merge_number", "format_daily_game",
+    "format_daily_merge_number", "format_daily_wheel", "format_daily_ad"};
+const int dailyTargetArr[DailyRewardPanel::TASK_COUNT] = {0, 2, 9, 5, 12, 1, 1};
+const int dailyRewardArr[DailyRewardPanel::TASK_COUNT] = {30, 20, 30, 40, 50, 20, 20};
+
+constexpr int kFreshLevel = 2;  // today's best tile of a day without games
+constexpr double kSecondsPerDay = 86400.0;
+
+bool validTask(int task) { return task >= 0 && task < DailyRewardPanel::TASK_COUNT; }
+
+// The profile's today counters belong to its last game day, which only some operations bring up
+// to date; yesterday's counts must not pay today's tasks.
+bool countersAreToday(const GameData* data) { return data->getLastGameDay() == KtTools::ktDaysFrom1970(); }
+
+// The wheel counter is never reset by the day change, so "spun today" comes from the two wheel
+// stamps instead: a day's first paid spin is always its free one, and an ad spin stamps its second.
+bool wheelSpunToday(const GameData* data) {
+    const int today = KtTools::ktDaysFrom1970();
+    if (data->getTodayWheelCount() <= 0) return false;
+    if (data->getLastFreeWheelDay() == today) return true;
+    const int adSecond = data->getLastAdWheelSecond();
+    return adSecond > 0 && static_cast<int>(adSecond / kSecondsPerDay) == today;
+}
+}  // namespace
+
+engine::RefPtr<DailyRewardPanel> DailyRewardPanel::create() {
+    return engine::makeRef<DailyRewardPanel>([](DailyRewardPanel& panel) { return panel.initPanel(); });
+}
+
+DailyRewardPanel::DailyRewardPanel() {
+    bgType = PANEL_BG_GLOW;
+    showCloseBtn = true;
+}
+
+int DailyRewardPanel::taskReward(int task) { return validTask(task) ? dailyRewardArr[task] : 0; }
+
+int DailyRewardPanel::taskTarget(int task) { return validTask(task) ? dailyTargetArr[task] : 0; }
+
+int DailyRewardPanel::taskProgress(int task) {
+    const GameData* data = GameData::getInstance();
+    const bool today = countersAreToday(data);
+    switch (task) {
+        case GAMES_2:
+        case GAMES_5:
+            return today ? data->getTodayGameCount() : 0;
+        case TILE_512:
+        case TILE_4096:
+            return today ? data->getTodayNumRecord() : kFreshLevel;
+        case WHEEL:
+            return wheelSpunToday(data) ? 1 : 0;
+        case AD:
+            return today ? data->getTodayRewardAdCount() : 0;
+        default:
+            return 0;
+    }
+}
+
+bool DailyRewardPanel::isTaskClaimable(int task) {
+    if (!validTask(task)) return false;
+    const GameData* data = GameData::getInstance();
+    if (data->getDailyRewardDay(task) == KtTools::ktDaysFrom1970()) return false;
+    return task == LOGIN || taskProgress(task) >= dailyTargetArr[task];
+}
+
+bool DailyRewardPanel::isExistReward() {
+    for (int task = 0; task < TASK_COUNT; ++task)
+        if (isTaskClaimable(task)) return true;
+    return false;
+}
+
+std::string DailyRewardPanel::taskText(int task) {
+    if (!validTask(task)) return {};
+    KtTextManager* text = KtTextManager::getInstance();
+    const int target = dailyTargetArr[task];
+    switch (task) {
+        case LOGIN:
+            return text->getStringByName(formatDailyArr[task]);
+        case TILE_512:
+        case TILE_4096:
+            return text->formatString(formatDailyArr[task], {KtTools::ktLevelToNumStr(target)},
+                                      KtFormatter::LARGE_BUFFER);
+        default: {
+            const int shown = std::min(taskProgress(task), target);
+            return text->formatString(formatDailyArr[task], {target, shown, target}, KtFormatter::LARGE_BUFFER);
+        }
+    }
+}
+
+bool DailyRewardPanel::initPanel() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size panel(0.9f * win.width, 0.8f * win.height);
+    if (!initWithSize(panel)) return false;
+
+    engine::RefPtr<engine::Label> title = KtLabelUtils::createLabelWithFontSizeAndColor(
+        KtTextManager::getInstance()->getStringByName("str_daily_reward"), 64, engine::Color4B::WHITE);
+    if (title) {
+        title->setPosition(0.5f * panel.width, 0.95f * panel.height);
+        bgNode->addChild(title.get());
+    }
+
+    const float sw = 0.94f * panel.width, sh = 0.86f * panel.height;
+    const float rowHeight = 0.2f * sw;
+    const float contentHeight = std::max(TASK_COUNT * rowHeight, sh);
+    engine::RefPtr<engine::ui::ScrollView> scroll = engine::ui::ScrollView::create();
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
+    if (!scroll || !menu) return false;
+    scroll->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    scroll->setContentSize({sw, sh});
+    scroll->setInnerContainerSize({sw, contentHeight});
+    scroll->setScrollBarEnabled(true);
+    scroll->setPosition(0.5f * panel.width - sw / 2, 0.45f * panel.height - sh / 2);
+    bgNode->addChild(scroll.get());
+    menu->setPosition(0, 0);
+    scroll->addChild(menu.get(), 99);
+
+    const engine::Size rowSize(0.9f * sw, 0.9f * rowHeight);
+    for (int task = 0; task < TASK_COUNT; ++task) {
+        const engine::Vec2 centre(0.5f * sw, contentHeight - 0.5f * rowHeight - task * rowHeight);
+        if (!addRow(scroll.get(), menu.get(), task, rowSize, centre)) return false;
+    }
+    return true;
+}
+
+bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int task, const engine::Size& rowSize,
+                              const engine::Vec2& centre) {
+    engine::RefPtr<engine::Scale9Sprite> row = GameLogic::createScale9Spite(kRowFrame, rowSize, kRowColor);
+    if (!row) {
+        engine::log("DailyRewardPanel: no row background (frame \"%s\" missing?)", kRowFrame);
+        return false;
+    }
+    row->setPosition(centre);
+    content->addChild(row.get());
+    const float rw = rowSize.width, rh = rowSize.height;
+
+    if (engine::RefPtr<engine::Sprite> cup = engine::Sprite::createWithSpriteFrameName(kCupFrame)) {
+        cup->setPosition(0.1f * rw, 0.5f * rh);
+        row->addChild(cup.get());
+    }
+    taskLabels[task] = KtLabelUtils::createLabelWithFontSizeAndColor("", 48, engine::Color4B::WHITE);
+    if (taskLabels[task]) {
+        taskLabels[task]->setAnchorPoint({0, 0.5f});
+        taskLabels[task]->setPosition(0.2f * rw, 0.7f * rh);
+        row->addChild(taskLabels[task].get());
+    }
+    coinIcons[task] = engine::Sprite::createWithSpriteFrameName(kCoinFrame);
+    if (coinIcons[task]) {
+        coinIcons[task]->setScale(COIN_SCALE);
+        const float iconWidth = coinIcons[task]->getContentSize().width;
+        coinIcons[task]->setPosition(0.2f * rw + 0.5f * COIN_SCALE * iconWidth, 0.25f * rh);
+        row->addChild(coinIcons[task].get());
+    }
+    const std::string rewardText = KtTextManager::getInstance()->fillTemplate(" %d", {dailyRewardArr[task]});
+    if (engine::RefPtr<engine::Label> reward =
+            KtLabelUtils::createLabelWithFontSizeAndColor(rewardText, 36, engine::Color4B::WHITE)) {
+        reward->setAnchorPoint({0, 0.5f});
+        reward->setPosition(0.3f * rw, 0.25f * rh);
+        row->addChild(reward.get());
+    }
+
+    const float sw = content->getContentSize().width;
+    claimBtns[task] = GameLogic::createNormalBtn(KtTextManager::getInstance()->getStringByName("str_receive"),
+                                                 {0.15f * sw, 0.08f * sw}, 36);
+    if (!claimBtns[task]) {
+        engine::log("DailyRewardPanel: no claim button for task %d", task);
+        return false;
+    }
+    claimBtns[task]->setTag(task);
+    claimBtns[task]->setPosition(centre.x + 0.38f * rw, centre.y);
+    claimBtns[task]->setCallback([this](engine::Ref* sender) { onDailyReward(sender); });
+    static_cast<engine::Menu*>(menu)->addItem(claimBtns[task].get());
+    return true;
+}
+
+engine::MenuItemSprite* DailyRewardPanel::getClaimBtn(int task) const {
+    return validTask(task) ? claimBtns[task].get() : nullptr;
+}
+
+engine::Label* DailyRewardPanel::getTaskLabel(int task) const {
+    return validTask(task) ? taskLabels[task].get() : nullptr;
+}
+
+void DailyRewardPanel::onEnter() {
+    BasePanel::onEnter();
+    GameData::getInstance()->addAListener(this);
+    listening = true;
+}
+
+void DailyRewardPanel::onExit() {
+    if (listening) {
+        GameData::getInstance()->removeAListener(this);
+        listening = false;
+    }
+    BasePanel::onExit();
+}
+
+void DailyRewardPanel::dataChangedHandle(int code) {
+    if (code == KT_DATA_PROFILE) refresh();
+}
+
+void DailyRewardPanel::refresh() {
+    for (int task = 0; task < TASK_COUNT; ++task) {
+        if (taskLabels[task]) taskLabels[task]->setString(taskText(task));
+        if (claimBtns[task]) claimBtns[task]->setEnabled(isTaskClaimable(task));
+    }
+}
+
+void DailyRewardPanel::onDailyReward(engine::Ref* sender) {
+    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (!button) return;
+    const int task = button->getTag();
+    // A panel left open over midnight may still show yesterday's buttons: ask the rule again.
+    if (!isTaskClaimable(task)) {
+        refresh();
+        return;
+    }
+    GameData::getInstance()->receiveDailyReward(task, dailyRewardArr[task]);
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Vec2 from = button->convertToWorldSpace({0, 0});
+    if (coinIcons[task]) {
+        const engine::Size& icon = coinIcons[task]->getContentSize();
+        from = coinIcons[task]->convertToWorldSpace({icon.width / 2, icon.height / 2});
+    }
+    GameLogic::showFlyCoins(COIN_SCALE, from, {0.04f * win.width, win.height - 0.05f * win.width});
+}
