@@ -2,9 +2,12 @@
 
 #include <memory>
 
-#include "devtools/DemoScene.h"
+#include "app/MenuScene.h"
+#include "app/SplashScene.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
+#include "host/PlatformHandler.h"
 
 namespace {
 
@@ -17,8 +20,11 @@ const bool g_registered = [] {
     return true;
 }();
 
-// The engine tour stands in for the splash and menu scenes until they exist.
-engine::RefPtr<engine::Scene> createFirstScene() { return DemoScene::create(); }
+// The host decides once, at launch, whether the splash is shown before the menu.
+engine::RefPtr<engine::Scene> createFirstScene() {
+    if (PlatformHandler::isShowSplashScene()) return SplashScene::create();
+    return MenuScene::create();
+}
 
 }  // namespace
 
@@ -33,11 +39,18 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     (void)g_registered;
+    // The backend has already opened its window (titled "Vantor") before launching, so there is
+    // no view to make here.
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(0.033333335f);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_WIDTH);
-    director->runWithScene(createFirstScene());
+    engine::RefPtr<engine::Scene> first = createFirstScene();
+    if (!first) {
+        engine::log("AppDelegate: the first scene could not be made");
+        return true;
+    }
+    director->runWithScene(first.get());
     return true;
 }
 
