@@ -1,0 +1,785 @@
+#include "game/GameLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "board/BlockGroupManager.h"
+#include "data/ColorThemeData.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/JumpTo.h"
+#include "engine/actions/RotateTo.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/Touch.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "host/KtAdManager.h"
+#include "host/PlatformHandler.h"
+#include "kit/GameLogic.h"
+#include "kit/KtButtonUtils.h"
+#include "kit/KtFormatter.h"
+#include "kit/KtShaderNode.h"
+#include "kit/KtSoundEngine.h"
+#include "kit/KtTextManager.h"
+#include "kit/KtToastManager.h"
+#include "kit/KtTools.h"
+#include "ui/ConfirmPanel.h"
+
+namespace {
+
+const char* const kLoopKey = "gameLoop";
+const char* const kButtonSound = "sounds/effect_button.wav";
+const char* const kTransformSound = "sounds/effect_transform.wav";
+const char* const kPropIcons[4] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png", "icon_flash.png"};
+const engine::Color3B kBarTint(20, 20, 20);
+constexpr int kPropUsePanelTag = 2577;
+constexpr int kPropGoldReward = 100;
+constexpr float kToastSeconds = 4.0f;
+
+std::string localText(const std::string& key) { return KtTextManager::getInstance()->getStringByName(key); }
+
+// A "format_" text filled with one number; a template that does not fit shows as it stands.
+std::string formattedText(const std::string& key, int value) {
+    std::string out;
+    std::string problem;
+    if (!KtFormatter::fill(localText(key), {KtFormatter::Arg(value)}, KtFormatter::LARGE_BUFFER, out, &problem))
+        engine::log("GameLayer: text %s not filled: %s", key.c_str(), problem.c_str());
+    return out;
+}
+
+float frameHeight(const std::string& name) {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (!frame) {
+        // Without the atlas the bar still gets a sensible height.
+        engine::log("GameLayer: sprite frame %s missing; the top bar takes a default height", name.c_str());
+        return 100.0f;
+    }
+    return frame->getOriginalSize().height;
+}
+
+engine::Size winSize() { return engine::Director::getInstance()->getWinSize(); }
+
+}  // namespace
+
+constexpr int GameLayer::PROP_PRICES[4];
+
+engine::RefPtr<GameLayer> GameLayer::create() {
+    return engine::makeRef<GameLayer>([](GameLayer& layer) { return layer.init(); });
+}
+
+GameLayer::~GameLayer() = default;
+
+void GameLayer::playEffect(const char* name) { KtSoundEngine::getInstance()->playEffect(name); }
+
+// ---------------------------------------------------------------------------------------------
+// Building the screen
+
+GameBoardGeometry GameLayer::computeGeometry(const engine::Size& win, float barHeight) {
+    GameBoardGeometry geo;
+    const double w = win.width;
+    const double r = w / static_cast<double>(win.height);
+    const double a = static_cast<double>(win.height) - static_cast<double>(barHeight);
+    float divisor = 8.2f;
+    if (r > 0.65) {
+        geo.gridCountX = 8;
+        divisor = 8.8f;
+    } else if (r < 0.45) {
+        geo.gridCountX = 6;
+        divisor = 6.2f;
+    } else {
+        geo.gridCountX = 7;
+        divisor = (w / (a / 12.5) < 7.2) ? 7.2f : 8.2f;
+    }
+    const float c = win.width / divisor;
+    geo.gridWidth = c;
+    const double f = (a - c - 0.3 * c) / c - 2.0;
+    int k = static_cast<int>(std::floor(f));
+    double frac = f - k;
+    // A tall screen gives up a row rather than leave less than half a cell spare.
+    if (k > 9 && frac < 0.5) {
+        k -= 1;
+        frac += 1.0;
+    }
+    geo.rows = std::max(k, 1);
+    geo.gap = static_cast<float>(c * frac / 3.0);
+    geo.top = static_cast<float>(a - geo.gap - 2.0 * c);
+    geo.bottom = geo.top - static_cast<float>(geo.rows) * c;
+    geo.left = c * (divisor - static_cast<float>(geo.gridCountX)) / 2.0f;
+    return geo;
+}
+
+bool GameLayer::init() {
+    if (!BaseLayer::init()) return false;
+    const engine::Size win = winSize();
+    buildBackground(win);
+    buildTopBar(win);
+    buildBoard(win);
+    buildPropBar(win);
+    restoreUnfinishedGame();
+    return true;
+}
+
+void GameLayer::buildBackground(const engine::Size& win) {
+    engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", win.width, win.height);
+    if (!glow) return;
+    glow->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    glow->setPosition(win.width / 2, win.height / 2);
+    addChild(glow.get());
+    bgGlowNode = glow.get();
+}
+
+void GameLayer::buildTopBar(const engine::Size& win) {
+    const float W = win.width;
+    const float H = win.height;
+    const engine::Size currencySize(0.28f * W, 0.08f * W);
+    const float m = 0.2f * 0.08f * W;
+    const float iconH = frameHeight("icon_pause.png");
+    barHeight = 0.08f * W + iconH + 3 * m;
+    if (PlatformHandler::isBangsScreen()) barHeight += 0.03f * H;
+    const float D = 0.88f * barHeight;
+
+    if (engine::RefPtr<engine::Scale9Sprite> bar = GameLogic::createScale9Spite("round_corner.png", {W, 2 * barHeight}, kBarTint)) {
+        bar->setOpacity(68);
+        bar->setPosition(W / 2, H);
+        addChild(bar.get());
+    }
+    // The bar's items are placed from its lower-left corner, barH below the top of the screen.
+    engine::RefPtr<engine::Node> barNode = engine::Node::create();
+    barNode->setContentSize({W, barHeight});
+    barNode->setPosition(0, H - barHeight);
+    addChild(barNode.get());
+
+    const float currencyY = 0.04f * W + iconH + 2 * m;
+    if (engine::RefPtr<CurrencyNode> gold = CurrencyNode::create(currencySize, "icon_coin.png", CURRENCY_LEFT)) {
+        gold->setPosition(0.02f * W, currencyY);
+        barNode->addChild(gold.get());
+        goldNode = gold.get();
+    }
+    if (engine::RefPtr<CurrencyNode> score = CurrencyNode::create(currencySize, "icon_star.png", CURRENCY_LEFT)) {
+        score->setPosition(W - 0.02f * W - 0.28f * W, currencyY);
+        barNode->addChild(score.get());
+        scoreNode = score.get();
+    }
+
+    if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", D, D)) {
+        circle->setMainColor(engine::Color4B(16, 16, 16, 128));
+        circle->setPosition(W / 2, barHeight / 2);
+        barNode->addChild(circle.get());
+        if (engine::RefPtr<engine::Sprite> crown = engine::Sprite::createWithSpriteFrameName("icon_crown.png")) {
+            crown->setAnchorPoint({0.5f, 0.0f});
+            crown->setScale(0.5f);
+            crown->setPosition(0.5f * D, 0.66f * D);
+            circle->addChild(crown.get());
+        }
+        const float tileSide = 0.46f * D;
+        // Level 4 stands until the game record reports the real maximum level.
+        if (engine::RefPtr<ColorBlock> best = ColorBlock::create(4, tileSide, true)) {
+            best->setPosition(0.5f * D, 0.4f * D);
+            circle->addChild(best.get());
+            maxLevelBlock = best.get();
+        }
+        if (engine::RefPtr<engine::ParticleSystem> stars = engine::ParticleSystem::create("particles/particle_float_star.plist")) {
+            stars->setPosVar({0.5f * tileSide, 0.05f * tileSide});
+            stars->setPosition(0.5f * D, 0.4f * D - 0.5f * tileSide);
+            circle->addChild(stars.get(), 1);
+        }
+    }
+
+    if (!LevelData::getInstance()->isExistUnfinishedGame()) LevelData::getInstance()->resetLevelData();
+
+    const engine::Size boxSize(2 * iconH, iconH);
+    if (engine::RefPtr<engine::Scale9Sprite> box = GameLogic::createScale9Spite("round_corner.png", boxSize, kBarTint)) {
+        box->setOpacity(128);
+        box->setAnchorPoint({0.0f, 0.5f});
+        box->setPosition(0.02f * W, iconH / 2 + m);
+        barNode->addChild(box.get());
+        if (engine::RefPtr<BlockGroup> preview = BlockGroupManager::getInstance()->createBlockGroup(0.9f * iconH)) {
+            box->addChild(preview.get());
+            nextGroup = preview.get();
+            const engine::Size& s = preview->getContentSize();
+            preview->setPosition((boxSize.width - s.width) / 2, (boxSize.height - s.height) / 2);
+        }
+    }
+
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
+    menu->setPosition(0, iconH / 2 + m);
+    barNode->addChild(menu.get(), 9);
+    buttonMenu = menu.get();
+    if (engine::RefPtr<engine::MenuItemSprite> pause = GameLogic::createIconBtn("icon_pause.png", "")) {
+        pause->setAnchorPoint({1.0f, 0.5f});
+        pause->setPosition(0.98f * W, 0);
+        pause->setCallback([this](engine::Ref* sender) { onPause(sender); });
+        menu->addItem(pause.get());
+    }
+    if (engine::RefPtr<engine::MenuItemSprite> theme = GameLogic::createIconBtn("btn_color_theme.png", "")) {
+        theme->setAnchorPoint({1.0f, 0.5f});
+        theme->setPosition(0.98f * W - 0.14f * W, 0);
+        theme->setCallback([this](engine::Ref* sender) { onColorTheme(sender); });
+        menu->addItem(theme.get());
+    }
+}
+
+void GameLayer::buildBoard(const engine::Size& win) {
+    geometry = computeGeometry(win, barHeight);
+    gridCountX = geometry.gridCountX;
+    gridWidth = geometry.gridWidth;
+    spawnRowCount = SPAWN_ROWS;
+    const float c = gridWidth;
+    const float boardWidth = c * static_cast<float>(gridCountX);
+    const float bandAndGridHeight = c * static_cast<float>(geometry.rows + SPAWN_ROWS);
+    touchRect = engine::Rect(geometry.left, geometry.bottom, boardWidth, bandAndGridHeight);
+
+    const float frameW = boardWidth + 0.1f * c;
+    const float frameH = bandAndGridHeight + 0.1f * c;
+    if (engine::RefPtr<KtShaderNode> frame = KtShaderNode::create("", "shaders/hollow_border.frag", frameW, frameH)) {
+        frame->setMainColor(engine::Color4B(255, 255, 255, 64));
+        frame->setExtraData(0.1f * c, 0.05f * c, 0, 0);
+        frame->setPosition(win.width / 2, geometry.bottom + frameH / 2 - 0.05f * c);
+        addChild(frame.get());
+    }
+
+    engine::RefPtr<engine::Node> band = GameLogic::createScale9Spite("round_corner.png", {boardWidth, 2 * c}, kBarTint);
+    if (band) {
+        band->setOpacity(88);
+    } else {
+        // The piece needs its band even when the picture is missing.
+        band = engine::Node::create();
+        band->setContentSize({boardWidth, 2 * c});
+        band->setAnchorPoint({0.5f, 0.5f});
+    }
+    band->setPosition(geometry.left + boardWidth / 2, geometry.top + c);
+    addChild(band.get());
+    spawnBand = band.get();
+
+    if (engine::RefPtr<BlockGroup> piece = BlockGroupManager::getInstance()->createBlockGroup(c)) {
+        band->addChild(piece.get());
+        curGroup = piece.get();
+        initCurGroupPosX();
+    }
+
+    if (engine::RefPtr<GridPanel> board = GridPanel::create(c, gridCountX, geometry.rows)) {
+        board->setPosition(geometry.left, geometry.bottom);
+        addChild(board.get());
+        gridPanel = board.get();
+    }
+}
+
+void GameLayer::buildPropBar(const engine::Size& win) {
+    const float c = gridWidth;
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
+    menu->setPosition(win.width / 2, 0.8f * c + geometry.gap);
+    addChild(menu.get());
+    propMenu = menu.get();
+    for (int i = 0; i < 4; ++i) {
+        engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtn(
+            "bg_box_lite.png", {c, c}, engine::Color3B::WHITE, engine::Color3B(214, 195, 195), engine::Color3B(166, 166, 166));
+        if (!button) continue;
+        if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kPropIcons[i])) {
+            const float h = icon->getContentSize().height;
+            if (h > 0.8f * c) icon->setScale(0.8f * c / h);  // shrunk, never enlarged
+            icon->setPosition(c / 2, c / 2);
+            button->addChild(icon.get());
+        }
+        button->setAnchorPoint({0.5f, 0.5f});
+        button->setTag(i);
+        button->setCallback([this, i](engine::Ref* sender) {
+            switch (i) {
+                case PROP_DELETE: onDelete(sender); break;
+                case PROP_HAMMER: onHammer(sender); break;
+                case PROP_BOMB: onBomb(sender); break;
+                default: onLighting(sender); break;
+            }
+        });
+        menu->addItem(button.get());
+        if (engine::RefPtr<CurrencyNode> price = CurrencyNode::create({0.8f * c, 0.3f * c}, "icon_coin.png", CURRENCY_CENTER)) {
+            price->setPosition(0.1f * c, -0.15f * c);
+            price->setCurrencyStr(KtTools::ktIntToStr(PROP_PRICES[i], -1));
+            button->addChild(price.get());
+        }
+    }
+    menu->alignItemsHorizontallyWithPadding(0.05f * win.width);
+}
+
+void GameLayer::restoreUnfinishedGame() {
+    if (!gridPanel || !LevelData::getInstance()->isExistUnfinishedGame()) return;
+    // The board's saved-board reader comes with the board props; until then an unfinished game
+    // carries on its score and best tile on an empty board.
+    engine::log("GameLayer: resuming an unfinished game (score %d)", LevelData::getInstance()->getScore());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving the scene
+
+void GameLayer::onEnter() {
+    BaseLayer::onEnter();
+    GameData::getInstance()->addAListener(this);
+    LevelData::getInstance()->addAListener(this);
+    ColorThemeData::getInstance()->addAListener(this);
+    KtAdManager::getInstance()->addAListener(this);
+
+    touchListener = engine::EventListenerTouchOneByOne::create();
+    if (touchListener) {
+        touchListener->setSwallowTouches(false);
+        touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBeganHandler(t, e); };
+        touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMovedHandler(t, e); };
+        touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEndedHandler(t, e); };
+        touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelledHandler(t, e); };
+        eventDispatcher_->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
+    }
+    schedule([this](float dt) { gameLoop(dt); }, 0, kLoopKey);
+}
+
+void GameLayer::onExit() {
+    GameData::getInstance()->removeAListener(this);
+    LevelData::getInstance()->removeAListener(this);
+    ColorThemeData::getInstance()->removeAListener(this);
+    KtAdManager::getInstance()->removeAListener(this);
+    eventDispatcher_->removeEventListenersForTarget(this);
+    touchListener.reset();
+    unschedule(kLoopKey);
+    BaseLayer::onExit();
+}
+
+void GameLayer::dataChangedHandle(int code) {
+    switch (code) {
+        case KT_DATA_PROFILE:
+            if (goldNode) goldNode->setCurrencyNum(GameData::getInstance()->getGoldCount(), CURRENCY_DIGITS);
+            break;
+        case KT_DATA_THEME:
+            if (bgGlowNode) bgGlowNode->setMainColor(ColorThemeData::getInstance()->getMainColor());
+            break;
+        case KT_DATA_AD:
+            handleRewardResult();
+            break;
+        case KT_DATA_LEVEL:
+            if (scoreNode) scoreNode->setCurrencyNum(LevelData::getInstance()->getScore(), CURRENCY_DIGITS);
+            if (maxLevelBlock) maxLevelBlock->setBlockLevel(LevelData::getInstance()->getMaxNumLevel());
+            break;
+        default:
+            break;
+    }
+}
+
+void GameLayer::handleRewardResult() {
+    KtAdManager* ads = KtAdManager::getInstance();
+    const int tag = ads->getRewardTag();
+    const int result = ads->getRewardResult();
+    if (result == 0) return;
+    if (tag == KT_REWARD_TAG_REVIVE) {
+        if (result == 1) {
+            reviveGame();
+            GameData::getInstance()->recordRewardAd();
+        } else {
+            showRevivePanel();
+            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+        }
+        ads->rewardRecieved();
+    } else if (tag == KT_REWARD_TAG_PROP_GOLD) {
+        if (result == 1) {
+            GameData::getInstance()->addGoldCoin(kPropGoldReward);
+            GameData::getInstance()->recordRewardAd();
+            KtToastManager::showToast(formattedText("format_reward_gold", kPropGoldReward), kToastSeconds);
+        } else {
+            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+        }
+        ads->rewardRecieved();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// State machine and loop
+
+void GameLayer::gameLoop(float dt) {
+    if (isPaused) return;
+    stateTime += dt;
+    switch (gameState) {
+        case GAME_STATE_INIT:
+            startGame();
+            break;
+        case GAME_STATE_PLAYING:
+            playingStep(dt);
+            break;
+        case GAME_STATE_WAIT_OVER:
+            if (stateTime > WAIT_OVER_SECONDS) {
+                changeGameState(GAME_STATE_OVER);
+                startGameOver();
+            }
+            break;
+        case GAME_STATE_REVIVED:
+            if (stateTime > REVIVED_SECONDS) changeGameState(GAME_STATE_PLAYING);
+            break;
+        default:
+            break;
+    }
+}
+
+// Gravity always runs before the merge check, and a piece comes only after the board has stayed
+// settled and idle for a moment, so chains finish before the player gets the next piece.
+void GameLayer::playingStep(float dt) {
+    if (!gridPanel) return;
+    if (gridPanel->isPanelFull()) {
+        waitGameOver();
+        return;
+    }
+    if (!gridPanel->isAllBlockNormal()) {
+        idleTime = 0;
+        gridPanel->cleanDeathBlock();
+        return;
+    }
+    idleTime += dt;
+    if (gridPanel->getIsNeedCheckMove()) {
+        gridPanel->checkBlockMove();
+        idleTime = 0;
+    }
+    if (gridPanel->isNeedCheckMerge()) {
+        gridPanel->checkBlockMerge();
+        idleTime = 0;
+        return;
+    }
+    if (idleTime <= IDLE_SECONDS) return;
+    if (checkGoalReward()) {
+        idleTime = 0;
+        return;
+    }
+    if (!curGroup || curGroup->isEmpty()) nextBlockGroup();
+}
+
+void GameLayer::changeGameState(int state) {
+    if (state == gameState) return;
+    gameState = state;
+    stateTime = 0;
+    idleTime = 0;
+}
+
+void GameLayer::startGame() {
+    playEffect("sounds/start_game.wav");
+    changeGameState(GAME_STATE_PLAYING);
+    showFirstGameGuide();
+}
+
+void GameLayer::nextBlockGroup() {
+    if (!curGroup || !nextGroup) return;
+    BlockGroupManager* maker = BlockGroupManager::getInstance();
+    if (nextGroup->isEmpty()) {
+        if (engine::RefPtr<BlockGroup> first = maker->createBlockGroup(gridWidth)) nextGroup->setBlockPropertyByGroup(first.get());
+    }
+    engine::RefPtr<BlockGroup> fresh = maker->createBlockGroup(gridWidth);
+    curGroup->setBlockPropertyByGroup(nextGroup);
+    initCurGroupPosX();
+    if (fresh) nextGroup->setBlockPropertyByGroup(fresh.get());
+    // Keep the preview centred in its box.
+    if (engine::Node* box = nextGroup->getParent()) {
+        const engine::Size& b = box->getContentSize();
+        const engine::Size& s = nextGroup->getContentSize();
+        nextGroup->setPosition((b.width - s.width) / 2, (b.height - s.height) / 2);
+    }
+}
+
+void GameLayer::waitGameOver() {
+    changeGameState(GAME_STATE_WAIT_OVER);
+    playEffect("sounds/effect_failure.mp3");
+}
+
+void GameLayer::gameOver() {
+    changeGameState(GAME_STATE_OVER);
+    startGameOver();
+}
+
+void GameLayer::restartGame() {
+    LevelData::getInstance()->resetLevelData();
+    isPaused = false;
+    if (gridPanel) gridPanel->resetPanel();
+    if (curGroup) curGroup->cleanAllBlocks();
+    if (nextGroup) nextGroup->cleanAllBlocks();
+    changeGameState(GAME_STATE_PLAYING);
+    playEffect("sounds/replay_game.mp3");
+}
+
+void GameLayer::initCurGroupPosX() {
+    if (!curGroup) return;
+    curGroupPosX = (gridCountX - curGroup->getXBlockCount()) / 2;
+    rejustCurGropPos();
+}
+
+void GameLayer::rejustCurGropPos() {
+    if (!curGroup) return;
+    const int xCount = curGroup->getXBlockCount();
+    const int yCount = curGroup->getYBlockCount();
+    if (curGroupPosX < 0) curGroupPosX = 0;
+    if (curGroupPosX + xCount >= gridCountX) curGroupPosX = gridCountX - xCount;
+    const double y = static_cast<double>(gridWidth) * spawnRowCount * 0.5 - static_cast<double>(gridWidth) * yCount * 0.5;
+    curGroup->setPosition(gridWidth * static_cast<float>(curGroupPosX), static_cast<float>(y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of a game
+
+void GameLayer::startGameOver() {
+    if (!LevelData::getInstance()->getIsRevived() && KtAdManager::getInstance()->getIsRewardAdReady())
+        showRevivePanel();
+    else
+        showGameOverPanel();
+}
+
+void GameLayer::showRevivePanel() {
+    const float W = winSize().width;
+    engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_relive", "str_cancel");
+    if (!panel) return;
+    panel->setMessage(localText("str_relive_msg"));
+    panel->setConfirmCallback([] {
+        KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_REVIVE);
+        PlatformHandler::showRewardAd();
+    });
+    engine::RefPtr<GameLayer> self(this);
+    panel->setCancelCallback([self] { self->showGameOverPanel(); });
+    panel->showPanel();
+}
+
+void GameLayer::reviveGame() {
+    // The board's break of the three bottom rows comes with the board props.
+    LevelData::getInstance()->revive();
+    changeGameState(GAME_STATE_REVIVED);
+    playEffect("sounds/revive_game.mp3");
+}
+
+void GameLayer::showGameOverPanel() {
+    // The game-over panel comes later; it is built here, before the records below are raised.
+    LevelData* record = LevelData::getInstance();
+    const int level = record->getMaxNumLevel();
+    const int score = record->getScore();
+    PlatformHandler::submitToLeaderboard(score);
+    GameData::getInstance()->recordLevelData(level, score, true);
+    record->setBlocksData("");
+    PlatformHandler::showInterstitialAd();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touch control of the piece
+
+bool GameLayer::onTouchBeganHandler(engine::Touch* touch, engine::Event*) {
+    if (gameState == GAME_STATE_OVER || isPaused) return false;
+    if (gameState == GAME_STATE_PLAYING && (!curGroup || curGroup->isEmpty())) return false;
+    const engine::Vec2 p = touch->getLocation();
+    if (!touchRect.containsPoint(p)) return false;
+    touchControl.began(p);
+    return true;
+}
+
+void GameLayer::onTouchMovedHandler(engine::Touch* touch, engine::Event*) { touchControl.moved(touch->getLocation()); }
+
+void GameLayer::onTouchEndedHandler(engine::Touch* touch, engine::Event*) {
+    const engine::Vec2 p = touch->getLocation();
+    if (gameState == GAME_STATE_USE_PROP) {
+        if (!gridPanel) return;
+        const engine::Vec2 local = gridPanel->convertToNodeSpace(p);
+        usePropOnGrid(static_cast<int>(local.x / gridWidth), static_cast<int>(local.y / gridWidth));
+        return;
+    }
+    if (gameState != GAME_STATE_PLAYING || !curGroup || curGroup->isEmpty()) return;
+    applyGesture(touchControl.ended(p));
+}
+
+void GameLayer::onTouchCancelledHandler(engine::Touch* touch, engine::Event* event) { onTouchEndedHandler(touch, event); }
+
+void GameLayer::applyGesture(PIECE_GESTURE gesture) {
+    switch (gesture) {
+        case PIECE_GESTURE_TURN: turnPiece(); break;
+        case PIECE_GESTURE_LEFT: movePiece(-1); break;
+        case PIECE_GESTURE_RIGHT: movePiece(1); break;
+        case PIECE_GESTURE_DROP: dropPiece(); break;
+        default: break;
+    }
+}
+
+void GameLayer::turnPiece() {
+    curGroup->transform();
+    rejustCurGropPos();
+    playEffect(kTransformSound);
+}
+
+// The sound plays even when the edge puts the piece back where it was.
+void GameLayer::movePiece(int columns) {
+    curGroupPosX += columns;
+    rejustCurGropPos();
+    playEffect(kTransformSound);
+}
+
+void GameLayer::dropPiece() {
+    if (!gridPanel) return;
+    gridPanel->fallABlockGroup(curGroup, curGroupPosX);
+    curGroup->cleanAllBlocks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons and props
+
+void GameLayer::onColorTheme(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    // The colour-theme panel comes later; it opens here.
+}
+
+void GameLayer::onPause(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    if (isPaused) return;
+    isPaused = true;
+    // The board's save into the record comes with the board props; it runs here.
+    LevelData* record = LevelData::getInstance();
+    GameData::getInstance()->recordLevelData(record->getMaxNumLevel(), record->getScore(), false);
+    // The pause panel comes later; it opens here and its continue button calls continueGame().
+    PlatformHandler::showInterstitialAd();
+}
+
+void GameLayer::onDelete(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    onPropHandler(PROP_DELETE);
+}
+
+void GameLayer::onHammer(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    onPropHandler(PROP_HAMMER);
+}
+
+void GameLayer::onBomb(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    onPropHandler(PROP_BOMB);
+}
+
+void GameLayer::onLighting(engine::Ref*) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    playEffect(kButtonSound);
+    onPropHandler(PROP_LIGHTING);
+}
+
+void GameLayer::onPropHandler(int index) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    curPropIndex = index;
+    if (index < 0 || index > 3) return;
+    if (GameData::getInstance()->getGoldCount() < PROP_PRICES[index]) {
+        showLackGoldPanel();
+        return;
+    }
+    // The prop's first-use demonstration comes later; it opens here and leads back into this call.
+    if (LevelData::getInstance()->getPropUsedCount(index) >= PROP_USE_LIMIT) {
+        showPropCountTips();
+        return;
+    }
+    changeGameState(GAME_STATE_USE_PROP);
+    if (index != PROP_DELETE) {
+        // The aiming overlay comes later; until then choosing an aimed prop is cancelled at once,
+        // as its close button would, and costs nothing.
+        curPropIndex = -1;
+        changeGameState(GAME_STATE_PLAYING);
+        return;
+    }
+    if (!curGroup || curGroup->isEmpty()) {
+        changeGameState(GAME_STATE_PLAYING);
+        curPropIndex = -1;
+        return;
+    }
+    if (GameData::getInstance()->spendGoldCoin(PROP_PRICES[PROP_DELETE])) playEffect("sounds/effect_coins.wav");
+    LevelData::getInstance()->propUsed(PROP_DELETE);
+
+    engine::RefVector<ColorBlock> tiles = curGroup->getBlockList();
+    std::vector<ColorBlock*> order(tiles.begin(), tiles.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](ColorBlock* a, ColorBlock* b) { return a->getGridX() < b->getGridX(); });
+    const engine::Size win = winSize();
+    for (size_t j = 0; j < order.size(); ++j) {
+        const engine::Vec2 p = curGroup->convertToWorldSpace(order[j]->getPosition());
+        engine::RefPtr<ColorBlock> flung = ColorBlock::create(order[j]->getBlockLevel(), gridWidth, true);
+        if (!flung) continue;
+        flung->setPosition(p);
+        addChild(flung.get(), 1);
+        // The first tile goes to the lower left, the others to the lower right.
+        const float side = j == 0 ? -1.0f : 1.0f;
+        const engine::Vec2 target(p.x + side * 0.5f * win.width, p.y - 0.6f * win.height);
+        flung->runAction(engine::Sequence::create(
+            {engine::Spawn::create({engine::JumpTo::create(0.5, target, 4 * gridWidth, 1),
+                                    engine::RotateTo::create(0.5, side * 66.0f)}),
+             engine::RemoveSelf::create()}));
+    }
+    runAction(engine::Sequence::create({engine::DelayTime::create(0.1),
+                                        engine::CallFunc::create([] { playEffect("sounds/effect_drop.wav"); }),
+                                        engine::DelayTime::create(0.5),
+                                        engine::CallFunc::create([this] { changeGameState(GAME_STATE_PLAYING); })}));
+    curGroup->cleanAllBlocks();
+    curPropIndex = -1;
+}
+
+void GameLayer::usePropOnGrid(int x, int y) {
+    if (!gridPanel) return;
+    ColorBlock* target = nullptr;
+    for (ColorBlock* block : gridPanel->getBlocks()) {
+        const bool moving = block->getState() == BLOCK_STATE_MOVING;
+        const int bx = moving ? block->getMoveToGridX() : block->getGridX();
+        const int by = moving ? block->getMoveToGridY() : block->getGridY();
+        if (bx == x && by == y) {
+            target = block;
+            break;
+        }
+    }
+    if (!target) return;
+    playEffect("sounds/tap_block.mp3");
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        scene->removeChildByTag(kPropUsePanelTag, true);
+    // Paying for and applying hammer, bomb and lightning come with the board props and the aiming
+    // overlay; without them no aimed prop is ever chosen, so only the delete animation's stray tap
+    // reaches here, and it costs and applies nothing.
+    changeGameState(GAME_STATE_PLAYING);
+    curPropIndex = -1;
+}
+
+void GameLayer::showPropCountTips() {
+    const float W = winSize().width;
+    engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_ok", "");
+    if (!panel) return;
+    panel->setMessage(formattedText("format_prop_use_count", PROP_USE_LIMIT));
+    panel->showPanel();
+}
+
+void GameLayer::showLackGoldPanel() {
+    const float W = winSize().width;
+    engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_watch_ad", "str_cancel");
+    if (!panel) return;
+    panel->setMessage(formattedText("format_lack_gold", kPropGoldReward));
+    panel->setConfirmCallback([] {
+        KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_PROP_GOLD);
+        PlatformHandler::showRewardAd();
+    });
+    panel->showPanel();
+}
+
+bool GameLayer::checkGoalReward() {
+    // The goal reward panel comes later: from level 10 on, a new best tile opens it here, with
+    // fireworks, and the piece waits for the next idle moment.
+    return false;
+}
+
+void GameLayer::showFirstGameGuide() {
+    // The help panel comes later: in the player's first game it opens here, with the loop paused
+    // until it closes and marks the guide as done.
+}
+
+void GameLayer::addDumpFields(engine::DumpWriter& out) const {
+    BaseLayer::addDumpFields(out);
+    out.field("gameState", gameState);
+    out.field("isPaused", isPaused);
+    out.field("curGroupPosX", curGroupPosX);
+}

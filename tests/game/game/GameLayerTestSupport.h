@@ -1,0 +1,101 @@
+#pragma once
+// A headless engine with the game's atlases and a running game scene, for the game screen tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "board/BlockGroup.h"
+#include "board/GridPanel.h"
+#include "data/LevelData.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/testing/Headless.h"
+#include "game/GameLayer.h"
+#include "host/DesktopHost.h"
+
+namespace gametest {
+
+constexpr double kFrame = 1.0 / 30.0;
+
+class GameScreenTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        scene.reset();
+        engine::testing::stop();
+        DesktopHost::reset();
+    }
+
+    // Starts the engine on a screen of that many device pixels and builds a game scene on it.
+    void startGame(float screenW = 1080, float screenH = 2340, bool render = false, unsigned seed = 1) {
+        startEngine(screenW, screenH, render);
+        buildScene(seed);
+    }
+    void startEngine(float screenW = 1080, float screenH = 2340, bool render = false) {
+        engine::testing::HeadlessOptions options;
+        options.screenWidth = screenW;
+        options.screenHeight = screenH;
+        options.render = render;
+        engine::testing::start(options);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
+    }
+    void buildScene(unsigned seed = 1) {
+        std::srand(seed);
+        scene = GameScene::create();
+        ASSERT_TRUE(scene);
+        engine::testing::runScene(scene.get());
+        layer = scene->getGameLayer();
+        ASSERT_NE(layer, nullptr);
+    }
+
+    GridPanel* board() const { return layer->getGridPanel(); }
+    BlockGroup* piece() const { return layer->getCurGroup(); }
+
+    // The current piece replaced by two tiles side by side (left, right).
+    void setPiece(int left, int right) {
+        piece()->cleanAllBlocks();
+        engine::RefPtr<BlockGroup> g = BlockGroup::create(layer->getGridWidth(), 2, 1);
+        g->addABlock(left, 0, 0);
+        g->addABlock(right, 1, 0);
+        piece()->setBlockPropertyByGroup(g.get());
+        layer->initCurGroupPosX();
+    }
+
+    // A point in the middle of the band, where gestures start.
+    engine::Vec2 bandCentre() const {
+        const engine::Rect& r = layer->getTouchRect();
+        return {r.getMidX(), r.getMaxY() - layer->getGridWidth()};
+    }
+
+    void swipe(const engine::Vec2& from, const engine::Vec2& to) {
+        engine::testing::touchDown(from.x, from.y);
+        engine::testing::touchMove((from.x + to.x) / 2, (from.y + to.y) / 2);
+        engine::testing::touchMove(to.x, to.y);
+        engine::testing::touchUp(to.x, to.y);
+    }
+    void swipeDown() { swipe(bandCentre(), bandCentre() + engine::Vec2(0, -150)); }
+
+    // Frames until a new piece is handed out; answers the frames it took, or -1.
+    int waitForPiece(int maxFrames = 600) {
+        for (int i = 1; i <= maxFrames; ++i) {
+            engine::testing::advance(kFrame);
+            if (!piece()->isEmpty()) return i;
+            if (layer->getGameState() != GAME_STATE_PLAYING) return -1;
+        }
+        return -1;
+    }
+
+    static int count(const std::vector<std::string>& sounds, const std::string& name) {
+        int n = 0;
+        for (const std::string& s : sounds) n += s == name ? 1 : 0;
+        return n;
+    }
+
+    engine::RefPtr<GameScene> scene;
+    GameLayer* layer = nullptr;
+};
+
+}  // namespace gametest
