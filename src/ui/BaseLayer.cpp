@@ -18,8 +18,11 @@ void BaseLayer::onEnter() {
 }
 
 void BaseLayer::onExit() {
-    eventDispatcher_->removeEventListenersForTarget(this);
-    keyListener_.reset();
+    // A listening layer leaves with none of its listeners behind; the rest keep theirs.
+    if (keyListener_) {
+        eventDispatcher_->removeEventListenersForTarget(this);
+        keyListener_.reset();
+    }
     engine::Layer::onExit();
 }
 

@@ -307,6 +307,8 @@ TEST_F(PanelTest, OnlyALayerThatListensAsItEntersTheSceneHearsBack) {
         SCOPED_TRACE(c.name);
         engine::RefPtr<uitest::CountingLayer> l = uitest::CountingLayer::create(c.listenAtEntry);
         scene->addChild(l.get());
+        EXPECT_EQ(engine::Director::getInstance()->getEventDispatcher()->listenerCountForTarget(l.get()),
+                  c.listenAtEntry ? 1u : 0u);
         l->setListen(c.listenAfterEntry);
         ht::keyBack();
         EXPECT_EQ(l->backs, c.expectedBacks);

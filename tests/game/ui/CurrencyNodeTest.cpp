@@ -109,7 +109,7 @@ TEST_F(PanelTest, AMissingIconLeavesTheNumberAlone) {
 TEST_F(PanelTest, ABoxTooSmallForTheIconHidesTheNumberRatherThanMirroringIt) {
     engine::RefPtr<CurrencyNode> node = CurrencyNode::create({50, 100}, "icon_coin.png", CURRENCY_LEFT);
     node->setCurrencyNum(7, 1);
-    EXPECT_GE(node->getNumLabel()->getScale(), 0.0f);
+    EXPECT_FLOAT_EQ(node->getNumLabel()->getScale(), 0.0f);
 }
 
 }  // namespace
