@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/GameScene.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
@@ -21,6 +22,9 @@
 #include "kit/KtTextManager.h"
 #include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
+#include "menu/ColorThemePanel.h"
+#include "menu/DailyRewardPanel.h"
+#include "menu/WheelPanel.h"
 #include "ui/ConfirmPanel.h"
 
 namespace {
@@ -28,22 +32,6 @@ namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kMenuLoopKey = "menuLoop";
 const engine::Color4B kCircleColor(16, 16, 16, 128);
-
-// The daily tasks' targets: task i can be claimed when its progress reaches target i (the login
-// task has none) and it was not claimed today.
-constexpr int kDailyTargets[GameData::kDailyTaskCount] = {0, 2, 9, 5, 12, 1, 1};
-
-int dailyProgress(const GameData& data, int task) {
-    switch (task) {
-        case 1:
-        case 3: return data.getTodayGameCount();
-        case 2:
-        case 4: return data.getTodayNumRecord();
-        case 5: return data.getTodayWheelCount();
-        case 6: return data.getTodayRewardAdCount();
-        default: return 0;
-    }
-}
 
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
@@ -360,8 +348,8 @@ void MenuLayer::refreshProfile() {
         shownLevel[page] = levels[page];
         showRecordLevel(page, levels[page]);
     }
-    if (dailyDot) dailyDot->setVisible(isDailyRewardWaiting());
-    if (wheelDot) wheelDot->setVisible(isFreeSpinWaiting());
+    if (dailyDot) dailyDot->setVisible(DailyRewardPanel::isExistReward());
+    if (wheelDot) wheelDot->setVisible(WheelPanel::isExitFreeWheel());
 }
 
 void MenuLayer::refreshTheme() {
@@ -395,25 +383,19 @@ void MenuLayer::payFreeGoldReward() {
     ads->rewardRecieved();
 }
 
-bool MenuLayer::isDailyRewardWaiting() {
-    const GameData* data = GameData::getInstance();
-    const int today = KtTools::ktDaysFrom1970();
-    for (int task = 0; task < GameData::kDailyTaskCount; ++task) {
-        if (data->getDailyRewardDay(task) != today && dailyProgress(*data, task) >= kDailyTargets[task]) return true;
-    }
-    return false;
-}
-
-bool MenuLayer::isFreeSpinWaiting() { return GameData::getInstance()->getLastFreeWheelDay() < KtTools::ktDaysFrom1970(); }
-
 // ---------------------------------------------------------------- buttons
 
 void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
 
 void MenuLayer::onStartGame(engine::Ref*) {
     playButtonSound();
-    // The game scene is being written alongside; until then the button only sounds.
-    engine::log("MenuLayer: the game scene is not available yet");
+    engine::RefPtr<GameScene> game = GameScene::create();
+    if (!game) {
+        engine::log("MenuLayer: the game scene could not be made; the menu stays");
+        return;
+    }
+    engine::RefPtr<MenuLayer> keep(this);  // the replacement ends this menu while its button runs
+    engine::Director::getInstance()->replaceScene(game.get());
 }
 
 void MenuLayer::onFreeGold(engine::Ref*) {
@@ -433,17 +415,17 @@ void MenuLayer::onFreeGold(engine::Ref*) {
 
 void MenuLayer::onDaily(engine::Ref*) {
     playButtonSound();
-    // The daily-reward panel comes later; it is built and shown here with showPanel().
+    if (engine::RefPtr<DailyRewardPanel> panel = DailyRewardPanel::create()) panel->showPanel();
 }
 
 void MenuLayer::onWheel(engine::Ref*) {
     playButtonSound();
-    // The lucky-wheel panel comes later; it is built and shown here with showPanel().
+    if (engine::RefPtr<WheelPanel> panel = WheelPanel::create()) panel->showPanel();
 }
 
 void MenuLayer::onColorTheme(engine::Ref*) {
     playButtonSound();
-    // The colour-theme panel comes later; it is built and shown here with showPanel().
+    if (engine::RefPtr<ColorThemePanel> panel = ColorThemePanel::create()) panel->showPanel();
 }
 
 void MenuLayer::onHelp(engine::Ref*) {

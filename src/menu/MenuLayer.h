@@ -55,11 +55,6 @@ public:
     // Every 10 s: turns the carousel to the other page.
     void menuLoop(float dt);
 
-    // Whether one of the seven daily tasks can be claimed now.
-    static bool isDailyRewardWaiting();
-    // Whether today's free wheel spin is still to be taken.
-    static bool isFreeSpinWaiting();
-
     // ---- for the screen's readers (tests, panels) ----
     KtShaderNode* getBgShader() const { return bgShader.get(); }
     CurrencyNode* getGoldNode() const { return goldNode.get(); }
