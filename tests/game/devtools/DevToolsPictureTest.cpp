@@ -80,7 +80,9 @@ TEST_F(DevToolsPictureTest, TheTestSceneDrawsTheSwapTile) {
     ASSERT_TRUE(ht::screenshot(shot("devtools_test_scene.png")));
     const engine::Vec2 p = scene->getShaderSprite()->getPosition();
     const engine::Color3B centre = at(p.x, p.y);
-    EXPECT_GT(std::max({centre.r, centre.g, centre.b}), 40);
+    // The red tile on the black scene.
+    EXPECT_GT(centre.r, 150);
+    EXPECT_GT(centre.r, centre.g + 60);
 }
 
 }  // namespace
