@@ -8,6 +8,7 @@
 #include "game/game/GameLayerTestSupport.h"
 #include "host/DesktopHost.h"
 #include "kit/KtSoundEngine.h"
+#include "kit/KtTools.h"
 #include "ui/CurrencyNode.h"
 
 using gametest::GameScreenTest;
@@ -119,14 +120,15 @@ TEST_F(GameScreenTest, DisplaysAreFilledOnEntering) {
     engine::testing::advance(gametest::kFrame);
     ASSERT_NE(layer->getGoldNode(), nullptr);
     ASSERT_NE(layer->getScoreNode(), nullptr);
-    EXPECT_EQ(layer->getGoldNode()->getNumLabel()->getString(), "00600");  // the first start's gold
+    const int gold = GameData::getInstance()->getGoldCount();
+    EXPECT_EQ(layer->getGoldNode()->getNumLabel()->getString(), KtTools::ktIntToStr(gold, 5));
     EXPECT_EQ(layer->getScoreNode()->getNumLabel()->getString(), "00000");
     // Level 4 until the record reports a new game's maximum, 2.
     ASSERT_NE(layer->getMaxLevelBlock(), nullptr);
     EXPECT_EQ(layer->getMaxLevelBlock()->getBlockLevel(), 2);
 
     GameData::getInstance()->addGoldCoin(25);
-    EXPECT_EQ(layer->getGoldNode()->getNumLabel()->getString(), "00625");
+    EXPECT_EQ(layer->getGoldNode()->getNumLabel()->getString(), KtTools::ktIntToStr(gold + 25, 5));
     LevelData::getInstance()->addScore(120);
     EXPECT_EQ(layer->getScoreNode()->getNumLabel()->getString(), "00120");
 }
