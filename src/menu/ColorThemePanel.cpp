@@ -158,7 +158,7 @@ void ColorThemePanel::onBack(engine::Ref*) {
 
 void ColorThemePanel::onColorTheme(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
-    if (!node) return;
+    if (!node || isClosing()) return;
     const int t = node->getTag();
     KtSoundEngine::getInstance()->playEffect(kButtonSound);
     if (ColorThemeData::getInstance()->getThemeState(t) >= 1) {

@@ -8,6 +8,7 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
 #include "kit/KtShaderNode.h"
@@ -293,6 +294,48 @@ TEST_F(ColorThemePanelTest, BackClosesTheThemePanelAndLeavesItsDialog) {
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 500);
 }
 
+TEST_F(ColorThemePanelTest, OnAShortScreenTheGridScrollsByDraggingBetweenTheSwatches) {
+    layer.reset();
+    scene.reset();
+    ht::stop();
+    ht::HeadlessOptions options;
+    options.screenWidth = 1536;
+    options.screenHeight = 2048;
+    ht::start(options);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
+    scene = engine::Scene::create();
+    ht::runScene(scene.get());
+    ASSERT_TRUE(open());
+    engine::ui::ScrollView* view = panel->getScrollView();
+    ASSERT_GT(view->getInnerContainerSize().height, view->getContentSize().height);
+    EXPECT_FLOAT_EQ(view->getScrolledPercentVertical(), 0);
+
+    // Between the first and second columns, from the middle of the view upward.
+    const float x = (uitest::worldCentre(panel->getThemeBtn(0)).x + uitest::worldCentre(panel->getThemeBtn(1)).x) / 2;
+    const engine::Vec2 mid = uitest::worldCentre(view);
+    ht::touchDown(x, mid.y);
+    for (int step = 1; step <= 10; ++step) {
+        ht::advance(1.0 / 30);
+        ht::touchMove(x, mid.y + 40 * step);
+    }
+    ht::touchUp(x, mid.y + 400);
+    ht::advance(2.0);
+    EXPECT_FLOAT_EQ(view->getScrolledPercentVertical(), 100);
+    EXPECT_EQ(menutest::openPanels<ConfirmPanel>().size(), 0u);
+    // The last row can then be tapped.
+    tapTheme(8);
+    EXPECT_NE(dialog(), nullptr);
+}
+
+TEST_F(ColorThemePanelTest, TapsWhileItClosesOpenNothing) {
+    ASSERT_TRUE(open());
+    panel->removePanel();
+    panel->onColorTheme(panel->getThemeBtn(5));
+    ht::advance(0.3);
+    EXPECT_EQ(menutest::openPanels<ConfirmPanel>().size(), 0u);
+}
+
 class ColorThemePanelPictureTest : public ColorThemePanelTest {
 protected:
     void SetUp() override {
@@ -302,7 +345,6 @@ protected:
 };
 
 TEST_F(ColorThemePanelPictureTest, ThePanelAsDrawn) {
-    ColorThemeData::getInstance()->ownTheme(3);
     ColorThemeData::getInstance()->ownTheme(3);
     ColorThemeData::getInstance()->setThemeIndex(3);
     ASSERT_TRUE(open());

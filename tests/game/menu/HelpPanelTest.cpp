@@ -10,6 +10,7 @@
 #include "board/BlockGroup.h"
 #include "board/ColorBlock.h"
 #include "data/GameData.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -521,11 +522,32 @@ protected:
 TEST_F(HelpPanelPictureTest, EachPageAsDrawn) {
     ASSERT_TRUE(open());
     const char* names[] = {"help_how_to_play.png", "help_props.png", "help_tiles.png"};
+    const char* titles[] = {"How to Play", "Props", "Tiles"};
     for (int page = 0; page < HelpPanel::PAGE_COUNT; ++page) {
         SCOPED_TRACE(page);
-        panel->getPageView()->setCurrentPageIndex(page);
-        ht::advance(2.4);
+        if (page > 0) uitest::tap(uitest::worldCentre(panel->getNextBtn()));
+        // Mid-cycle: the hands of the prop demonstrations are on their targets.
+        ht::advance(1.3);
+        EXPECT_EQ(title(), titles[page]);
         ASSERT_TRUE(ht::screenshot(std::string(VANTOR_TEST_BINARY_DIR) + "/" + names[page]));
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(engine::FrameRenderer::readPixels(px, w, h));
+        // The selected page's dot is white, the others dark.
+        engine::Node* indicator = panel->getPageView()->getIndicator();
+        ASSERT_NE(indicator, nullptr);
+        ASSERT_EQ(indicator->getChildrenCount(), 3u);
+        const engine::Size win = ht::windowSize();
+        for (int dot = 0; dot < 3; ++dot) {
+            const engine::Vec2 c = uitest::worldCentre(indicator->getChildren()[dot]);
+            const int ix = static_cast<int>(c.x * w / win.width), iy = h - 1 - static_cast<int>(c.y * h / win.height);
+            const uint8_t* p = &px[(static_cast<size_t>(iy) * w + ix) * 4];
+            if (dot == page) {
+                EXPECT_GT(p[0], 230) << dot;
+            } else {
+                EXPECT_LT(p[0], 60) << dot;
+            }
+        }
     }
 }
 
