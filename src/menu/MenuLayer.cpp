@@ -295,16 +295,22 @@ void MenuLayer::showRecordLevel(int page, int level) {
 
 void MenuLayer::onEnter() {
     BaseLayer::onEnter();
-    GameData::getInstance()->addAListener(this);
-    ColorThemeData::getInstance()->addAListener(this);
-    KtAdManager::getInstance()->addAListener(this);
+    profileSource = GameData::getInstance();
+    themeSource = ColorThemeData::getInstance();
+    adSource = KtAdManager::getInstance();
+    if (profileSource) profileSource->addAListener(this);
+    if (themeSource) themeSource->addAListener(this);
+    if (adSource) adSource->addAListener(this);
     schedule([this](float dt) { menuLoop(dt); }, CAROUSEL_SECONDS, kMenuLoopKey);
 }
 
 void MenuLayer::onExit() {
-    GameData::getInstance()->removeAListener(this);
-    ColorThemeData::getInstance()->removeAListener(this);
-    KtAdManager::getInstance()->removeAListener(this);
+    if (profileSource) profileSource->removeAListener(this);
+    if (themeSource) themeSource->removeAListener(this);
+    if (adSource) adSource->removeAListener(this);
+    profileSource.reset();
+    themeSource.reset();
+    adSource.reset();
     unschedule(kMenuLoopKey);
     BaseLayer::onExit();
 }

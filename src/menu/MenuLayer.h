@@ -2,6 +2,8 @@
 #include <array>
 #include <string>
 
+#include "data/ColorThemeData.h"
+#include "data/GameData.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/MenuItemToggle.h"
 #include "engine/ui/PageView.h"
+#include "host/KtAdManager.h"
 #include "kit/KtShaderNode.h"
 #include "ui/BaseLayer.h"
 #include "ui/CurrencyNode.h"
@@ -101,6 +104,12 @@ private:
     void refreshTheme();
     void refreshAdState();
     void payFreeGoldReward();
+
+    // The sources the menu listens to, held so that leaving removes it from the very ones it joined
+    // even when their single instances have been released meanwhile (the engine shutting down).
+    engine::RefPtr<GameData> profileSource;
+    engine::RefPtr<ColorThemeData> themeSource;
+    engine::RefPtr<KtAdManager> adSource;
 
     engine::RefPtr<KtShaderNode> bgShader;
     engine::RefPtr<CurrencyNode> goldNode;
