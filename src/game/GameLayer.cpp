@@ -73,7 +73,6 @@ engine::Size winSize() { return engine::Director::getInstance()->getWinSize(); }
 
 }  // namespace
 
-constexpr int GameLayer::PROP_PRICES[4];
 
 engine::RefPtr<GameLayer> GameLayer::create() {
     return engine::makeRef<GameLayer>([](GameLayer& layer) { return layer.init(); });

@@ -1,0 +1,188 @@
+// What the prop bar does on the game screen before the prop panels exist: delete throws the piece
+// away, the use limit and short gold bring their notices, gold for an ad arrives through the ad state.
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "game/game/GameLayerTestSupport.h"
+#include "host/KtAdManager.h"
+#include "ui/ConfirmPanel.h"
+
+using gametest::GameScreenTest;
+using gametest::kFrame;
+
+namespace {
+
+void setGold(int amount) {
+    GameData* profile = GameData::getInstance();
+    profile->spendGoldCoin(profile->getGoldCount());
+    profile->addGoldCoin(amount);
+}
+
+std::vector<ConfirmPanel*> dialogs() {
+    std::vector<ConfirmPanel*> out;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        if (auto* d = dynamic_cast<ConfirmPanel*>(child)) out.push_back(d);
+    return out;
+}
+
+int flungTiles(GameLayer* layer) {
+    int n = 0;
+    for (engine::Node* child : layer->getChildren()) n += dynamic_cast<ColorBlock*>(child) ? 1 : 0;
+    return n;
+}
+
+TEST_F(GameScreenTest, DeleteThrowsThePieceAwayAndPlayResumes) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(100);
+    setPiece(3, 5);
+    engine::testing::takePlayedSounds();
+    layer->onDelete(nullptr);
+    std::vector<std::string> sounds = engine::testing::takePlayedSounds();
+    EXPECT_EQ(count(sounds, "sounds/effect_button.wav"), 1);
+    EXPECT_EQ(count(sounds, "sounds/effect_coins.wav"), 1);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 80);
+    EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(PROP_DELETE), 1);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    EXPECT_EQ(layer->getCurPropIndex(), -1);
+    EXPECT_TRUE(piece()->isEmpty());
+    ASSERT_EQ(flungTiles(layer), 2);
+
+    engine::testing::advance(0.15);
+    EXPECT_EQ(count(engine::testing::takePlayedSounds(), "sounds/effect_drop.wav"), 1);
+    engine::testing::advance(0.4);  // 0.55 s: the tiles are gone, the state not yet back
+    EXPECT_EQ(flungTiles(layer), 0);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    EXPECT_TRUE(piece()->isEmpty());
+    engine::testing::advance(0.1);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    ASSERT_GT(waitForPiece(), 0);
+}
+
+TEST_F(GameScreenTest, DeleteFlingsTheLeftTileLeftAndTheRightTileRight) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setPiece(3, 5);
+    layer->onPropHandler(PROP_DELETE);
+    engine::testing::advance(0.25);
+    std::vector<ColorBlock*> flung;
+    for (engine::Node* child : layer->getChildren())
+        if (auto* b = dynamic_cast<ColorBlock*>(child)) flung.push_back(b);
+    ASSERT_EQ(flung.size(), 2u);
+    ColorBlock* left = flung[0]->getBlockLevel() == 3 ? flung[0] : flung[1];
+    ColorBlock* right = left == flung[0] ? flung[1] : flung[0];
+    EXPECT_LT(left->getRotation(), 0.0f);
+    EXPECT_GT(right->getRotation(), 0.0f);
+    EXPECT_LT(left->getPositionX(), right->getPositionX());
+}
+
+TEST_F(GameScreenTest, DeleteWithoutAPieceCostsNothing) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(100);
+    piece()->cleanAllBlocks();
+    layer->onPropHandler(PROP_DELETE);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 100);
+    EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(PROP_DELETE), 0);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_EQ(layer->getCurPropIndex(), -1);
+}
+
+TEST_F(GameScreenTest, ThirdUseOfAPropBringsTheLimitNotice) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(500);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_GT(waitForPiece(), -1);
+        layer->onDelete(nullptr);
+        engine::testing::advance(0.7);
+        ASSERT_GT(waitForPiece(), 0);
+    }
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 460);
+    layer->onDelete(nullptr);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 460);
+    EXPECT_FALSE(piece()->isEmpty());
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_EQ(dialogs().size(), 1u);
+}
+
+TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(40);
+    layer->onHammer(nullptr);  // 50
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_EQ(layer->getCurPropIndex(), PROP_HAMMER);
+    dialogs()[0]->onConfirm(nullptr);
+    EXPECT_EQ(KtAdManager::getInstance()->getRewardTag(), KT_REWARD_TAG_PROP_GOLD);
+
+    KtAdManager::getInstance()->rewardHandle(true);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 140);
+    EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), 1);
+    EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0);
+    // The same outcome again, after it was taken, pays nothing.
+    KtAdManager::getInstance()->dataChanged();
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 140);
+}
+
+TEST_F(GameScreenTest, AdOutcomeOfAnotherFeatureIsLeftAlone) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(0);
+    KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_WHEEL);
+    KtAdManager::getInstance()->rewardHandle(true);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 0);
+    EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 1);
+}
+
+TEST_F(GameScreenTest, AimedPropWithoutItsOverlayIsCancelledAtNoCost) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(200);
+    for (int prop : {PROP_HAMMER, PROP_BOMB, PROP_LIGHTING}) {
+        layer->onPropHandler(prop);
+        EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING) << prop;
+        EXPECT_EQ(layer->getCurPropIndex(), -1) << prop;
+        EXPECT_EQ(GameData::getInstance()->getGoldCount(), 200) << prop;
+        EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(prop), 0) << prop;
+    }
+}
+
+TEST_F(GameScreenTest, PropButtonsActOnlyDuringPlay) {
+    startGame();
+    setGold(200);
+    engine::testing::takePlayedSounds();
+    layer->onDelete(nullptr);  // still in the first state
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 200);
+    EXPECT_TRUE(engine::testing::takePlayedSounds().empty());
+    layer->onPropHandler(7);
+    EXPECT_EQ(layer->getCurPropIndex(), -1);
+    engine::testing::advance(kFrame);
+    layer->onPropHandler(7);  // out of range: remembered, nothing else
+    EXPECT_EQ(layer->getCurPropIndex(), 7);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+}
+
+TEST_F(GameScreenTest, StrayTapDuringTheDeleteAnimationJustResumesPlay) {
+    startGame();
+    engine::testing::advance(kFrame);
+    setGold(100);
+    // A tile on the board to tap.
+    swipeDown();
+    ASSERT_GT(waitForPiece(), 0);
+    layer->onDelete(nullptr);
+    ASSERT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    const ColorBlock* tile = board()->getBlocks().front();
+    const engine::Vec2 at = board()->convertToWorldSpace(tile->getPosition());
+    engine::testing::takePlayedSounds();
+    engine::testing::touchDown(at.x, at.y);
+    engine::testing::touchUp(at.x, at.y);
+    EXPECT_EQ(count(engine::testing::takePlayedSounds(), "sounds/tap_block.mp3"), 1);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 80);
+    EXPECT_EQ(board()->getBlocks().size(), 2u);
+}
+
+}  // namespace
