@@ -24,8 +24,8 @@ class GameScreenTest : public ::testing::Test {
 protected:
     void TearDown() override {
         scene.reset();
-        engine::testing::stop();
         DesktopHost::reset();
+        engine::testing::stop();
     }
 
     // Starts the engine on a screen of that many device pixels and builds a game scene on it.
