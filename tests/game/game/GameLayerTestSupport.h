@@ -11,6 +11,7 @@
 #include "board/GridPanel.h"
 #include "data/LevelData.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
 #include "game/GameLayer.h"
@@ -22,7 +23,10 @@ constexpr double kFrame = 1.0 / 30.0;
 
 class GameScreenTest : public ::testing::Test {
 protected:
+    // The game scene ends while the data sources still live: its screen leaves them on exit, and a
+    // source reached after the engine released it would be made anew and outlive the test.
     void TearDown() override {
+        if (scene) engine::testing::runScene(engine::Scene::create().get());
         scene.reset();
         DesktopHost::reset();
         engine::testing::stop();
