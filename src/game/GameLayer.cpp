@@ -35,6 +35,8 @@
 #include "kit/KtTextManager.h"
 #include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
+#include "menu/ColorThemePanel.h"
+#include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
 
 namespace {
@@ -323,10 +325,16 @@ void GameLayer::restoreUnfinishedGame() {
 
 void GameLayer::onEnter() {
     BaseLayer::onEnter();
-    GameData::getInstance()->addAListener(this);
-    LevelData::getInstance()->addAListener(this);
-    ColorThemeData::getInstance()->addAListener(this);
-    KtAdManager::getInstance()->addAListener(this);
+    // The sources joined are kept, so leaving reaches the very same ones, also while the engine
+    // shuts down and has already let its single instances go.
+    profileSource = GameData::getInstance();
+    levelSource = LevelData::getInstance();
+    themeSource = ColorThemeData::getInstance();
+    adSource = KtAdManager::getInstance();
+    profileSource->addAListener(this);
+    levelSource->addAListener(this);
+    themeSource->addAListener(this);
+    adSource->addAListener(this);
 
     touchListener = engine::EventListenerTouchOneByOne::create();
     if (touchListener) {
@@ -341,10 +349,14 @@ void GameLayer::onEnter() {
 }
 
 void GameLayer::onExit() {
-    GameData::getInstance()->removeAListener(this);
-    LevelData::getInstance()->removeAListener(this);
-    ColorThemeData::getInstance()->removeAListener(this);
-    KtAdManager::getInstance()->removeAListener(this);
+    if (profileSource) profileSource->removeAListener(this);
+    if (levelSource) levelSource->removeAListener(this);
+    if (themeSource) themeSource->removeAListener(this);
+    if (adSource) adSource->removeAListener(this);
+    profileSource.reset();
+    levelSource.reset();
+    themeSource.reset();
+    adSource.reset();
     eventDispatcher_->removeEventListenersForTarget(this);
     touchListener.reset();
     unschedule(kLoopKey);
@@ -624,10 +636,11 @@ void GameLayer::dropPiece() {
 // ---------------------------------------------------------------------------------------------
 // Buttons and props
 
+// The game goes on while the theme panel is open; the panel swallows the touches.
 void GameLayer::onColorTheme(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING) return;
     playEffect(kButtonSound);
-    // The colour-theme panel comes later; it opens here.
+    if (engine::RefPtr<ColorThemePanel> panel = ColorThemePanel::create()) panel->showPanel();
 }
 
 void GameLayer::onPause(engine::Ref*) {
@@ -771,9 +784,11 @@ bool GameLayer::checkGoalReward() {
     return false;
 }
 
+// In the player's first game the help pages open at once and the loop stands still until they close.
 void GameLayer::showFirstGameGuide() {
-    // The help panel comes later: in the player's first game it opens here, with the loop paused
-    // until it closes and marks the guide as done.
+    if (isPaused) return;
+    engine::RefPtr<GameLayer> self(this);
+    if (HelpPanel::showFirstGameGuide([self] { self->isPaused = false; })) isPaused = true;
 }
 
 void GameLayer::addDumpFields(engine::DumpWriter& out) const {

@@ -2,12 +2,16 @@
 #include "board/BlockGroup.h"
 #include "board/ColorBlock.h"
 #include "board/GridPanel.h"
+#include "data/ColorThemeData.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Menu.h"
 #include "game/PieceTouchController.h"
+#include "host/KtAdManager.h"
 #include "ui/BaseLayer.h"
 #include "ui/CurrencyNode.h"
 
@@ -184,4 +188,8 @@ private:
     engine::Menu* propMenu = nullptr;
     engine::Menu* buttonMenu = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+    engine::RefPtr<GameData> profileSource;
+    engine::RefPtr<LevelData> levelSource;
+    engine::RefPtr<ColorThemeData> themeSource;
+    engine::RefPtr<KtAdManager> adSource;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/KtAdManager.h"
+#include "ui/BasePanel.h"
 #include "ui/KtKeyBackListener.h"
 
 using gametest::GameScreenTest;
@@ -276,6 +277,48 @@ TEST_F(GameScreenTest, SeededGameReplaysExactly) {
               "1-0-0#1-1-0#4-2-0#2-4-0#3-5-0#1-6-0#2-0-1#3-1-1#2-2-1#1-5-1#2-6-1#1-0-2#3-1-2#1-5-2#2-0-3#2-0-4#1-0-5#1-0-6");
     EXPECT_EQ(LevelData::getInstance()->getScore(), 210);
     EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenTest, FirstGameOpensTheHelpAndWaitsForIt) {
+    startGame(1080, 2340, false, 1, true);
+    engine::testing::advance(kFrame);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_TRUE(layer->getIsPaused());
+    ASSERT_EQ(panelCount(), 1);
+    piece()->cleanAllBlocks();
+    engine::testing::advance(1.0);
+    EXPECT_TRUE(piece()->isEmpty());  // no piece while the help is open
+
+    BasePanel* help = nullptr;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        if (auto* p = dynamic_cast<BasePanel*>(child)) help = p;
+    ASSERT_NE(help, nullptr);
+    help->removePanel();
+    engine::testing::advance(0.2);
+    EXPECT_FALSE(layer->getIsPaused());
+    EXPECT_FALSE(GameData::getInstance()->getIsNeedGuide());
+    engine::testing::advance(0.3);
+    EXPECT_FALSE(piece()->isEmpty());
+
+    // A restart shows no guide; neither does the next game.
+    layer->restartGame();
+    engine::testing::advance(0.5);
+    EXPECT_FALSE(layer->getIsPaused());
+    EXPECT_EQ(panelCount(), 0);
+}
+
+TEST_F(GameScreenTest, ThemeButtonOpensTheThemePanelOnlyDuringPlay) {
+    startGame();
+    layer->onColorTheme(nullptr);
+    EXPECT_EQ(panelCount(), 0);
+    engine::testing::advance(kFrame);
+    layer->onColorTheme(nullptr);
+    EXPECT_EQ(panelCount(), 1);
+    EXPECT_FALSE(layer->getIsPaused());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/GameScene.h"
 #include "board/BlockGroup.h"
 #include "board/GridPanel.h"
+#include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
@@ -33,8 +34,11 @@ protected:
     }
 
     // Starts the engine on a screen of that many device pixels and builds a game scene on it.
-    void startGame(float screenW = 1080, float screenH = 2340, bool render = false, unsigned seed = 1) {
+    // The player has seen the first-game guide unless `firstGame` says otherwise.
+    void startGame(float screenW = 1080, float screenH = 2340, bool render = false, unsigned seed = 1,
+                   bool firstGame = false) {
         startEngine(screenW, screenH, render);
+        if (!firstGame) GameData::getInstance()->finishedGuideGame();
         buildScene(seed);
     }
     void startEngine(float screenW = 1080, float screenH = 2340, bool render = false) {
