@@ -1,6 +1,7 @@
 #include "devtools/TestSliderPanel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -81,8 +82,8 @@ void TestSliderPanel::addRow(int index, const RowSetup& setup) {
         row.nameLabel->setPosition(left - gap, y);
         bgNode->addChild(row.nameLabel.get(), 1);
     }
-    row.valueLabel =
-        KtLabelUtils::createLabelWithFontSizeAndColor(KtTools::ktIntToStr(row.value, 0), kFontSize, engine::Color4B::WHITE);
+    const std::string valueText = KtTools::ktIntToStr(row.value, 0);
+    row.valueLabel = KtLabelUtils::createLabelWithFontSizeAndColor(valueText, kFontSize, engine::Color4B::WHITE);
     if (row.valueLabel) {
         row.valueLabel->setAlignment(engine::TextHAlignment::LEFT);
         row.valueLabel->setAnchorPoint({0.0f, 0.5f});
@@ -90,25 +91,22 @@ void TestSliderPanel::addRow(int index, const RowSetup& setup) {
         bgNode->addChild(row.valueLabel.get(), 1);
     }
 
-    row.subtractBtn = GameLogic::createIconBtn(kSubtractFrame, "");
-    row.addBtn = GameLogic::createIconBtn(kAddFrame, "");
-    const struct {
-        engine::MenuItemSprite* button;
-        float x;
-        void (TestSliderPanel::*action)(engine::Ref*);
-    } buttons[] = {{row.subtractBtn.get(), left, &TestSliderPanel::onSubtract},
-                   {row.addBtn.get(), right, &TestSliderPanel::onAdd}};
-    for (const auto& b : buttons) {
-        if (!b.button) {
-            engine::log("TestSliderPanel: no step button for row %d (atlas %s missing?)", index, kAtlas);
-            continue;
-        }
-        b.button->setScale(kButtonScale);
-        b.button->setPosition(b.x, y);
-        b.button->setTag(index);
-        auto action = b.action;
-        b.button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
+    row.subtractBtn = makeStepButton(kSubtractFrame, index, {left, y}, &TestSliderPanel::onSubtract);
+    row.addBtn = makeStepButton(kAddFrame, index, {right, y}, &TestSliderPanel::onAdd);
+}
+
+engine::RefPtr<engine::MenuItemSprite> TestSliderPanel::makeStepButton(const char* frame, int index,
+                                                                       const engine::Vec2& at, StepAction action) {
+    engine::RefPtr<engine::MenuItemSprite> button = GameLogic::createIconBtn(frame, "");
+    if (!button) {
+        engine::log("TestSliderPanel: no step button %s for row %d (atlas %s missing?)", frame, index, kAtlas);
+        return button;
     }
+    button->setScale(kButtonScale);
+    button->setPosition(at);
+    button->setTag(index);
+    button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
+    return button;
 }
 
 void TestSliderPanel::addPreview(float cell, int columns, int rowCount, const engine::Color4B& color) {
@@ -129,8 +127,8 @@ void TestSliderPanel::onSliderChanged(engine::Ref* sender, engine::ui::Slider::E
     if (type != engine::ui::Slider::EventType::ON_PERCENTAGE_CHANGED) return;
     auto* slider = dynamic_cast<ColorSlider*>(sender);
     if (!slider) return;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].slider.get() == slider) setValue(static_cast<int>(i), slider->getPercent());
+    const int row = slider->getTag();
+    if (rowAt(row) && rows[row].slider.get() == slider) setValue(row, slider->getPercent());
 }
 
 void TestSliderPanel::onSubtract(engine::Ref* sender) { stepValue(sender, -1); }

@@ -65,7 +65,9 @@ private:
     };
 
     void addRow(int index, const RowSetup& setup);
-    void addButtons(int index, Row& row);
+    using StepAction = void (TestSliderPanel::*)(engine::Ref*);
+    engine::RefPtr<engine::MenuItemSprite> makeStepButton(const char* frame, int index, const engine::Vec2& at,
+                                                          StepAction action);
     void stepValue(engine::Ref* sender, int step);
     void setValue(int row, int value);
     const Row* rowAt(int row) const;
