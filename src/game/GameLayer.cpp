@@ -151,7 +151,9 @@ void GameLayer::buildTopBar(const engine::Size& win) {
     if (PlatformHandler::isBangsScreen()) barHeight += 0.03f * H;
     const float D = 0.88f * barHeight;
 
-    if (engine::RefPtr<engine::Scale9Sprite> bar = GameLogic::createScale9Spite("round_corner.png", {W, 2 * barHeight}, kBarTint)) {
+    engine::RefPtr<engine::Scale9Sprite> bar =
+        GameLogic::createScale9Spite("round_corner.png", {W, 2 * barHeight}, kBarTint);
+    if (bar) {
         bar->setOpacity(68);
         bar->setPosition(W / 2, H);
         addChild(bar.get());
@@ -191,7 +193,9 @@ void GameLayer::buildTopBar(const engine::Size& win) {
             circle->addChild(best.get());
             maxLevelBlock = best.get();
         }
-        if (engine::RefPtr<engine::ParticleSystem> stars = engine::ParticleSystem::create("particles/particle_float_star.plist")) {
+        engine::RefPtr<engine::ParticleSystem> stars =
+            engine::ParticleSystem::create("particles/particle_float_star.plist");
+        if (stars) {
             stars->setPosVar({0.5f * tileSide, 0.05f * tileSide});
             stars->setPosition(0.5f * D, 0.4f * D - 0.5f * tileSide);
             circle->addChild(stars.get(), 1);
@@ -201,7 +205,8 @@ void GameLayer::buildTopBar(const engine::Size& win) {
     if (!LevelData::getInstance()->isExistUnfinishedGame()) LevelData::getInstance()->resetLevelData();
 
     const engine::Size boxSize(2 * iconH, iconH);
-    if (engine::RefPtr<engine::Scale9Sprite> box = GameLogic::createScale9Spite("round_corner.png", boxSize, kBarTint)) {
+    engine::RefPtr<engine::Scale9Sprite> box = GameLogic::createScale9Spite("round_corner.png", boxSize, kBarTint);
+    if (box) {
         box->setOpacity(128);
         box->setAnchorPoint({0.0f, 0.5f});
         box->setPosition(0.02f * W, iconH / 2 + m);
@@ -285,7 +290,8 @@ void GameLayer::buildPropBar(const engine::Size& win) {
     propMenu = menu.get();
     for (int i = 0; i < 4; ++i) {
         engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtn(
-            "bg_box_lite.png", {c, c}, engine::Color3B::WHITE, engine::Color3B(214, 195, 195), engine::Color3B(166, 166, 166));
+            "bg_box_lite.png", {c, c}, engine::Color3B::WHITE, engine::Color3B(214, 195, 195),
+            engine::Color3B(166, 166, 166));
         if (!button) continue;
         if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kPropIcons[i])) {
             const float h = icon->getContentSize().height;
@@ -304,7 +310,9 @@ void GameLayer::buildPropBar(const engine::Size& win) {
             }
         });
         menu->addItem(button.get());
-        if (engine::RefPtr<CurrencyNode> price = CurrencyNode::create({0.8f * c, 0.3f * c}, "icon_coin.png", CURRENCY_CENTER)) {
+        engine::RefPtr<CurrencyNode> price =
+            CurrencyNode::create({0.8f * c, 0.3f * c}, "icon_coin.png", CURRENCY_CENTER);
+        if (price) {
             price->setPosition(0.1f * c, -0.15f * c);
             price->setCurrencyStr(KtTools::ktIntToStr(PROP_PRICES[i], -1));
             button->addChild(price.get());
@@ -484,7 +492,8 @@ void GameLayer::nextBlockGroup() {
     if (!curGroup || !nextGroup) return;
     BlockGroupManager* maker = BlockGroupManager::getInstance();
     if (nextGroup->isEmpty()) {
-        if (engine::RefPtr<BlockGroup> first = maker->createBlockGroup(gridWidth)) nextGroup->setBlockPropertyByGroup(first.get());
+        engine::RefPtr<BlockGroup> first = maker->createBlockGroup(gridWidth);
+        if (first) nextGroup->setBlockPropertyByGroup(first.get());
     }
     engine::RefPtr<BlockGroup> fresh = maker->createBlockGroup(gridWidth);
     curGroup->setBlockPropertyByGroup(nextGroup);
@@ -530,7 +539,8 @@ void GameLayer::rejustCurGropPos() {
     const int yCount = curGroup->getYBlockCount();
     if (curGroupPosX < 0) curGroupPosX = 0;
     if (curGroupPosX + xCount >= gridCountX) curGroupPosX = gridCountX - xCount;
-    const double y = static_cast<double>(gridWidth) * spawnRowCount * 0.5 - static_cast<double>(gridWidth) * yCount * 0.5;
+    const double cell = gridWidth;
+    const double y = cell * spawnRowCount * 0.5 - cell * yCount * 0.5;
     curGroup->setPosition(gridWidth * static_cast<float>(curGroupPosX), static_cast<float>(y));
 }
 
@@ -602,7 +612,9 @@ void GameLayer::onTouchEndedHandler(engine::Touch* touch, engine::Event*) {
     applyGesture(touchControl.ended(p));
 }
 
-void GameLayer::onTouchCancelledHandler(engine::Touch* touch, engine::Event* event) { onTouchEndedHandler(touch, event); }
+void GameLayer::onTouchCancelledHandler(engine::Touch* touch, engine::Event* event) {
+    onTouchEndedHandler(touch, event);
+}
 
 void GameLayer::applyGesture(PIECE_GESTURE gesture) {
     switch (gesture) {
