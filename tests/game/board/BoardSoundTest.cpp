@@ -1,4 +1,6 @@
 #include "BoardLookSupport.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -216,6 +218,26 @@ TEST_F(BoardSoundTest, ComboLabelInTheDeviceLanguage) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.back()->getString(), "\xE8\xBF\x9E\xE5\x87\xBB \xC3\x97" "2");
     EXPECT_EQ(labels.back()->getFontFile(), "fonts/font_fzcyt.ttf");
+}
+
+// A text table whose combo template does not take a number must not reach the formatter as it
+// stands: the label shows the count alone and the log says why.
+TEST_F(BoardSoundTest, ARefusedComboTemplateShowsTheCountAlone) {
+    engine::FileUtils::getInstance()->addSearchPath(std::string(VANTOR_SOURCE_DIR) + "/tests/game/board/fixtures", true);
+    std::vector<std::string> lines;
+    engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
+    engine::RefPtr<GridPanel> board = makeBoard(7, 12, 100.0f);
+    buildChain(board, 2);
+    drop(board, single(1), 1);
+    engine::setLogSink(previous);
+    ASSERT_EQ(board->getMergeCount(), 2);
+    std::vector<engine::Label*> labels = comboLabels(board);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->getString(), "\xC3\x97" "2");
+    bool logged = false;
+    for (const std::string& line : lines) logged = logged || line.find("combo text") != std::string::npos;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace
