@@ -209,15 +209,15 @@ engine::Label* DailyRewardPanel::getTaskLabel(int task) const {
 
 void DailyRewardPanel::onEnter() {
     BasePanel::onEnter();
-    GameData::getInstance()->addAListener(this);
-    listening = true;
+    profileSource = GameData::getInstance();
+    profileSource->addAListener(this);
 }
 
+// The profile joined on entering: at a headless stop the single instances go before the scene, and
+// asking for the profile here would make a new one.
 void DailyRewardPanel::onExit() {
-    if (listening) {
-        GameData::getInstance()->removeAListener(this);
-        listening = false;
-    }
+    if (profileSource) profileSource->removeAListener(this);
+    profileSource.reset();
     BasePanel::onExit();
 }
 

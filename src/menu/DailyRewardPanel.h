@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "data/GameData.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
@@ -52,5 +53,6 @@ private:
     engine::RefPtr<engine::MenuItemSprite> claimBtns[TASK_COUNT];
     engine::RefPtr<engine::Label> taskLabels[TASK_COUNT];
     engine::RefPtr<engine::Sprite> coinIcons[TASK_COUNT];
-    bool listening = false;
+    // The profile this panel listens to while it is in the scene.
+    engine::RefPtr<GameData> profileSource;
 };

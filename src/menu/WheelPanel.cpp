@@ -165,20 +165,22 @@ void WheelPanel::addButtons(const engine::Size& win) {
 
 void WheelPanel::onEnter() {
     BasePanel::onEnter();
-    GameData::getInstance()->addAListener(this);
-    KtAdManager::getInstance()->addAListener(this);
-    listening = true;
+    profileSource = GameData::getInstance();
+    adSource = KtAdManager::getInstance();
+    profileSource->addAListener(this);
+    adSource->addAListener(this);
     schedule([this](float dt) { panelLoop(dt); }, 1.0f, kPanelLoopKey);
 }
 
+// The sources are the ones joined on entering: at a headless stop the single instances go before the
+// scene, and asking for them here would make new ones.
 void WheelPanel::onExit() {
-    if (listening) {
-        GameData::getInstance()->removeAListener(this);
-        KtAdManager::getInstance()->removeAListener(this);
-        listening = false;
-    }
     unschedule(kPanelLoopKey);
+    if (profileSource) profileSource->removeAListener(this);
+    if (adSource) adSource->removeAListener(this);
+    adSource.reset();
     settleUnfinishedSpins();
+    profileSource.reset();
     BasePanel::onExit();
 }
 
@@ -187,10 +189,10 @@ void WheelPanel::settleUnfinishedSpins() {
     if (isRotating) {
         isRotating = false;
         unschedule(kRotateKey);
-        GameData::getInstance()->addGoldCoin(prizeOfSector(resultSector));
+        if (profileSource) profileSource->addGoldCoin(prizeOfSector(resultSector));
     }
     for (; pendingAdSpins > 0; --pendingAdSpins)
-        GameData::getInstance()->addGoldCoin(prizeOfSector(drawSector(random01())));
+        if (profileSource) profileSource->addGoldCoin(prizeOfSector(drawSector()));
 }
 
 void WheelPanel::dataChangedHandle(int code) {
@@ -280,13 +282,13 @@ void WheelPanel::onViewAd(engine::Ref*) {
 
 float WheelPanel::random01() { return static_cast<float>(std::rand() / (static_cast<double>(RAND_MAX) + 1.0)); }
 
-int WheelPanel::drawSector(float r) { return static_cast<int>(r * 1000) % SECTOR_COUNT; }
+int WheelPanel::drawSector() { return static_cast<int>(random01() * 1000) % SECTOR_COUNT; }
 
 void WheelPanel::startRotate() {
     if (isRotating) return;
     isRotating = true;
     currentAngle = static_cast<float>(static_cast<int>(wheelSprite->getRotation()) % 360);
-    resultSector = drawSector(random01());
+    resultSector = drawSector();
     targetAngle = kSpinDegrees - kSectorDegrees * resultSector + kSpinJitter * random01();
     schedule([this](float dt) { rotateLoop(dt); }, 0, kRotateKey);
     KtSoundEngine::getInstance()->playEffect(kSpinSound);

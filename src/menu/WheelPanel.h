@@ -1,9 +1,11 @@
 #pragma once
+#include "data/GameData.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "host/KtAdManager.h"
 #include "ui/BasePanel.h"
 
 // The lucky wheel: eight gold prizes under a fixed needle. One spin a day is free, others cost 80
@@ -41,6 +43,8 @@ public:
     static bool isExitFreeWheel();
     // The gold of sector k (0-7): 10, 60, 110, 160, 10, 60, 110, 160.
     static int prizeOfSector(int sector);
+    // A sector drawn at random with the C library's generator (seeded by the main menu).
+    static int drawSector();
 
     engine::Sprite* getWheelSprite() const { return wheelSprite.get(); }
     engine::Label* getInfoLabel() const { return infoLabel.get(); }
@@ -63,7 +67,6 @@ private:
     void updateSpinCost();
     void onAdReward();
     static float random01();
-    static int drawSector(float r);
     void settleUnfinishedSpins();
 
     engine::RefPtr<engine::Sprite> wheelSprite;
@@ -80,5 +83,7 @@ private:
     float currentAngle = 0;
     // Video rewards that arrived while the wheel was turning; each spins once the wheel stops.
     int pendingAdSpins = 0;
-    bool listening = false;
+    // The data sources this panel listens to while it is in the scene.
+    engine::RefPtr<GameData> profileSource;
+    engine::RefPtr<KtAdManager> adSource;
 };

@@ -1,0 +1,218 @@
+#include "menu/DailyRewardPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "engine/scene/LayerGradient.h"
+#include "kit/KtTools.h"
+#include "tests/game/ui/UiTestSupport.h"
+
+namespace ht = engine::testing;
+
+namespace {
+
+constexpr double kDay = 86400.0;
+const char* const kClick = "sounds/effect_button.wav";
+
+GameData* profile() { return GameData::getInstance(); }
+
+class DailyRewardPanelTest : public uitest::PanelTest {
+protected:
+    // A day number well inside a day, so small clock steps stay on it.
+    int today() const { return KtTools::ktDaysFrom1970(); }
+    void goToDay(int day) { ht::setWallClock(day * kDay + 3600); }
+
+    DailyRewardPanel* open() {
+        panel = DailyRewardPanel::create();
+        EXPECT_TRUE(panel);
+        if (!panel) return nullptr;
+        panel->showPanel();
+        ht::advance(0.2);  // past the opening animation
+        return panel.get();
+    }
+    std::vector<bool> enabledButtons() const {
+        std::vector<bool> out;
+        for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) out.push_back(panel->getClaimBtn(i)->isEnabled());
+        return out;
+    }
+    void finishGames(int count, int level) {
+        for (int i = 0; i < count; ++i) profile()->recordLevelData(level, 100, true);
+    }
+
+    engine::RefPtr<DailyRewardPanel> panel;
+};
+
+TEST_F(DailyRewardPanelTest, OnAFreshInstallOnlyTheLoginTaskCanBeClaimedAndClaimingPaysAndDisablesIt) {
+    open();
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({true, false, false, false, false, false, false}));
+    EXPECT_TRUE(DailyRewardPanel::isExistReward());
+    ht::takePlayedSounds();
+
+    uitest::tap(uitest::worldCentre(panel->getClaimBtn(0)));
+
+    EXPECT_EQ(profile()->getGoldCount(), 630);
+    EXPECT_EQ(profile()->getDailyLoginRewardDay(), today());
+    EXPECT_FALSE(panel->getClaimBtn(0)->isEnabled());
+    EXPECT_FALSE(DailyRewardPanel::isExistReward());
+    const std::vector<std::string> sounds = ht::takePlayedSounds();
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), kClick);
+
+    // A second tap on the disabled button pays nothing.
+    uitest::tap(uitest::worldCentre(panel->getClaimBtn(0)));
+    ht::advance(1.0);
+    EXPECT_EQ(profile()->getGoldCount(), 630);
+}
+
+TEST_F(DailyRewardPanelTest, TaskTextsShowTargetsAndProgressCappedAtTheTarget) {
+    finishGames(3, 5);
+    open();
+    const std::vector<std::string> expected = {"Log in today",
+                                               "Finish 2 games (2/2)",
+                                               "Make a 512 tile",
+                                               "Finish 5 games (3/5)",
+                                               "Make a 4096 tile",
+                                               "Spin the wheel \xC3\x97" "1 (0/1)",
+                                               "Watch a video \xC3\x97" "1 (0/1)"};
+    for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->getTaskLabel(i)->getString(), expected[i]);
+    }
+    EXPECT_TRUE(panel->getClaimBtn(1)->isEnabled());
+    EXPECT_FALSE(panel->getClaimBtn(3)->isEnabled());
+}
+
+struct ClaimCase {
+    const char* name;
+    int games;
+    int level;
+    bool freeSpin;
+    bool adSpin;
+    int otherAds;
+    std::vector<bool> claimable;
+};
+
+TEST_F(DailyRewardPanelTest, EachTaskIsClaimableExactlyWhenItsConditionHoldsToday) {
+    const std::vector<ClaimCase> cases = {
+        {"nothing played", 0, 2, false, false, 0, {true, false, false, false, false, false, false}},
+        {"one game", 1, 5, false, false, 0, {true, false, false, false, false, false, false}},
+        {"two games", 2, 5, false, false, 0, {true, true, false, false, false, false, false}},
+        {"five games", 5, 8, false, false, 0, {true, true, false, true, false, false, false}},
+        {"tile 512", 1, 9, false, false, 0, {true, false, true, false, false, false, false}},
+        {"tile 2048 is not 4096", 1, 11, false, false, 0, {true, false, true, false, false, false, false}},
+        {"tile 4096", 1, 12, false, false, 0, {true, false, true, false, true, false, false}},
+        {"free spin", 0, 2, true, false, 0, {true, false, false, false, false, true, false}},
+        {"video spin", 0, 2, false, true, 0, {true, false, false, false, false, true, true}},
+        {"another video", 0, 2, false, false, 1, {true, false, false, false, false, false, true}},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.reset();
+        ht::stop();
+        startScene(false);
+        finishGames(c.games, c.level);
+        if (c.freeSpin) profile()->recordWheel(0);
+        if (c.adSpin) profile()->recordAdWheelSecond();
+        for (int i = 0; i < c.otherAds; ++i) profile()->recordRewardAd();
+        open();
+        EXPECT_EQ(enabledButtons(), c.claimable);
+        for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i)
+            EXPECT_EQ(DailyRewardPanel::isTaskClaimable(i), c.claimable[i]) << "task " << i;
+        panel->removeFromParent();
+        panel.reset();
+    }
+}
+
+TEST_F(DailyRewardPanelTest, ClaimingEveryTaskPaysTheWholeDayAndEachStaysClaimedUntilTheNextDay) {
+    finishGames(5, 12);
+    profile()->recordAdWheelSecond();
+    open();
+    const int start = profile()->getGoldCount();
+    const int rewards[] = {30, 20, 30, 40, 50, 20, 20};
+    int paid = 0;
+    for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(panel->getClaimBtn(i)->isEnabled());
+        panel->onDailyReward(panel->getClaimBtn(i));
+        paid += rewards[i];
+        EXPECT_EQ(profile()->getGoldCount(), start + paid);
+        EXPECT_EQ(profile()->getDailyRewardDay(i), today());
+        EXPECT_FALSE(panel->getClaimBtn(i)->isEnabled());
+    }
+    EXPECT_EQ(paid, 210);
+    EXPECT_FALSE(DailyRewardPanel::isExistReward());
+
+    // Later the same day nothing comes back, even when the profile changes.
+    ht::setWallClock(today() * kDay + 80000);
+    profile()->addGoldCoin(1);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>(DailyRewardPanel::TASK_COUNT, false));
+
+    // The next day the login task is open again; the others wait for new progress.
+    goToDay(today() + 1);
+    EXPECT_TRUE(DailyRewardPanel::isExistReward());
+    profile()->addGoldCoin(1);
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({true, false, false, false, false, false, false}));
+}
+
+TEST_F(DailyRewardPanelTest, YesterdaysCountersAndSpinsDoNotPayTodaysTasks) {
+    finishGames(5, 12);
+    profile()->recordWheel(0);
+    profile()->recordRewardAd();
+    goToDay(today() + 1);
+    // No operation has run the day change yet: the profile still holds yesterday's counts.
+    ASSERT_EQ(profile()->getTodayGameCount(), 5);
+    ASSERT_GE(profile()->getTodayWheelCount(), 1);
+    open();
+    EXPECT_EQ(enabledButtons(), std::vector<bool>({true, false, false, false, false, false, false}));
+    EXPECT_EQ(panel->getTaskLabel(1)->getString(), "Finish 2 games (0/2)");
+    EXPECT_EQ(panel->getTaskLabel(5)->getString(), "Spin the wheel \xC3\x97" "1 (0/1)");
+
+    // A claim pressed on a stale button is refused.
+    const int gold = profile()->getGoldCount();
+    panel->onDailyReward(panel->getClaimBtn(3));
+    EXPECT_EQ(profile()->getGoldCount(), gold);
+    EXPECT_NE(profile()->getDailyGame5RewardDay(), today());
+}
+
+TEST_F(DailyRewardPanelTest, ThePanelFollowsProfileChangesWhileOpenAndStopsListeningWhenClosed) {
+    const size_t before = profile()->listenerCount();
+    open();
+    EXPECT_EQ(profile()->listenerCount(), before + 1);
+    EXPECT_FALSE(panel->getClaimBtn(1)->isEnabled());
+    finishGames(2, 4);
+    EXPECT_TRUE(panel->getClaimBtn(1)->isEnabled());
+    EXPECT_EQ(panel->getTaskLabel(1)->getString(), "Finish 2 games (2/2)");
+
+    uitest::tap(uitest::worldCentre(panel->getCloseBtn()));
+    ht::advance(0.5);
+    EXPECT_FALSE(uitest::inScene(panel.get()));
+    EXPECT_EQ(profile()->listenerCount(), before);
+}
+
+TEST_F(DailyRewardPanelTest, ClaimingFliesCoinsFromTheRowTowardsTheGoldDisplay) {
+    open();
+    const size_t childrenBefore = ht::currentScene()->getChildrenCount();
+    panel->onDailyReward(panel->getClaimBtn(0));
+    ht::advance(0.1);
+    EXPECT_GT(ht::currentScene()->getChildrenCount(), childrenBefore);
+}
+
+TEST_F(DailyRewardPanelTest, ScreenshotOverADimBackground) {
+    scene.reset();
+    ht::stop();
+    startScene(true);
+    const engine::Size win = uitest::winSize();
+    scene->addChild(engine::LayerGradient::create({40, 90, 160, 255}, {20, 30, 60, 255}).get(), -10);
+    finishGames(3, 9);
+    profile()->receiveDailyReward(0, 30);
+    open();
+    ht::advance(0.5);
+    const std::string shot = std::string(VANTOR_TEST_BINARY_DIR) + "/daily_reward_panel.png";
+    ASSERT_TRUE(ht::screenshot(shot));
+    EXPECT_EQ(win.width, 1125);
+}
+
+}  // namespace
