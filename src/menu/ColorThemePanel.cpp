@@ -141,7 +141,8 @@ engine::RefPtr<engine::MenuItemSprite> ColorThemePanel::createThemeBtn(const eng
     engine::RefPtr<engine::MenuItemSprite> btn = GameLogic::createScale9BtnWithLabel(
         "bg_box_lite.png", size, kBoxTint, kDisabledTint, "", 0, engine::Color4B::WHITE);
     if (!btn) return btn;
-    engine::RefPtr<KtShaderNode> swatch = KtShaderNode::create("", kGlowShader, 0.86f * size.width, 0.88f * size.height);
+    engine::RefPtr<KtShaderNode> swatch =
+        KtShaderNode::create("", kGlowShader, 0.86f * size.width, 0.88f * size.height);
     if (swatch) {
         swatch->setMainColor(colour);
         swatch->setPosition(btn->getContentSize().width / 2, btn->getContentSize().height / 2);

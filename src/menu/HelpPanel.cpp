@@ -222,7 +222,8 @@ void HelpPanel::initHow2Play() {
             if (i == 1) addTurnDemo(box.get(), t);
             if (i == 2) addMergeDemo(box.get(), t);
         }
-        engine::RefPtr<engine::Label> tip = textLabel(localised(("str_help_tips_" + std::to_string(i)).c_str()), 0.4f * P);
+        const std::string tipKey = "str_help_tips_" + std::to_string(i);
+        engine::RefPtr<engine::Label> tip = textLabel(localised(tipKey.c_str()), 0.4f * P);
         if (tip) {
             tip->setHorizontalAlignment(engine::TextHAlignment::CENTER);
             tip->setAnchorPoint({0.5f, 0.5f});
@@ -281,16 +282,17 @@ void HelpPanel::addTurnDemo(engine::Node* box, float t) {
         BlockGroup* raw = piece.get();
         // The piece keeps its centre whichever way it lies.
         auto place = [raw, centre, t] {
-            raw->setPosition(centre - engine::Vec2(0.5f * t * raw->getXBlockCount(), 0.5f * t * raw->getYBlockCount()));
+            const engine::Vec2 half(0.5f * t * raw->getXBlockCount(), 0.5f * t * raw->getYBlockCount());
+            raw->setPosition(centre - half);
         };
         place();
         box->addChild(piece.get());
-        piece->runAction(engine::RepeatForever::create(
-                             engine::Sequence::create({engine::DelayTime::create(2.0), engine::CallFunc::create([raw, place] {
-                                                           raw->transform();
-                                                           place();
-                                                       })}))
-                             .get());
+        auto turn = engine::CallFunc::create([raw, place] {
+            raw->transform();
+            place();
+        });
+        piece->runAction(
+            engine::RepeatForever::create(engine::Sequence::create({engine::DelayTime::create(2.0), turn})).get());
     }
     engine::RefPtr<engine::Sprite> hand = frameSprite("help_hand.png");
     if (!hand) return;

@@ -156,7 +156,8 @@ engine::RefPtr<engine::Node> HelpPropDemo::createDeleteDemo(const engine::Size& 
         const engine::Vec2 from = th.from;
         auto cycle = engine::Sequence::create(
             {engine::DelayTime::create(0.5),
-             engine::Spawn::create({engine::JumpTo::create(0.5, th.to, 2 * t, 1), engine::RotateTo::create(0.5, th.angle)}),
+             engine::Spawn::create(
+                 {engine::JumpTo::create(0.5, th.to, 2 * t, 1), engine::RotateTo::create(0.5, th.angle)}),
              engine::CallFunc::create([raw] { raw->setOpacity(0); }), engine::DelayTime::create(0.5),
              engine::CallFunc::create([raw, from] {
                  raw->setOpacity(255);
