@@ -24,6 +24,7 @@
 #include "kit/KtTools.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/DailyRewardPanel.h"
+#include "menu/HelpPanel.h"
 #include "menu/WheelPanel.h"
 #include "ui/ConfirmPanel.h"
 
@@ -249,6 +250,7 @@ void MenuLayer::addBottomRow(float w, float h) {
             continue;
         }
         const auto action = c.action;
+        if (action == &MenuLayer::onHelp) helpBtn = button;
         button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
         items.push_back(button);
     }
@@ -436,7 +438,7 @@ void MenuLayer::onColorTheme(engine::Ref*) {
 
 void MenuLayer::onHelp(engine::Ref*) {
     playButtonSound();
-    // The help panel comes later; it is built and shown here with showPanel().
+    if (engine::RefPtr<HelpPanel> panel = HelpPanel::create()) panel->showPanel();
 }
 
 void MenuLayer::onRate(engine::Ref*) {

@@ -76,6 +76,7 @@ public:
     engine::MenuItemSprite* getDailyBtn() const { return dailyBtn.get(); }
     engine::MenuItemSprite* getWheelBtn() const { return wheelBtn.get(); }
     engine::MenuItemSprite* getColorThemeBtn() const { return colorThemeBtn.get(); }
+    engine::MenuItemSprite* getHelpBtn() const { return helpBtn.get(); }
     engine::Sprite* getDailyDot() const { return dailyDot.get(); }
     engine::Sprite* getWheelDot() const { return wheelDot.get(); }
     // The bottom row's menu: the host's optional buttons with the sound switch second.
@@ -126,6 +127,7 @@ private:
     engine::RefPtr<engine::MenuItemSprite> dailyBtn;
     engine::RefPtr<engine::MenuItemSprite> wheelBtn;
     engine::RefPtr<engine::MenuItemSprite> colorThemeBtn;
+    engine::RefPtr<engine::MenuItemSprite> helpBtn;
     engine::RefPtr<engine::Sprite> dailyDot;
     engine::RefPtr<engine::Sprite> wheelDot;
     engine::RefPtr<engine::Menu> bottomMenu;

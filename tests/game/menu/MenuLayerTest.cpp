@@ -273,7 +273,8 @@ TEST_F(MenuLayerTest, TheFeatureButtonsOpenTheirPanels) {
     };
     const Case cases[] = {{&MenuLayer::getDailyBtn, "DailyRewardPanel"},
                           {&MenuLayer::getWheelBtn, "WheelPanel"},
-                          {&MenuLayer::getColorThemeBtn, "ColorThemePanel"}};
+                          {&MenuLayer::getColorThemeBtn, "ColorThemePanel"},
+                          {&MenuLayer::getHelpBtn, "HelpPanel"}};
     for (const Case& c : cases) {
         MenuLayer* m = launchWith();
         ASSERT_NE(m, nullptr);
