@@ -1,4 +1,5 @@
 #include "menu/DailyRewardPanel.h"
+#include "menu/WheelPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "engine/scene/LayerGradient.h"
+#include "kit/KtButtonUtils.h"
 #include "kit/KtTools.h"
 #include "tests/game/ui/UiTestSupport.h"
 
@@ -198,6 +200,53 @@ TEST_F(DailyRewardPanelTest, ClaimingFliesCoinsFromTheRowTowardsTheGoldDisplay) 
     panel->onDailyReward(panel->getClaimBtn(0));
     ht::advance(0.1);
     EXPECT_GT(ht::currentScene()->getChildrenCount(), childrenBefore);
+}
+
+struct LanguageCase {
+    const char* language;
+    const char* twoGames;   // task 1's text after three finished games
+    const char* free;       // the wheel's caption before the day's free spin
+};
+
+TEST(DailyAndWheelTexts, BothPanelsFillTheirTextsInEveryLanguage) {
+    const std::vector<LanguageCase> cases = {
+        {"en", "Finish 2 games (2/2)", "Free"},
+        {"zh", "\xE5\xAE\x8C\xE6\x88\x90" "2\xE5\xB1\x80\xE6\xB8\xB8\xE6\x88\x8F\xEF\xBC\x88" "2/2\xEF\xBC\x89",
+         "\xE5\x85\x8D\xE8\xB4\xB9"},
+        {"sp", "Termina 2 partidas (2/2)", "Gratis"},
+        {"fr", "Finish 2 games (2/2)", "Free"},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        ht::HeadlessOptions options;
+        options.language = c.language;
+        ht::start(options);
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
+        {
+            uitest::LogCapture log;
+            GameData::getInstance()->recordLevelData(5, 10, true);
+            GameData::getInstance()->recordLevelData(5, 10, true);
+            GameData::getInstance()->recordLevelData(5, 10, true);
+            engine::RefPtr<DailyRewardPanel> daily = DailyRewardPanel::create();
+            engine::RefPtr<WheelPanel> wheel = WheelPanel::create();
+            ASSERT_TRUE(daily && wheel);
+            daily->showPanel();
+            wheel->showPanel();
+            ht::advance(0.2);
+            EXPECT_EQ(daily->getTaskLabel(1)->getString(), c.twoGames);
+            for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
+                const std::string text = daily->getTaskLabel(i)->getString();
+                EXPECT_FALSE(text.empty()) << i;
+                EXPECT_EQ(text.find('%'), std::string::npos) << text;
+            }
+            auto* caption = dynamic_cast<engine::Label*>(wheel->getCostBtn()->getChildByTag(BUTTON_LABEL_TAG));
+            ASSERT_TRUE(caption);
+            EXPECT_EQ(caption->getString(), c.free);
+            EXPECT_FALSE(log.contains("does not fit"));
+        }
+        ht::stop();
+    }
 }
 
 TEST_F(DailyRewardPanelTest, ScreenshotOverADimBackground) {
