@@ -8,6 +8,7 @@
 
 #include "data/GameData.h"
 #include "engine/scene/LayerGradient.h"
+#include "engine/ui/ScrollView.h"
 #include "kit/KtButtonUtils.h"
 #include "kit/KtTools.h"
 #include "tests/game/ui/UiTestSupport.h"
@@ -200,6 +201,47 @@ TEST_F(DailyRewardPanelTest, ClaimingFliesCoinsFromTheRowTowardsTheGoldDisplay) 
     panel->onDailyReward(panel->getClaimBtn(0));
     ht::advance(0.1);
     EXPECT_GT(ht::currentScene()->getChildrenCount(), childrenBefore);
+}
+
+engine::ui::ScrollView* scrollViewOf(engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (auto* view = dynamic_cast<engine::ui::ScrollView*>(node)) return view;
+    return nullptr;
+}
+
+TEST(DailyRewardShortScreen, TheRowsScrollAndOnlyAVisibleButtonClaims) {
+    ht::HeadlessOptions options;
+    options.screenWidth = 1536;
+    options.screenHeight = 2048;  // a tablet: the window is 1125 x 1500
+    ht::start(options);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
+    {
+        GameData::getInstance()->recordRewardAd();
+        engine::RefPtr<DailyRewardPanel> panel = DailyRewardPanel::create();
+        ASSERT_TRUE(panel);
+        panel->showPanel();
+        ht::advance(0.2);
+        engine::MenuItemSprite* last = panel->getClaimBtn(6);
+        ASSERT_TRUE(last->isEnabled());
+        engine::ui::ScrollView* view = scrollViewOf(last);
+        ASSERT_TRUE(view);
+        EXPECT_GT(view->getInnerContainerSize().height, view->getContentSize().height);
+
+        // Hidden below the view's bottom edge, the last row's button does not answer.
+        const int gold = GameData::getInstance()->getGoldCount();
+        const engine::Vec2 hidden = uitest::worldCentre(last);
+        EXPECT_LT(hidden.y, view->convertToWorldSpace({0, 0}).y);
+        uitest::tap(hidden);
+        EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold);
+
+        view->jumpToBottom();
+        ht::advance(0.1);
+        uitest::tap(uitest::worldCentre(last));
+        EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold + 20);
+        EXPECT_FALSE(last->isEnabled());
+    }
+    ht::stop();
 }
 
 struct LanguageCase {
