@@ -157,6 +157,25 @@ TEST_F(MenuLayerTest, ANewRecordWhileTheMenuIsOpenRetintsAndShrinksItsNumberToFi
     EXPECT_EQ(m->getScoreNode()->getNumLabel()->getString(), "00500");
 }
 
+TEST_F(MenuLayerTest, TheFirstProfileNoticeAfterAGameLeavesTheTilesButRefreshesTheRest) {
+    startEngine();
+    profile()->recordLevelData(11, 900, true);
+    MenuScene::create();  // loads the atlases, as the menu scene does before its menu
+    engine::RefPtr<MenuLayer> m = MenuLayer::create();
+    ASSERT_TRUE(m);
+    // Marks that only a redraw of the tiles would wipe out.
+    m->getRecordLabel(MenuLayer::PAGE_TODAY)->setString("kept");
+    m->getRecordBlock(MenuLayer::PAGE_ALL_TIME)->setColor(engine::Color3B(1, 2, 3));
+    profile()->addGoldCoin(5);
+    ht::currentScene()->addChild(m.get());
+    EXPECT_EQ(m->getRecordLabel(MenuLayer::PAGE_TODAY)->getString(), "kept");
+    EXPECT_EQ(m->getRecordBlock(MenuLayer::PAGE_ALL_TIME)->getColor(), engine::Color3B(1, 2, 3));
+    EXPECT_EQ(m->getGoldNode()->getNumLabel()->getString(), "00605");
+    EXPECT_EQ(m->getScoreNode()->getNumLabel()->getString(), "00900");
+    EXPECT_TRUE(m->getDailyDot()->isVisible());
+    EXPECT_TRUE(m->getWheelDot()->isVisible());
+}
+
 TEST_F(MenuLayerTest, TheRedDotsFollowTheDailyTasksAndTheFreeSpin) {
     MenuLayer* m = launchWith();
     ASSERT_NE(m, nullptr);
@@ -420,6 +439,23 @@ TEST_F(MenuLayerTest, TheMenuListensOnlyWhileItIsInTheScene) {
     const int page = m->getRecordCarousel()->getCurrentPageIndex();
     ht::advance(13);
     EXPECT_EQ(m->getRecordCarousel()->getCurrentPageIndex(), page);
+}
+
+TEST_F(MenuLayerTest, WithoutItsAtlasesTheMenuLogsTheMissingPicturesAndStillWorks) {
+    startEngine();
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
+    engine::RefPtr<MenuLayer> m = MenuLayer::create();
+    ASSERT_TRUE(m);
+    ht::currentScene()->addChild(m.get());
+    profile()->addGoldCoin(1);
+    ht::advance(12);
+    ht::keyBack();
+    engine::setLogSink(previous);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(m->getStartBtn(), nullptr);
+    EXPECT_NE(m->getRecordLabel(MenuLayer::PAGE_TODAY), nullptr) << "labels need no atlas";
+    EXPECT_EQ(DesktopHost::takeCalls(), std::vector<std::string>{"showExitView"});
 }
 
 // ---------------------------------------------------------------- randomness
