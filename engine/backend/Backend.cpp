@@ -6,6 +6,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -60,6 +61,14 @@ void Backend::tellForeground() {
     else
         Director::getInstance()->startAnimation();
     Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+}
+
+void Backend::shutDownEngine() {
+    if (Director::hasInstance()) Director::getInstance()->endRunningScene();
+    releaseAllSingletons();
+    Application::destroyInstance();
+    Director::destroyInstance();
+    releaseAllSingletons();
 }
 
 }  // namespace engine

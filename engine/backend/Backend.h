@@ -49,6 +49,10 @@ protected:
     // application's hook (or, with no application, the director's frame loop) and the named event.
     static void tellBackground();
     static void tellForeground();
+    // Ends the running scene first (its nodes' exit hooks may still reach data sources), then
+    // releases the single instances, the application and the director, and once more whatever a
+    // destructor brought back.
+    static void shutDownEngine();
 };
 
 }  // namespace engine

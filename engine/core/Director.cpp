@@ -36,10 +36,7 @@ Director::Director()
 }
 
 Director::~Director() {
-    RefPtr<Scene> scene = runningScene_;
-    runningScene_.reset();
-    if (scene) endScene(scene.get());
-    scene.reset();
+    endRunningScene();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
     scheduler_->setPostUpdateHook(nullptr);
@@ -86,6 +83,12 @@ void Director::runWithScene(Scene* scene) {
     runningScene_ = scene;
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
+}
+
+void Director::endRunningScene() {
+    RefPtr<Scene> scene = runningScene_;
+    runningScene_.reset();
+    if (scene) endScene(scene.get());
 }
 
 void Director::endScene(Scene* scene) {

@@ -51,6 +51,8 @@ public:
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // Exits and drops the running scene (shut-down: nodes leave while every service still stands).
+    void endRunningScene();
 
     // ---- frames ----
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }

@@ -68,10 +68,7 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
 
 HeadlessBackend::~HeadlessBackend() {
     cancelTouch();
-    // Game single instances may hold nodes and listeners: they go before the director.
-    releaseAllSingletons();
-    Application::destroyInstance();
-    Director::destroyInstance();
+    shutDownEngine();
     closeSurface();
     KeyValueStore::destroyInstance();
     AudioEngine::destroyInstance();

@@ -52,10 +52,7 @@ DesktopBackend::DesktopBackend(const DesktopOptions& o) : options_(o) {
 
 DesktopBackend::~DesktopBackend() {
     cancelTouch();
-    // Game single instances may hold nodes and listeners: they go before the director.
-    releaseAllSingletons();
-    Application::destroyInstance();
-    Director::destroyInstance();
+    shutDownEngine();
     if (rendererAttached_) FrameRenderer::detach();
     KeyValueStore::destroyInstance();
     AudioEngine::destroyInstance();   // closes the mixer while SDL's audio is still up

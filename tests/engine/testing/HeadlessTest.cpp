@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singletons.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -119,6 +120,50 @@ TEST(Headless, DumpListsNodesWithWorldPositions) {
         << json;
     EXPECT_NE(json.find("\"store\":{}"), std::string::npos);
     ht::stop();
+}
+
+// A single instance that a node reaches from its exit hook, as the game's screens do.
+class ProbeService {
+public:
+    static ProbeService* getInstance() {
+        if (!instance) {
+            instance = new ProbeService();
+            registerSingletonRelease(&ProbeService::releaseInstance);
+        }
+        return instance;
+    }
+    static void releaseInstance() {
+        delete instance;
+        instance = nullptr;
+    }
+    std::string writablePath = FileUtils::getInstance()->getWritablePath();
+    static ProbeService* instance;
+};
+ProbeService* ProbeService::instance = nullptr;
+
+class ExitProbe : public Node {
+public:
+    void onExit() override {
+        ProbeService::getInstance();
+        Node::onExit();
+    }
+};
+
+TEST(Headless, StopEndsTheSceneBeforeReleasingSingleInstances) {
+    ht::start();
+    std::string dataDir = FileUtils::getInstance()->getWritablePath();
+    ProbeService::getInstance();
+    ht::currentScene()->addChild(makeRef<ExitProbe>());
+    ProbeService* seenAtExit = nullptr;
+    std::string pathAtExit;
+    ht::currentScene()->setOnExitCallback([&] {
+        seenAtExit = ProbeService::instance;
+        pathAtExit = FileUtils::getInstance()->getWritablePath();
+    });
+    ht::stop();
+    EXPECT_NE(seenAtExit, nullptr) << "the scene ended after the single instances were released";
+    EXPECT_EQ(pathAtExit, dataDir) << "the scene ended after the data folder was let go";
+    EXPECT_EQ(ProbeService::instance, nullptr) << "a single instance brought back by an exit hook outlived stop()";
 }
 
 struct ScriptCase {
