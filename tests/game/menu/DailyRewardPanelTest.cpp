@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/GameData.h"
+#include "engine/core/Director.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ScrollView.h"
 #include "kit/KtButtonUtils.h"
@@ -21,6 +23,25 @@ constexpr double kDay = 86400.0;
 const char* const kClick = "sounds/effect_button.wav";
 
 GameData* profile() { return GameData::getInstance(); }
+
+// The colour drawn at a window point of the last frame.
+engine::Color3B pixelAt(const engine::Vec2& p) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    engine::Director::getInstance()->drawScene();
+    if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
+    const engine::Size win = engine::testing::windowSize();
+    const int ix = static_cast<int>(p.x * w / win.width);
+    const int iy = h - 1 - static_cast<int>(p.y * h / win.height);
+    const uint8_t* c = &px[(static_cast<size_t>(iy) * w + ix) * 4];
+    return {c[0], c[1], c[2]};
+}
+
+// A point on a button's face left of its caption.
+engine::Vec2 buttonFace(const engine::Node* button) {
+    const engine::Size& s = button->getContentSize();
+    return button->convertToWorldSpace({0.12f * s.width, 0.5f * s.height});
+}
 
 class DailyRewardPanelTest : public uitest::PanelTest {
 protected:
@@ -304,6 +325,13 @@ TEST_F(DailyRewardPanelTest, ScreenshotOverADimBackground) {
     const std::string shot = std::string(VANTOR_TEST_BINARY_DIR) + "/daily_reward_panel.png";
     ASSERT_TRUE(ht::screenshot(shot));
     EXPECT_EQ(win.width, 1125);
+    // An open task's button is white, a claimed one grey, a row's box near-black over the glow.
+    const engine::Color3B open = pixelAt(buttonFace(panel->getClaimBtn(1)));
+    EXPECT_GT(open.r + open.g + open.b, 3 * 235);
+    const engine::Color3B claimed = pixelAt(buttonFace(panel->getClaimBtn(0)));
+    EXPECT_NEAR(claimed.r, claimed.b, 12);
+    EXPECT_LT(claimed.r, 200);
+    EXPECT_GT(claimed.r, 120);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "data/GameData.h"
 #include "engine/scene/Label.h"
+#include "engine/core/Director.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
@@ -47,6 +49,25 @@ std::string caption(engine::Node* button) {
 // The wheel's resting angle folded into [0, 360).
 float restingAngle(const WheelPanel* panel) {
     return std::fmod(std::fmod(panel->getWheelSprite()->getRotation(), 360.0f) + 360.0f, 360.0f);
+}
+
+// The colour drawn at a window point of the last frame.
+engine::Color3B pixelAt(const engine::Vec2& p) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    engine::Director::getInstance()->drawScene();
+    if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
+    const engine::Size win = engine::testing::windowSize();
+    const int ix = static_cast<int>(p.x * w / win.width);
+    const int iy = h - 1 - static_cast<int>(p.y * h / win.height);
+    const uint8_t* c = &px[(static_cast<size_t>(iy) * w + ix) * 4];
+    return {c[0], c[1], c[2]};
+}
+
+// A point on a button's face left of its caption.
+engine::Vec2 buttonFace(const engine::Node* button) {
+    const engine::Size& s = button->getContentSize();
+    return button->convertToWorldSpace({0.12f * s.width, 0.5f * s.height});
 }
 
 class WheelPanelTest : public uitest::PanelTest {
@@ -323,6 +344,18 @@ TEST_F(WheelPanelTest, ScreenshotOverADimBackground) {
     ht::advance(2.0);
     const std::string shot = std::string(VANTOR_TEST_BINARY_DIR) + "/wheel_panel.png";
     ASSERT_TRUE(ht::screenshot(shot));
+    // The spin button is white, the waiting video button grey, and the needle's gold hub sits on
+    // the wheel's centre.
+    const engine::Color3B spin = pixelAt(buttonFace(panel->getCostBtn()));
+    EXPECT_GT(spin.r + spin.g + spin.b, 3 * 235);
+    const engine::Color3B video = pixelAt(buttonFace(panel->getAdBtn()));
+    EXPECT_LT(video.r, 200);
+    EXPECT_NEAR(video.r, video.b, 12);
+    const engine::Size win = uitest::winSize();
+    const engine::Color3B hub = pixelAt({0.5f * win.width, 0.6f * win.height});
+    EXPECT_GT(hub.r, 200);
+    EXPECT_GT(hub.g, 140);
+    EXPECT_LT(hub.b, 140);
 }
 
 }  // namespace
