@@ -413,10 +413,14 @@ TEST_F(PropDemoTest, TheBombClearsTheThreeMiddleColumnsAndTheLightningTheMiddleR
         ht::advance(0.6);
         std::vector<ColorBlock*> all = tiles();
         ASSERT_EQ(all.size(), static_cast<size_t>(3 * c.columns));
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < c.columns; ++j)
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < c.columns; ++j) {
                 EXPECT_EQ(all[i * c.columns + j]->getOpacity(), c.cleared(i, j) ? 0 : 255) << i << "," << j;
-        if (c.prop == 3) EXPECT_EQ(part(HelpPropDemo::kStrikeTag)->getOpacity(), 0);
+            }
+        }
+        if (c.prop == 3) {
+            EXPECT_EQ(part(HelpPropDemo::kStrikeTag)->getOpacity(), 0);
+        }
         ht::advance(0.7);
         for (ColorBlock* tile : all) EXPECT_EQ(tile->getOpacity(), 255);
         demo->removeFromParent();
