@@ -176,23 +176,29 @@ void WheelPanel::onEnter() {
 // scene, and asking for them here would make new ones.
 void WheelPanel::onExit() {
     unschedule(kPanelLoopKey);
+    unschedule(kRotateKey);
     if (profileSource) profileSource->removeAListener(this);
     if (adSource) adSource->removeAListener(this);
-    adSource.reset();
-    settleUnfinishedSpins();
     profileSource.reset();
+    adSource.reset();
     BasePanel::onExit();
 }
 
-// Gold or a video already paid for these spins: closing the panel early must not take the prize away.
+// Gold or a video already paid for the spins under way: closing early must not take the prizes away.
+void WheelPanel::removePanel() {
+    if (!isClosing()) settleUnfinishedSpins();
+    BasePanel::removePanel();
+}
+
 void WheelPanel::settleUnfinishedSpins() {
+    int prize = 0;
     if (isRotating) {
         isRotating = false;
         unschedule(kRotateKey);
-        if (profileSource) profileSource->addGoldCoin(prizeOfSector(resultSector));
+        prize += prizeOfSector(resultSector);
     }
-    for (; pendingAdSpins > 0; --pendingAdSpins)
-        if (profileSource) profileSource->addGoldCoin(prizeOfSector(drawSector()));
+    for (; pendingAdSpins > 0; --pendingAdSpins) prize += prizeOfSector(drawSector());
+    if (prize > 0) GameData::getInstance()->addGoldCoin(prize);
 }
 
 void WheelPanel::dataChangedHandle(int code) {
@@ -209,7 +215,8 @@ void WheelPanel::updateSpinCost() {
     engine::Node* caption = costBtn ? costBtn->getChildByTag(BUTTON_LABEL_TAG) : nullptr;
     auto* label = dynamic_cast<engine::Label*>(caption);
     if (!label) return;
-    label->setString(spinCost == 0 ? KtTextManager::getInstance()->getStringByName("str_free") : "$ " + std::to_string(SPIN_PRICE) + "  ");
+    const std::string paid = "$ " + std::to_string(SPIN_PRICE) + "  ";
+    label->setString(spinCost == 0 ? KtTextManager::getInstance()->getStringByName("str_free") : paid);
 }
 
 void WheelPanel::onAdReward() {

@@ -58,6 +58,8 @@ public:
     int getResultSector() const { return resultSector; }
     float getTargetAngle() const { return targetAngle; }
 
+    // Closing while the wheel turns pays the drawn prize at once.
+    void removePanel() override;
     void onEnter() override;
     void onExit() override;
 

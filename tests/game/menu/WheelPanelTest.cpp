@@ -317,6 +317,22 @@ TEST_F(WheelPanelTest, ClosingWhileTheWheelTurnsStillPaysTheDrawnPrize) {
     EXPECT_EQ(ads()->listenerCount(), adListeners);
 }
 
+TEST_F(WheelPanelTest, BackWhileTheWheelTurnsWithAVideoSpinWaitingPaysBothSpins) {
+    open();
+    tapCost();
+    const int first = WheelPanel::prizeOfSector(panel->getResultSector());
+    ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
+    ads()->rewardHandle(true);
+    panel->onKeyBackHandle();
+    EXPECT_FALSE(panel->getIsRotating());
+    const int paid = profile()->getGoldCount() - 600;
+    EXPECT_GE(paid, first + 10);
+    EXPECT_LE(paid, first + 160);
+    ht::advance(0.5);
+    EXPECT_FALSE(uitest::inScene(panel.get()));
+    EXPECT_EQ(profile()->getGoldCount(), 600 + paid);
+}
+
 TEST_F(WheelPanelTest, ANewDayBringsTheFreeSpinBack) {
     useFreeSpin();
     open();
