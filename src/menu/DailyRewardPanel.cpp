@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/GameData.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -26,7 +25,7 @@ const engine::Color3B kRowColor(16, 16, 16);
 enum Task : int { LOGIN = 0, GAMES_2 = 1, TILE_512 = 2, GAMES_5 = 3, TILE_4096 = 4, WHEEL = 5, AD = 6 };
 
 const char* const formatDailyArr[DailyRewardPanel::TASK_COUNT] = {
-    "str_daily_login",   "format_daily_game",         "format_daily_merge_number", "format_daily_game",
+    "str_daily_login",           "format_daily_game",  "format_daily_merge_number", "format_daily_game",
     "format_daily_merge_number", "format_daily_wheel", "format_daily_ad"};
 const int dailyTargetArr[DailyRewardPanel::TASK_COUNT] = {0, 2, 9, 5, 12, 1, 1};
 const int dailyRewardArr[DailyRewardPanel::TASK_COUNT] = {30, 20, 30, 40, 50, 20, 20};
@@ -41,7 +40,8 @@ bool validTask(int task) { return task >= 0 && task < DailyRewardPanel::TASK_COU
 bool countersAreToday(const GameData* data) { return data->getLastGameDay() == KtTools::ktDaysFrom1970(); }
 
 // The wheel counter is never reset by the day change, so "spun today" comes from the two wheel
-// stamps instead: a day's first paid spin is always its free one, and an ad spin stamps its second.
+// stamps instead: a day's first spin with the spin button is always its free one, which stamps the
+// day, and a video spin stamps its second.
 bool wheelSpunToday(const GameData* data) {
     const int today = KtTools::ktDaysFrom1970();
     if (data->getTodayWheelCount() <= 0) return false;
