@@ -2,6 +2,7 @@
 
 #include "board/BlockMergeEffect.h"
 #include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Singletons.h"
 #include "engine/core/DumpWriter.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/GameLogic.h"
+#include "kit/KtAnimationManager.h"
 #include "kit/KtLabelUtils.h"
 #include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
@@ -18,6 +20,8 @@ namespace {
 // When the landing sound last played, in milliseconds of the engine's frame clock; below zero
 // when it has not played yet.
 double lastLandSoundMs = -1.0;
+// The same for the break sound, which is limited on its own.
+double lastBreakSoundMs = -1.0;
 
 // The tile numbers use one font in every language: they are digits and unit letters only.
 constexpr char kNumberFont[] = "fonts/font_dosis.ttf";
@@ -74,7 +78,8 @@ void ColorBlock::moveEnd() {
     gridX = moveToGridX;
     gridY = moveToGridY;
     updateGridPosition();
-    state = BLOCK_STATE_NORMAL;
+    // A tile struck on its way still lands (its tail and highlight go) but stays doomed.
+    if (!isStruck()) state = BLOCK_STATE_NORMAL;
     BlockCallback callback = moveEndCallback;
     if (callback) callback(this);
     playLandSound();
@@ -110,6 +115,8 @@ void ColorBlock::showMergeEffect() {
 }
 
 void ColorBlock::mergeEnd() {
+    // Struck while merging: it dies as the prop says and reports no merge.
+    if (isStruck()) return;
     if (lastMergeDistance != 0) {
         state = BLOCK_STATE_DEAD;
         setVisible(false);
@@ -124,6 +131,38 @@ void ColorBlock::mergeEnd() {
 void ColorBlock::blockDie() {
     state = BLOCK_STATE_DEAD;
     setVisible(false);
+}
+
+void ColorBlock::blockBreak() {
+    hideBlockFace();
+    state = BLOCK_STATE_DYING;
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kBreakDieDelay), engine::CallFunc::create([this] { blockDie(); })}));
+    playBreakSound();
+}
+
+void ColorBlock::blockBomb() {
+    runAction(engine::Sequence::create({engine::DelayTime::create(kBombDelay),
+                                        engine::ScaleTo::create(kBombShrink, 0.0f),
+                                        engine::CallFunc::create([this] { blockDie(); })}));
+}
+
+void ColorBlock::lightingShock() {
+    state = BLOCK_STATE_DYING;
+    runAction(engine::Sequence::create({engine::DelayTime::create(kShockFlashDelay),
+                                        engine::CallFunc::create([this] { showShockFlash(); }),
+                                        engine::DelayTime::create(kShockFlashTime),
+                                        engine::CallFunc::create([this] { blockDie(); })}));
+}
+
+void ColorBlock::showShockFlash() {
+    engine::RefPtr<engine::Sprite> flash = engine::Sprite::createWithSpriteFrameName("flash_block_0.png");
+    if (!flash) return;
+    flash->setPosition(0.0f, 0.0f);
+    addChild(flash, 1);
+    engine::RefPtr<engine::Animation> animation =
+        KtAnimationManager::getInstance()->getAnimationByName("flash_block", 4, 0.1f);
+    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(animation.get())) flash->runAction(animate);
 }
 
 void ColorBlock::setBlockLevel(int level) {
@@ -246,3 +285,14 @@ void ColorBlock::playLandSound() {
 }
 
 void ColorBlock::resetLandSoundClock() { lastLandSoundMs = -1.0; }
+
+void ColorBlock::playBreakSound() {
+    double now = engine::Clock::frameTime() * 1000.0;
+    bool due = lastBreakSoundMs < 0.0 || now < lastBreakSoundMs || now - lastBreakSoundMs > kBreakSoundGapMs;
+    if (!due) return;
+    if (lastBreakSoundMs < 0.0) engine::registerSingletonRelease(&ColorBlock::resetBreakSoundClock);
+    lastBreakSoundMs = now;
+    KtSoundEngine::getInstance()->playEffect("sounds/effect_break.wav");
+}
+
+void ColorBlock::resetBreakSoundClock() { lastBreakSoundMs = -1.0; }

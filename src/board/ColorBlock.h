@@ -31,6 +31,14 @@ public:
     static constexpr int kInfinityLevel = 110;
     // The landing sound plays at most once in this many milliseconds, however many tiles land.
     static constexpr double kLandSoundGapMs = 200.0;
+    // The break sound has its own clock and the same limit.
+    static constexpr double kBreakSoundGapMs = 200.0;
+    // How long a struck tile lasts before it dies: hammer, bomb (delay then shrink), lightning.
+    static constexpr double kBreakDieDelay = 1.0;
+    static constexpr double kBombDelay = 0.3;
+    static constexpr double kBombShrink = 0.2;
+    static constexpr double kShockFlashDelay = 0.36;
+    static constexpr double kShockFlashTime = 0.4;
 
     static engine::RefPtr<ColorBlock> create(int level, float width, bool useShader);
 
@@ -69,6 +77,12 @@ public:
 
     void blockDie();
 
+    // Prop reactions; each ends in blockDie(). Broken and struck tiles are dying at once; a bombed
+    // tile keeps its state (a tile at rest still counts as normal) until it dies.
+    void blockBreak();
+    void blockBomb();
+    void lightingShock();
+
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
     void setBlockLevel(int level);
@@ -84,6 +98,8 @@ public:
     // Forgets when the landing sound last played, as at start-up; the engine's release of its single
     // instances calls it.
     static void resetLandSoundClock();
+    // The same for the break sound.
+    static void resetBreakSoundClock();
 
     void addDumpFields(engine::DumpWriter& out) const override;
 
@@ -93,6 +109,10 @@ private:
     virtual void showMergeStreak();
     virtual void showMergeGrowth();
     virtual void playLandSound();
+    virtual void playBreakSound();
+    void showShockFlash();
+    // Broken, struck or bombed to death: the end of a move or merge must not bring it back.
+    bool isStruck() const { return state == BLOCK_STATE_DYING || state == BLOCK_STATE_DEAD; }
     void buildFace(float width);
 
     float blockWidth = 1.0f;

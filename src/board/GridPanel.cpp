@@ -1,22 +1,29 @@
 #include "board/GridPanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/ColorThemeData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
+#include "engine/actions/Animate.h"
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/ParticleSystem.h"
+#include "board/BlockBreakEffect.h"
+#include "engine/scene/Sprite.h"
+#include "kit/KtAnimationManager.h"
 #include "kit/KtFormatter.h"
 #include "kit/KtLabelUtils.h"
 #include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "kit/KtTools.h"
 
 namespace {
 bool rowThenColumn(const ColorBlock* a, const ColorBlock* b) {
@@ -298,6 +305,194 @@ void GridPanel::resetPanel() {
     mergeCount = 0;
     lastFallMergeCount = 0;
     panelFull = false;
+}
+
+// ---------------------------------------------------------------- props and the second chance
+
+ColorBlock* GridPanel::getBlockByGrid(int x, int y) const {
+    for (ColorBlock* b : blocks) {
+        bool moving = b->getState() == BLOCK_STATE_MOVING;
+        int bx = moving ? b->getMoveToGridX() : b->getGridX();
+        int by = moving ? b->getMoveToGridY() : b->getGridY();
+        if (bx == x && by == y) return b;
+    }
+    return nullptr;
+}
+
+ColorBlock* GridPanel::getBlockByIndex(int index) const {
+    if (gridCountX < 1) return nullptr;
+    return getBlockByGrid(index % gridCountX, index / gridCountX);
+}
+
+void GridPanel::breakBlock(int x, int y) {
+    engine::RefPtr<ColorBlock> block(getBlockByGrid(x, y));
+    if (!block) return;
+    block->blockBreak();
+    engine::RefPtr<BlockBreakEffect> effect = BlockBreakEffect::create(block->getBlockColor(), 4.0f * gridWidth);
+    if (!effect) return;
+    effect->setPosition(block->getPosition());
+    addChild(effect, kPropEffectZ);
+    effect->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kBreakEffectLife), engine::RemoveSelf::create()}));
+}
+
+void GridPanel::bombBlock(int x, int y) {
+    engine::RefPtr<engine::ParticleSystem> blast = engine::ParticleSystem::create("particles/particle_bomb.plist");
+    if (blast) {
+        blast->setAutoRemoveOnFinish(true);
+        blast->setSpeed(2.2f * gridWidth);
+        blast->setPosition((static_cast<float>(x) + 0.5f) * gridWidth, (static_cast<float>(y) + 0.5f) * gridWidth);
+        addChild(blast, kPropEffectZ);
+    }
+    // A copy: the reactions run actions only, but the list must not change under the walk.
+    const engine::RefVector<ColorBlock> all = blocks;
+    for (ColorBlock* b : all) {
+        if (std::abs(b->getGridX() - x) <= 1 && std::abs(b->getGridY() - y) <= 1) b->blockBomb();
+    }
+    playEffect("sounds/prop_bomb.mp3");
+}
+
+void GridPanel::lightingShockBlock(int row) {
+    engine::RefPtr<engine::Sprite> flash = engine::Sprite::createWithSpriteFrameName("flash_0.png");
+    if (flash) {
+        float boardWidth = gridWidth * static_cast<float>(gridCountX);
+        float frameWidth = flash->getContentSize().width;
+        if (frameWidth > 0.0f) flash->setScale(boardWidth / frameWidth);
+        flash->setPosition(boardWidth * 0.5f, gridWidth * 0.5f + gridWidth * static_cast<float>(row));
+        addChild(flash, kPropEffectZ);
+        engine::RefPtr<engine::Animation> animation = KtAnimationManager::getInstance()->getAnimationByName("flash", 4, 0.1f);
+        engine::RefPtr<engine::Animate> animate = engine::Animate::create(animation.get());
+        // Without its frames the strike still goes away after as long as it would have shown.
+        engine::RefPtr<engine::FiniteTimeAction> show;
+        if (animate) {
+            show = animate;
+        } else {
+            show = engine::DelayTime::create(0.4);
+        }
+        flash->runAction(engine::Sequence::create({show, engine::RemoveSelf::create()}));
+    } else {
+        engine::log("GridPanel: the lightning frame flash_0.png is not loaded; striking without it");
+    }
+    const engine::RefVector<ColorBlock> all = blocks;
+    for (ColorBlock* b : all) {
+        if (b->getGridY() == row) b->lightingShock();
+    }
+    playEffect("sounds/lighting.wav");
+}
+
+void GridPanel::revive() {
+    sortBlockVector();
+    int k = 0;
+    for (ColorBlock* b : blocks) {
+        if (b->getGridY() >= kReviveRows) continue;
+        // The cell as it is now: the break finds whatever tile is there when its turn comes.
+        const int x = b->getGridX();
+        const int y = b->getGridY();
+        b->runAction(engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * k),
+                                               engine::CallFunc::create([this, x, y] { breakBlock(x, y); })}));
+        ++k;
+    }
+    panelFull = false;
+    playEffect("sounds/effect_clean.wav");
+}
+
+// ---------------------------------------------------------------- the saved board
+
+namespace {
+// Reads a number as the C library's atoi does (leading white space, one sign, digits up to the first
+// non-digit, none giving 0), but answers false for one that does not fit an int, where atoi's result
+// is undefined.
+bool readSavedNumber(const std::string& text, int& out) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : static_cast<long long>(INT_MAX);
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) return false;
+    }
+    out = static_cast<int>(negative ? -value : value);
+    return true;
+}
+}  // namespace
+
+bool GridPanel::isBusyForSave() const {
+    return std::any_of(blocks.begin(), blocks.end(), [](const ColorBlock* b) {
+        return b->getState() != BLOCK_STATE_NORMAL && b->getState() != BLOCK_STATE_DEAD;
+    });
+}
+
+std::string GridPanel::getBlockData() const {
+    std::string text;
+    for (const ColorBlock* b : blocks) {
+        // A dead tile is gone from the game, only not yet from the list.
+        if (b->getState() == BLOCK_STATE_DEAD) continue;
+        char item[64];
+        std::snprintf(item, sizeof item, "%d-%d-%d", b->getBlockLevel(), b->getGridX(), b->getGridY());
+        if (!text.empty()) text += "#";
+        text += item;
+    }
+    return text;
+}
+
+void GridPanel::saveBlockData() {
+    // Dead tiles do not hold the save back: the game loop, which takes them off, is stopped while
+    // the game is paused.
+    if (isBusyForSave()) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(kSaveRetryDelay),
+                                            engine::CallFunc::create([this] { saveBlockData(); })}));
+        return;
+    }
+    LevelData::getInstance()->setBlocksData(getBlockData());
+}
+
+bool GridPanel::readSavedPiece(const std::string& piece, int& level, int& x, int& y) const {
+    std::vector<std::string> parts = KtTools::ktSplit(piece, "-");
+    if (parts.size() != 3) return false;
+    if (!readSavedNumber(parts[0], level) || !readSavedNumber(parts[1], x) || !readSavedNumber(parts[2], y)) {
+        return false;
+    }
+    // Level 1 is the smallest tile; anything lower would break the merge rules and the labels.
+    if (level < 1) return false;
+    return isInsideGrid(x, y);
+}
+
+void GridPanel::addSavedBlock(int level, int x, int y) {
+    engine::RefPtr<ColorBlock> block = ColorBlock::create(level, gridWidth, true);
+    if (!block) return;
+    block->setGridX(x);
+    block->setGridY(y);
+    block->updateGridPosition();
+    addChild(block);
+    blocks.pushBack(block);
+}
+
+void GridPanel::setBlockData(const std::string& text) {
+    resetPanel();
+    // Restoring starts no gravity: a board that owed it before is replaced as a whole.
+    isNeedCheckMove = false;
+    if (text.empty()) return;
+    int skipped = 0;
+    const std::vector<std::string> pieces = KtTools::ktSplit(text, "#");
+    for (const std::string& piece : pieces) {
+        int level = 0;
+        int x = 0;
+        int y = 0;
+        if (!readSavedPiece(piece, level, x, y)) {
+            ++skipped;
+            continue;
+        }
+        addSavedBlock(level, x, y);
+    }
+    if (skipped > 0) {
+        engine::log("GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, left out", skipped,
+                    pieces.size(), gridCountX, gridCountY);
+    }
 }
 
 // ---------------------------------------------------------------- dump

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 #include "board/BlockGroup.h"
@@ -51,6 +52,36 @@ public:
     int getGridIndex(int x, int y) const { return y * gridCountX + x; }
     bool isGridAdjoin(int x1, int y1, int x2, int y2) const;
 
+    // ---- props, the second chance and the saved board
+
+    // The first tile, in list order, whose cell is (x, y); a moving tile counts at its target.
+    ColorBlock* getBlockByGrid(int x, int y) const;
+    // The same for cell (index mod gridCountX, index / gridCountX).
+    ColorBlock* getBlockByIndex(int index) const;
+    // Hammer (and the second chance): breaks the tile found at (x, y), if any.
+    void breakBlock(int x, int y);
+    // Bomb: every tile whose current cell is in the 3 x 3 square around (x, y), empty or not.
+    void bombBlock(int x, int y);
+    // Lightning: every tile whose current row is `row`; the flash shows even on an empty row.
+    void lightingShockBlock(int row);
+    // Second chance: breaks the three bottom rows, bottom first, left to right, 0.12 s apart from 1 s
+    // on; the full flag is cleared at once.
+    void revive();
+    // The saved-board text: "level-x-y" per living tile in list order, joined by "#".
+    std::string getBlockData() const;
+    // Stores the board in the game-in-progress record once it is settled, retrying every 0.3 s.
+    void saveBlockData();
+    // Replaces the board by the tiles of a saved-board text, skipping malformed pieces; starts
+    // neither gravity nor a merge check.
+    void setBlockData(const std::string& text);
+
+    static constexpr int kPropEffectZ = 1;
+    static constexpr double kBreakEffectLife = 1.1;
+    static constexpr double kSaveRetryDelay = 0.3;
+    static constexpr double kReviveFirstBreak = 1.0;
+    static constexpr double kReviveBreakGap = 0.12;
+    static constexpr int kReviveRows = 3;
+
     // The combo label on cell (x, y), from the second merge of a streak on.
     void showCombo(int x, int y);
 
@@ -86,6 +117,11 @@ private:
     void showColumnHighlight(int column, ColorBlock* block, int landingRow);
     void removeColumnHighlight(int column);
     void removeAllColumnHighlights();
+    // Busy for saving: a tile moving, merging or dying; dead tiles only wait to be taken off.
+    bool isBusyForSave() const;
+    // One piece "level-x-y" of a saved-board text; false for a malformed one.
+    bool readSavedPiece(const std::string& piece, int& level, int& x, int& y) const;
+    void addSavedBlock(int level, int x, int y);
 
     // Looks and sounds that come with the appearance work; the rules above call them at their moments.
     virtual engine::RefPtr<engine::Node> createBackground();
