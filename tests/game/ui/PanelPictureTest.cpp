@@ -80,4 +80,27 @@ TEST_F(PanelPictureTest, AConfirmationDialogOverALayerWithAGoldDisplay) {
     EXPECT_GT(std::min({white.r, white.g, white.b}), 240);
 }
 
+TEST_F(PanelPictureTest, AGlowPanelWithItsCloseButtonInTheCorner) {
+    const engine::Size win = uitest::winSize();
+    engine::RefPtr<uitest::TestPanel> panel =
+        uitest::TestPanel::create(PANEL_BG_GLOW, true, {0.9f * win.width, 0.7f * win.height});
+    ASSERT_TRUE(panel);
+    panel->showPanel();
+    ht::advance(0.3);
+    ASSERT_TRUE(ht::screenshot(std::string(VANTOR_TEST_BINARY_DIR) + "/glow_panel.png"));
+    // The centre glows in the theme's blue, brighter than near the panel's edge; the close button's
+    // white ring stands over the top right corner.
+    engine::Color3B centre = at(win.width / 2, win.height / 2);
+    EXPECT_GT(centre.b, centre.r + 100);
+    engine::Color3B edge = at(0.08f * win.width, win.height / 2);
+    EXPECT_GT(centre.b, edge.b);
+    EXPECT_GT(edge.b, 60);
+    engine::MenuItemSprite* closeBtn = panel->getCloseBtn();
+    engine::Vec2 close = uitest::worldCentre(closeBtn);
+    EXPECT_NEAR(close.x, 0.05f * win.width + 0.98f * 0.9f * win.width, 1.0f);
+    EXPECT_NEAR(close.y, 0.15f * win.height + 0.98f * 0.7f * win.height, 1.0f);
+    engine::Color3B ring = at(close.x - 0.4f * closeBtn->getContentSize().width, close.y);
+    EXPECT_GT(std::min({ring.r, ring.g, ring.b}), 220);
+}
+
 }  // namespace
