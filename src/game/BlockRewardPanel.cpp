@@ -1,0 +1,211 @@
+#include "game/BlockRewardPanel.h"
+
+#include <algorithm>
+
+#include "board/ColorBlock.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "host/PlatformHandler.h"
+#include "kit/GameLogic.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtSoundEngine.h"
+#include "kit/KtTextManager.h"
+#include "kit/KtToastManager.h"
+#include "ui/CurrencyNode.h"
+
+namespace {
+const char* const kButtonSound = "sounds/effect_button.wav";
+const char* const kSunBurstFrame = "sun_burst.png";
+const char* const kAdFrame = "icon_ad.png";
+const char* const kCoinFrame = "icon_coin.png";
+constexpr float kSunBurstTurnSeconds = 3.0f;
+constexpr float kButtonFontSize = 56.0f;
+
+std::string localised(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
+
+void playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
+}  // namespace
+
+bool BlockRewardPanel::isRewardShowing = false;
+
+engine::RefPtr<BlockRewardPanel> BlockRewardPanel::create(int level) {
+    return engine::makeRef<BlockRewardPanel>([level](BlockRewardPanel& panel) { return panel.initPanel(level); });
+}
+
+BlockRewardPanel::BlockRewardPanel() {
+    bgType = PANEL_BG_PLAIN;
+    showCloseBtn = false;
+}
+
+int BlockRewardPanel::rewardGoldOfLevel(int level) {
+    return std::clamp(50 * level - 450, 0, MAX_REWARD_GOLD);
+}
+
+bool BlockRewardPanel::isNeedRewardNum(int level) {
+    return level >= FIRST_REWARD_LEVEL && !isRewardShowing && LevelData::getInstance()->getLastRewardLevel() < level;
+}
+
+bool BlockRewardPanel::showIfDue() {
+    const int level = LevelData::getInstance()->getMaxNumLevel();
+    if (!isNeedRewardNum(level)) return false;
+    engine::RefPtr<BlockRewardPanel> panel = create(level);
+    if (!panel) {
+        // Without its panel the reward is kept for the next idle moment rather than lost.
+        engine::log("BlockRewardPanel: no goal reward panel for level %d", level);
+        return false;
+    }
+    GameLogic::showFullSceneFireworks();
+    panel->showPanel();
+    return true;
+}
+
+bool BlockRewardPanel::initPanel(int level) {
+    if (!initWithSize({0, 0})) return false;
+    rewardLevel = level;
+    rewardGold = rewardGoldOfLevel(level);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+
+    engine::RefPtr<engine::Label> title =
+        KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_goal_attainment"), 68, engine::Color4B::WHITE);
+    if (title) {
+        title->setPosition(0.5f * win.width, 0.82f * win.height);
+        bgNode->addChild(title.get());
+    }
+    if (engine::RefPtr<engine::Sprite> sun = engine::Sprite::createWithSpriteFrameName(kSunBurstFrame)) {
+        sun->setPosition(0.5f * win.width, 0.6f * win.height);
+        sun->runAction(engine::RepeatForever::create(engine::RotateBy::create(kSunBurstTurnSeconds, 360)).get());
+        bgNode->addChild(sun.get());
+    } else {
+        engine::log("BlockRewardPanel: no sun-burst (frame \"%s\" missing?)", kSunBurstFrame);
+    }
+    if (engine::RefPtr<ColorBlock> tile = ColorBlock::create(level, 0.2f * win.width, true)) {
+        tile->setPosition(0.5f * win.width, 0.6f * win.height);
+        bgNode->addChild(tile.get(), 1);
+    }
+    engine::RefPtr<engine::Label> rewardLabel =
+        KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_reward"), 56, engine::Color4B::WHITE);
+    if (rewardLabel) {
+        rewardLabel->setAnchorPoint({1.0f, 0.5f});
+        rewardLabel->setPosition(0.43f * win.width, 0.35f * win.height);
+        bgNode->addChild(rewardLabel.get());
+    }
+    engine::RefPtr<CurrencyNode> gold =
+        CurrencyNode::create({0.28f * win.width, 0.11f * win.width}, kCoinFrame, CURRENCY_LEFT);
+    if (gold) {
+        gold->setPosition(0.44f * win.width, 0.35f * win.height);
+        gold->setCurrencyNum(rewardGold, 2);
+        bgNode->addChild(gold.get());
+    }
+    addButtons(win);
+    if (!receiveBtn || !doubleBtn) {
+        engine::log("BlockRewardPanel: no reward buttons (frames missing?)");
+        return false;
+    }
+    return true;
+}
+
+void BlockRewardPanel::addButtons(const engine::Size& win) {
+    engine::RefPtr<engine::Menu> menu = engine::Menu::create();
+    if (!menu) return;
+    menu->setPosition(0, 0);
+    bgNode->addChild(menu.get());
+    const engine::Size size(0.36f * win.width, 0.13f * win.width);
+    doubleBtn = GameLogic::createNormalBtnWithIcon(kAdFrame, "X 2", size, kButtonFontSize, true);
+    if (doubleBtn) {
+        doubleBtn->setPosition(0.27f * win.width, 0.2f * win.height);
+        doubleBtn->setCallback([this](engine::Ref* sender) { onViewAd(sender); });
+        menu->addItem(doubleBtn.get());
+    }
+    receiveBtn = GameLogic::createNormalBtn(localised("str_receive"), size, kButtonFontSize);
+    if (receiveBtn) {
+        receiveBtn->setPosition(0.73f * win.width, 0.2f * win.height);
+        receiveBtn->setCallback([this](engine::Ref* sender) { onGetGold(sender); });
+        menu->addItem(receiveBtn.get());
+    }
+}
+
+void BlockRewardPanel::showPanel() {
+    BasePanel::showPanel();
+    if (getParent()) {
+        isRewardShowing = true;
+        holdsShowing = true;
+    }
+}
+
+void BlockRewardPanel::removePanel() {
+    releaseShowing();
+    BasePanel::removePanel();
+}
+
+// Only the panel that set the flag clears it: a panel still shrinking away must not clear it for
+// the next one, which may already be open.
+void BlockRewardPanel::releaseShowing() {
+    if (!holdsShowing) return;
+    holdsShowing = false;
+    isRewardShowing = false;
+}
+
+// The source is the one joined on entering: at a headless stop the single instances go before the
+// scene, and asking for it here would make a new one.
+void BlockRewardPanel::onEnter() {
+    BasePanel::onEnter();
+    adSource = KtAdManager::getInstance();
+    adSource->addAListener(this);
+}
+
+// A panel taken away with its scene must not keep later goals from paying.
+void BlockRewardPanel::onExit() {
+    releaseShowing();
+    if (adSource) adSource->removeAListener(this);
+    adSource.reset();
+    BasePanel::onExit();
+}
+
+void BlockRewardPanel::onViewAd(engine::Ref*) {
+    playButtonSound();
+    KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_GOAL);
+    PlatformHandler::showRewardAd();
+    if (doubleBtn) doubleBtn->setEnabled(false);
+}
+
+void BlockRewardPanel::onGetGold(engine::Ref*) {
+    playButtonSound();
+    getRewardGold(false);
+    if (receiveBtn) receiveBtn->setEnabled(false);
+}
+
+void BlockRewardPanel::dataChangedHandle(int code) {
+    if (code != KT_DATA_AD) return;
+    KtAdManager* ads = adSource ? adSource.get() : KtAdManager::getInstance();
+    if (ads->getRewardTag() != KT_REWARD_TAG_GOAL || ads->getRewardResult() == 0) return;
+    if (ads->getRewardResult() == 1) {
+        getRewardGold(true);
+    } else {
+        if (doubleBtn) doubleBtn->setEnabled(true);
+        KtToastManager::showToast(localised("str_reward_failed"), KtToastManager::TOAST_SECONDS);
+    }
+    ads->rewardRecieved();
+}
+
+void BlockRewardPanel::getRewardGold(bool doubled) {
+    const int due = (doubled ? 2 * rewardGold : rewardGold) - paidGold;
+    if (due <= 0) return;
+    const bool firstPayment = paidGold == 0;
+    paidGold += due;
+    GameData::getInstance()->addGoldCoin(due);
+    LevelData::getInstance()->recordRewardLevel(rewardLevel);
+    if (firstPayment) {
+        runAction(engine::Sequence::create({engine::DelayTime::create(CLOSE_DELAY_SECONDS),
+                                            engine::CallFunc::create([this] { removePanel(); })})
+                      .get());
+    }
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Vec2 to(0.035f * win.width, win.height - 0.7f * 0.08f * win.width);
+    if (PlatformHandler::isBangsScreen()) to.y -= 0.03f * win.height;
+    GameLogic::showFlyCoins(1.0f, {0.5f * win.width, 0.35f * win.height}, to);
+}

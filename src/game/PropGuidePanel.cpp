@@ -1,0 +1,106 @@
+#include "game/PropGuidePanel.h"
+
+#include "data/GameData.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/GameLayer.h"
+#include "kit/KtLabelUtils.h"
+#include "kit/KtTextManager.h"
+#include "menu/HelpPropDemo.h"
+
+namespace {
+const char* const kIconFrames[PropGuidePanel::PROP_COUNT] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png",
+                                                             "icon_flash.png"};
+const char* const kTextKeys[PropGuidePanel::PROP_COUNT] = {"str_prop_delete", "str_prop_hammer", "str_prop_bomb",
+                                                           "str_prop_lighting"};
+
+bool isProp(int type) { return type >= 0 && type < PropGuidePanel::PROP_COUNT; }
+}  // namespace
+
+engine::RefPtr<PropGuidePanel> PropGuidePanel::create(int type) {
+    return engine::makeRef<PropGuidePanel>([type](PropGuidePanel& panel) { return panel.initGuidePanel(type); });
+}
+
+PropGuidePanel::PropGuidePanel() {
+    bgType = PANEL_BG_CORNER;
+    showCloseBtn = true;
+}
+
+engine::Size PropGuidePanel::guideBoxSize(const engine::Size& panelSize) {
+    engine::Size box(0.88f * panelSize.width, 0.4f * panelSize.width);
+    if (box.width > MAX_BOX_RATIO * box.height) box.width = MAX_BOX_RATIO * box.height;
+    return box;
+}
+
+bool PropGuidePanel::initGuidePanel(int propType) {
+    const float W = engine::Director::getInstance()->getWinSize().width;
+    const engine::Size size(0.8f * W, 0.5f * W);
+    if (!initWithSize(size)) return false;
+    type = propType;
+    if (!isProp(type)) {
+        // An unknown prop still gets a panel that can be closed, just nothing to show.
+        engine::log("PropGuidePanel: no prop %d; the guide stays empty", type);
+        return true;
+    }
+    if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kIconFrames[type])) {
+        icon->setPosition(0.16f * size.width, 0.85f * size.height);
+        bgNode->addChild(icon.get());
+    } else {
+        engine::log("PropGuidePanel: no icon (frame \"%s\" missing?)", kIconFrames[type]);
+    }
+    const std::string text = KtTextManager::getInstance()->getStringByName(kTextKeys[type]);
+    if (engine::RefPtr<engine::Label> label =
+            KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.05f * size.width, engine::Color4B::WHITE)) {
+        label->setAnchorPoint({0.0f, 0.5f});
+        label->setMaxLineWidth(0.6f * size.width);
+        label->setPosition(0.26f * size.width, 0.85f * size.height);
+        bgNode->addChild(label.get());
+    }
+    engine::RefPtr<engine::Node> box = HelpPropDemo::create(type, guideBoxSize(size));
+    if (box) {
+        box->setAnchorPoint({0.5f, 0.5f});
+        box->setPosition(0.5f * size.width, 0.35f * size.height);
+        bgNode->addChild(box.get());
+        demo = box.get();
+    }
+    return true;
+}
+
+bool PropGuidePanel::showFirstUseGuide(GameLayer* layer, int prop) {
+    if (!layer || !isProp(prop)) return false;
+    GameData* profile = GameData::getInstance();
+    if (profile->isPropGuided(prop)) return false;
+    engine::RefPtr<PropGuidePanel> panel = create(prop);
+    if (!panel) {
+        // Better to let the prop be used than to block it behind a guide that cannot be shown.
+        engine::log("PropGuidePanel: the guide of prop %d cannot be built; the prop goes on without it", prop);
+        return false;
+    }
+    engine::RefPtr<GameLayer> owner(layer);
+    panel->setRemoveCallback([owner, prop] {
+        GameData::getInstance()->propGuideFinish(prop);
+        owner->continueGame();
+        owner->onPropHandler(prop);
+    });
+    layer->pauseGame();
+    panel->showPanel();
+    return true;
+}
+
+engine::RefPtr<engine::Node> PropGuidePanel::createDeletePropGuide(const engine::Size& boxSize) {
+    return HelpPropDemo::createDeleteDemo(boxSize);
+}
+
+engine::RefPtr<engine::Node> PropGuidePanel::createHammerPropGuide(const engine::Size& boxSize) {
+    return HelpPropDemo::createHammerDemo(boxSize);
+}
+
+engine::RefPtr<engine::Node> PropGuidePanel::createBombPropGuide(const engine::Size& boxSize) {
+    return HelpPropDemo::createBombDemo(boxSize);
+}
+
+engine::RefPtr<engine::Node> PropGuidePanel::createLightingPropGuide(const engine::Size& boxSize) {
+    return HelpPropDemo::createLightningDemo(boxSize);
+}
