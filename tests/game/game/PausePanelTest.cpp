@@ -8,6 +8,7 @@
 #include "app/MenuScene.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/GameOverPanel.h"
 #include "game/PausePanel.h"
 #include "game/game/GameLayerTestSupport.h"
@@ -280,6 +281,7 @@ TEST_F(PauseTest, PicturesOfThePauseAndGameOverPanels) {
     engine::testing::advance(0.6);
     ASSERT_TRUE(engine::testing::screenshot(shotPath("game_over_panel_record.png")));
     over->removeFromParent();
+    engine::testing::advance(5.0);  // the fireworks burn out before the next picture
 
     LevelData::getInstance()->resetLevelData();
     LevelData::getInstance()->setMaxBlockLevel(7);
@@ -290,6 +292,7 @@ TEST_F(PauseTest, PicturesOfThePauseAndGameOverPanels) {
     engine::testing::advance(0.3);
     ASSERT_TRUE(engine::testing::screenshot(shotPath("game_over_panel.png")));
     EXPECT_FALSE(over->getIsNewRecord());
+    EXPECT_TRUE(sceneChildren<engine::ParticleSystem>().empty());
 }
 
 }  // namespace
