@@ -144,6 +144,26 @@ TEST_F(BoardPropsTest, HammerOnAFallingTileBreaksItAndItStaysDoomedWhenItLands) 
     EXPECT_TRUE(board->getLandedBlocks().empty());
 }
 
+TEST_F(BoardPropsTest, HammerOnAMergingTileEndsItsMergeWithoutAScore) {
+    engine::RefPtr<GridPanel> board = makeBoard();
+    stack(board, 0, {1, 1});
+    board->fallABlockGroup(single(1), 1);
+    engine::testing::advance(1.1);
+    board->checkBlockMerge();  // (1, 0) landed last: the group flows into it
+    ColorBlock* start = const_cast<ColorBlock*>(tileAt(board, 1, 0));
+    ASSERT_EQ(start->getState(), BLOCK_STATE_MERGING);
+    const int score = record()->getScore();
+    board->breakBlock(1, 0);
+    EXPECT_EQ(start->getState(), BLOCK_STATE_DYING);
+    engine::testing::advance(0.9);  // the merge would have ended by now
+    EXPECT_EQ(start->getState(), BLOCK_STATE_DYING);
+    EXPECT_FALSE(board->isNeedCheckMerge());
+    settle(board);
+    EXPECT_TRUE(board->getBlocks().empty());
+    EXPECT_EQ(record()->getScore(), score);
+    EXPECT_EQ(board->getMergeCount(), 0);
+}
+
 TEST_F(BoardPropsTest, BreakSoundsAreAtLeast200MillisecondsApart) {
     struct Case {
         double gap;  // between the first two breaks; the third follows in the same frame as the second
