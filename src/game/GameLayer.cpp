@@ -36,6 +36,9 @@
 #include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
 #include "menu/ColorThemePanel.h"
+#include "game/GameOverPanel.h"
+#include "game/PausePanel.h"
+#include "game/PropUsePanel.h"
 #include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
 
@@ -46,7 +49,6 @@ const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kTransformSound = "sounds/effect_transform.wav";
 const char* const kPropIcons[4] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png", "icon_flash.png"};
 const engine::Color3B kBarTint(20, 20, 20);
-constexpr int kPropUsePanelTag = 2577;
 constexpr int kPropGoldReward = 100;
 constexpr float kToastSeconds = 4.0f;
 
@@ -323,9 +325,9 @@ void GameLayer::buildPropBar(const engine::Size& win) {
 
 void GameLayer::restoreUnfinishedGame() {
     if (!gridPanel || !LevelData::getInstance()->isExistUnfinishedGame()) return;
-    // The board's saved-board reader comes with the board props; until then an unfinished game
-    // carries on its score and best tile on an empty board.
-    engine::log("GameLayer: resuming an unfinished game (score %d)", LevelData::getInstance()->getScore());
+    // Score, best tile, second chance and prop counts are already in the record; only the board
+    // has to be rebuilt.
+    gridPanel->setBlockData(LevelData::getInstance()->getBlocksData());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,14 +571,18 @@ void GameLayer::showRevivePanel() {
 }
 
 void GameLayer::reviveGame() {
-    // The board's break of the three bottom rows comes with the board props.
+    if (gridPanel) gridPanel->revive();
     LevelData::getInstance()->revive();
     changeGameState(GAME_STATE_REVIVED);
     playEffect("sounds/revive_game.mp3");
 }
 
 void GameLayer::showGameOverPanel() {
-    // The game-over panel comes later; it is built here, before the records below are raised.
+    // Built before the records below are raised, so it compares the game with the old ones.
+    if (engine::RefPtr<GameOverPanel> panel = GameOverPanel::create()) {
+        panel->setGameLayer(this);
+        panel->showPanel();
+    }
     LevelData* record = LevelData::getInstance();
     const int level = record->getMaxNumLevel();
     const int score = record->getScore();
@@ -660,10 +666,13 @@ void GameLayer::onPause(engine::Ref*) {
     playEffect(kButtonSound);
     if (isPaused) return;
     isPaused = true;
-    // The board's save into the record comes with the board props; it runs here.
+    if (gridPanel) gridPanel->saveBlockData();
     LevelData* record = LevelData::getInstance();
     GameData::getInstance()->recordLevelData(record->getMaxNumLevel(), record->getScore(), false);
-    // The pause panel comes later; it opens here and its continue button calls continueGame().
+    if (engine::RefPtr<PausePanel> panel = PausePanel::create()) {
+        panel->setGameLayer(this);
+        panel->showPanel();
+    }
     PlatformHandler::showInterstitialAd();
 }
 
@@ -706,10 +715,7 @@ void GameLayer::onPropHandler(int index) {
     }
     changeGameState(GAME_STATE_USE_PROP);
     if (index != PROP_DELETE) {
-        // The aiming overlay comes later; until then choosing an aimed prop is cancelled at once,
-        // as its close button would, and costs nothing.
-        curPropIndex = -1;
-        changeGameState(GAME_STATE_PLAYING);
+        showPropUsePanel(index);
         return;
     }
     if (!curGroup || curGroup->isEmpty()) {
@@ -747,25 +753,43 @@ void GameLayer::onPropHandler(int index) {
     curPropIndex = -1;
 }
 
+// The overlay leaves the occupied rows of the grid clear; gold is spent only when the prop hits.
+void GameLayer::showPropUsePanel(int index) {
+    const int top = gridPanel ? gridPanel->getBlockMaxGridY() : 0;
+    const engine::Rect aim(touchRect.origin.x, touchRect.origin.y, touchRect.size.width,
+                           gridWidth * static_cast<float>(top + 1));
+    engine::RefPtr<PropUsePanel> panel = PropUsePanel::create(index, aim);
+    if (!panel) {
+        engine::log("GameLayer: no aiming overlay for prop %d; the prop is not used", index);
+        curPropIndex = -1;
+        changeGameState(GAME_STATE_PLAYING);
+        return;
+    }
+    engine::RefPtr<GameLayer> self(this);
+    panel->setRemoveCallback([self] {
+        self->curPropIndex = -1;
+        self->changeGameState(GAME_STATE_PLAYING);
+    });
+    panel->showPanel();
+}
+
 void GameLayer::usePropOnGrid(int x, int y) {
     if (!gridPanel) return;
-    ColorBlock* target = nullptr;
-    for (ColorBlock* block : gridPanel->getBlocks()) {
-        const bool moving = block->getState() == BLOCK_STATE_MOVING;
-        const int bx = moving ? block->getMoveToGridX() : block->getGridX();
-        const int by = moving ? block->getMoveToGridY() : block->getGridY();
-        if (bx == x && by == y) {
-            target = block;
-            break;
-        }
-    }
-    if (!target) return;
+    if (!gridPanel->getBlockByGrid(x, y)) return;
     playEffect("sounds/tap_block.mp3");
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
-        scene->removeChildByTag(kPropUsePanelTag, true);
-    // Paying for and applying hammer, bomb and lightning come with the board props and the aiming
-    // overlay; without them no aimed prop is ever chosen, so only the delete animation's stray tap
-    // reaches here, and it costs and applies nothing.
+        scene->removeChildByTag(PropUsePanel::PROP_USE_PANEL_TAG, true);
+    // A tap during the delete animation has no prop left to pay for.
+    const int prop = curPropIndex;
+    if (prop >= PROP_HAMMER && prop <= PROP_LIGHTING && GameData::getInstance()->spendGoldCoin(PROP_PRICES[prop])) {
+        playEffect("sounds/effect_coins.wav");
+        LevelData::getInstance()->propUsed(prop);
+        switch (prop) {
+            case PROP_HAMMER: gridPanel->breakBlock(x, y); break;
+            case PROP_BOMB: gridPanel->bombBlock(x, y); break;
+            default: gridPanel->lightingShockBlock(y); break;
+        }
+    }
     changeGameState(GAME_STATE_PLAYING);
     curPropIndex = -1;
 }

@@ -115,6 +115,8 @@ public:
     void usePropOnGrid(int x, int y);
     void showPropCountTips();
     void showLackGoldPanel();
+    // The aiming overlay of hammer, bomb and lightning over the occupied rows of the grid.
+    void showPropUsePanel(int index);
 
     // ---- hooks in the loop ----
     // The goal check of an idle moment; answers true when it opened the goal reward.

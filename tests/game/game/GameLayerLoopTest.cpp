@@ -133,7 +133,8 @@ TEST_F(GameScreenTest, FullGridWaitsTwoSecondsThenEndsTheGame) {
     // No rewarded ad ready: straight to the end; the saved board is cleared and the game counted.
     EXPECT_FALSE(LevelData::getInstance()->isExistUnfinishedGame());
     EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 1);
-    EXPECT_EQ(panelCount(), 0);
+    // Only the game-over panel.
+    EXPECT_EQ(panelCount(), 1);
     // Over: touches are refused and the loop stands.
     engine::testing::touchDown(bandCentre().x, bandCentre().y);
     engine::testing::touchUp(bandCentre().x, bandCentre().y);

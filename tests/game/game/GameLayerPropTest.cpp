@@ -1,5 +1,5 @@
-// What the prop bar does on the game screen before the prop panels exist: delete throws the piece
-// away, the use limit and short gold bring their notices, gold for an ad arrives through the ad state.
+// What the prop bar does on the game screen: delete throws the piece away, the use limit and short
+// gold bring their notices, gold for an ad arrives through the ad state. Aiming is in GameLayerAimTest.
 #include <string>
 #include <vector>
 
@@ -135,19 +135,6 @@ TEST_F(GameScreenTest, AdOutcomeOfAnotherFeatureIsLeftAlone) {
     KtAdManager::getInstance()->rewardHandle(true);
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 0);
     EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 1);
-}
-
-TEST_F(GameScreenTest, AimedPropWithoutItsOverlayIsCancelledAtNoCost) {
-    startGame();
-    engine::testing::advance(kFrame);
-    setGold(200);
-    for (int prop : {PROP_HAMMER, PROP_BOMB, PROP_LIGHTING}) {
-        layer->onPropHandler(prop);
-        EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING) << prop;
-        EXPECT_EQ(layer->getCurPropIndex(), -1) << prop;
-        EXPECT_EQ(GameData::getInstance()->getGoldCount(), 200) << prop;
-        EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(prop), 0) << prop;
-    }
 }
 
 TEST_F(GameScreenTest, PropButtonsActOnlyDuringPlay) {

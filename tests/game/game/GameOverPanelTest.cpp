@@ -29,7 +29,7 @@ namespace {
 
 // The game screen builds the game-over panel itself in showGameOverPanel(). While it does not,
 // the tests build it first, in the same order.
-constexpr bool kScreenOpensGameOverPanel = false;
+constexpr bool kScreenOpensGameOverPanel = true;
 
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 

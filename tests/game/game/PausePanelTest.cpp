@@ -25,7 +25,7 @@ namespace {
 
 // The game screen builds the pause panel itself in onPause(), after saving the board. While it
 // does not, the tests do both, in the same order.
-constexpr bool kScreenOpensPausePanel = false;
+constexpr bool kScreenOpensPausePanel = true;
 
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 std::string shotPath(const std::string& name) { return std::string(VANTOR_TEST_BINARY_DIR) + "/" + name; }
