@@ -218,6 +218,14 @@ TEST_F(PropGuidePanelTest, DeleteThrowsThePairToTheCornersEveryOneAndAHalfSecond
 
 class PropGuideGameTest : public gametest::GameScreenTest {
 protected:
+    // A game past the first-game help whose player has seen none of the prop guides.
+    void startGame() {
+        startEngine();
+        GameData* profile = GameData::getInstance();
+        profile->finishedGuideGame();
+        for (int prop = 0; prop < 4; ++prop) ASSERT_FALSE(profile->isPropGuided(prop));
+        buildScene();
+    }
     PropGuidePanel* openGuide() {
         std::vector<PropGuidePanel*> open = menutest::openPanels<PropGuidePanel>();
         return open.empty() ? nullptr : open.back();
