@@ -36,8 +36,10 @@
 #include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
 #include "menu/ColorThemePanel.h"
+#include "game/BlockRewardPanel.h"
 #include "game/GameOverPanel.h"
 #include "game/PausePanel.h"
+#include "game/PropGuidePanel.h"
 #include "game/PropUsePanel.h"
 #include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
@@ -708,7 +710,8 @@ void GameLayer::onPropHandler(int index) {
         showLackGoldPanel();
         return;
     }
-    // The prop's first-use demonstration comes later; it opens here and leads back into this call.
+    // A prop never seen before shows its demonstration first; closing it chooses the prop again.
+    if (PropGuidePanel::showFirstUseGuide(this, index)) return;
     if (LevelData::getInstance()->getPropUsedCount(index) >= PROP_USE_LIMIT) {
         showPropCountTips();
         return;
@@ -815,9 +818,8 @@ void GameLayer::showLackGoldPanel() {
 }
 
 bool GameLayer::checkGoalReward() {
-    // The goal reward panel comes later: from level 10 on, a new best tile opens it here, with
-    // fireworks, and the piece waits for the next idle moment.
-    return false;
+    // From level 10 on, a new best tile opens the reward with fireworks; the piece waits.
+    return BlockRewardPanel::showIfDue();
 }
 
 // In the player's first game the help pages open at once and the loop stands still until they close.

@@ -9,6 +9,8 @@
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/scene/ClippingNode.h"
+#include "game/BlockRewardPanel.h"
+#include "game/PropGuidePanel.h"
 #include "game/PropUsePanel.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "ui/ConfirmPanel.h"
@@ -33,6 +35,13 @@ PropUsePanel* overlay() {
         engine::testing::currentScene()->getChildByTag(PropUsePanel::PROP_USE_PANEL_TAG));
 }
 
+std::vector<PropGuidePanel*> guides() {
+    std::vector<PropGuidePanel*> out;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        if (auto* g = dynamic_cast<PropGuidePanel*>(child)) out.push_back(g);
+    return out;
+}
+
 int dialogCount() {
     int n = 0;
     for (engine::Node* child : engine::testing::currentScene()->getChildren())
@@ -42,11 +51,13 @@ int dialogCount() {
 
 class AimTest : public GameScreenTest {
 protected:
-    // A game under way with the two rows above on the board, every prop's guide already seen.
-    void startAiming(bool render = false) {
+    // A game under way with the two rows above on the board, every prop's guide already seen
+    // unless `seenGuides` says otherwise.
+    void startAiming(bool render = false, bool seenGuides = true) {
         startGame(1080, 2340, render);
         engine::testing::advance(kFrame);
-        for (int prop = 0; prop < 4; ++prop) GameData::getInstance()->propGuideFinish(prop);
+        if (seenGuides)
+            for (int prop = 0; prop < 4; ++prop) GameData::getInstance()->propGuideFinish(prop);
         board()->setBlockData(kTwoRows);
         setGold(500);
         engine::testing::takePlayedSounds();
@@ -242,14 +253,40 @@ TEST_F(AimTest, ThirdHammerBringsTheLimitNoticeAndARestartClearsTheCount) {
     EXPECT_NE(overlay(), nullptr);
 }
 
-TEST_F(AimTest, ShortGoldOffersGoldBeforeAnything) {
-    startAiming();
-    setGold(99);
-    layer->onPropHandler(PROP_LIGHTING);  // 100
+TEST_F(AimTest, ShortGoldOffersGoldEvenBeforeTheGuide) {
+    startAiming(false, false);
+    setGold(40);
+    layer->onPropHandler(PROP_HAMMER);  // 50
     EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(guides().size(), 0u);
     EXPECT_EQ(dialogCount(), 1);
     EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
-    EXPECT_EQ(layer->getCurPropIndex(), PROP_LIGHTING);
+    EXPECT_EQ(layer->getCurPropIndex(), PROP_HAMMER);
+}
+
+TEST_F(AimTest, FirstHammerShowsItsGuideThenAimsAtOnce) {
+    startAiming(false, false);
+    layer->onHammer(nullptr);
+    ASSERT_EQ(guides().size(), 1u);
+    EXPECT_EQ(guides()[0]->getType(), PROP_HAMMER);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 500);
+
+    guides()[0]->removePanel();
+    engine::testing::advance(0.2);
+    EXPECT_TRUE(guides().empty());
+    EXPECT_TRUE(GameData::getInstance()->isPropGuided(PROP_HAMMER));
+    EXPECT_FALSE(GameData::getInstance()->isPropGuided(PROP_BOMB));
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 500);
+
+    // Seen: the next hammer aims straight away.
+    overlay()->onClose(nullptr);
+    layer->onHammer(nullptr);
+    EXPECT_TRUE(guides().empty());
+    EXPECT_NE(overlay(), nullptr);
 }
 
 // ------------------------------------------------------------------ an unfinished game
@@ -312,6 +349,56 @@ TEST_F(GameScreenTest, PauseSavesTheBoardOnceItHasSettled) {
     EXPECT_EQ(LevelData::getInstance()->getBlocksData(), "");
     engine::testing::advance(1.5);
     EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
+    EXPECT_EQ(board()->getBlocks().size(), 4u);
+}
+
+TEST_F(GameScreenTest, ANewBestTileFromTenOnOpensTheGoalRewardBeforeTheNextPiece) {
+    startGame();
+    engine::testing::advance(kFrame);
+    swipeDown();
+    LevelData::getInstance()->setMaxBlockLevel(10);
+    BlockRewardPanel* reward = nullptr;
+    for (int i = 0; i < 120 && !reward; ++i) {
+        engine::testing::advance(kFrame);
+        for (engine::Node* child : engine::testing::currentScene()->getChildren())
+            if (auto* r = dynamic_cast<BlockRewardPanel*>(child)) reward = r;
+    }
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->getRewardLevel(), 10);
+    EXPECT_TRUE(piece()->isEmpty());
+    EXPECT_EQ(layer->getIdleTime(), 0.0f);
+    // The game goes on beneath it: the next idle moment hands out the piece, and no second panel.
+    ASSERT_GT(waitForPiece(), 0);
+    int panels = 0;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        panels += dynamic_cast<BlockRewardPanel*>(child) ? 1 : 0;
+    EXPECT_EQ(panels, 1);
+    // Paid, it closes 2 s later and the level pays no more in this game.
+    const int gold = GameData::getInstance()->getGoldCount();
+    reward->onGetGold(nullptr);
+    engine::testing::advance(2.5);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold + 50);
+    EXPECT_FALSE(BlockRewardPanel::getIsRewardShowing());
+}
+
+// ------------------------------------------------------------------ pictures
+
+std::string shotPath(const std::string& name) { return std::string(VANTOR_TEST_BINARY_DIR) + "/" + name; }
+
+TEST_F(AimTest, PicturesMidAimAndAfterABomb) {
+    startAiming(true);
+    engine::testing::advance(0.3);
+    layer->onBomb(nullptr);
+    engine::testing::advance(0.2);
+    ASSERT_TRUE(engine::testing::screenshot(shotPath("game_aim_bomb.png")));
+    ASSERT_NE(overlay(), nullptr);
+
+    tapCell(1, 0);
+    engine::testing::advance(0.25);  // the blast under way, the tiles not yet gone
+    ASSERT_TRUE(engine::testing::screenshot(shotPath("game_after_bomb.png")));
+    EXPECT_EQ(overlay(), nullptr);
+    engine::testing::advance(1.0);
+    ASSERT_TRUE(engine::testing::screenshot(shotPath("game_after_bomb_settled.png")));
     EXPECT_EQ(board()->getBlocks().size(), 4u);
 }
 

@@ -13,6 +13,11 @@ using gametest::kFrame;
 
 namespace {
 
+// The player has seen every prop's guide, so a choice goes straight to the prop.
+void seeAllGuides() {
+    for (int prop = 0; prop < 4; ++prop) GameData::getInstance()->propGuideFinish(prop);
+}
+
 void setGold(int amount) {
     GameData* profile = GameData::getInstance();
     profile->spendGoldCoin(profile->getGoldCount());
@@ -34,6 +39,7 @@ int flungTiles(GameLayer* layer) {
 
 TEST_F(GameScreenTest, DeleteThrowsThePieceAwayAndPlayResumes) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(100);
     setPiece(3, 5);
@@ -62,6 +68,7 @@ TEST_F(GameScreenTest, DeleteThrowsThePieceAwayAndPlayResumes) {
 
 TEST_F(GameScreenTest, DeleteFlingsTheLeftTileLeftAndTheRightTileRight) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setPiece(3, 5);
     layer->onPropHandler(PROP_DELETE);
@@ -79,6 +86,7 @@ TEST_F(GameScreenTest, DeleteFlingsTheLeftTileLeftAndTheRightTileRight) {
 
 TEST_F(GameScreenTest, DeleteWithoutAPieceCostsNothing) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(100);
     piece()->cleanAllBlocks();
@@ -91,6 +99,7 @@ TEST_F(GameScreenTest, DeleteWithoutAPieceCostsNothing) {
 
 TEST_F(GameScreenTest, ThirdUseOfAPropBringsTheLimitNotice) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(500);
     for (int i = 0; i < 2; ++i) {
@@ -109,6 +118,7 @@ TEST_F(GameScreenTest, ThirdUseOfAPropBringsTheLimitNotice) {
 
 TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(40);
     layer->onHammer(nullptr);  // 50
@@ -129,6 +139,7 @@ TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
 
 TEST_F(GameScreenTest, AdOutcomeOfAnotherFeatureIsLeftAlone) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(0);
     KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_WHEEL);
@@ -139,6 +150,7 @@ TEST_F(GameScreenTest, AdOutcomeOfAnotherFeatureIsLeftAlone) {
 
 TEST_F(GameScreenTest, PropButtonsActOnlyDuringPlay) {
     startGame();
+    seeAllGuides();
     setGold(200);
     engine::testing::takePlayedSounds();
     layer->onDelete(nullptr);  // still in the first state
@@ -154,6 +166,7 @@ TEST_F(GameScreenTest, PropButtonsActOnlyDuringPlay) {
 
 TEST_F(GameScreenTest, StrayTapDuringTheDeleteAnimationJustResumesPlay) {
     startGame();
+    seeAllGuides();
     engine::testing::advance(kFrame);
     setGold(100);
     // A tile on the board to tap.
