@@ -101,8 +101,9 @@ TEST_F(AimTest, ChoosingAnAimedPropOpensTheOverlayOverTheOccupiedRows) {
         EXPECT_TRUE(panel->getClipNode()->isInverted());
         EXPECT_NE(panel->getClipNode()->getStencil(), nullptr);
 
-        // Closing costs nothing and play resumes.
-        panel->onClose(nullptr);
+        // Its close button, above the clear window, cancels at no cost and play resumes.
+        const float W = engine::testing::windowSize().width;
+        tap({0.9f * W, r.getMaxY() + W / 7 + W / 5});
         EXPECT_EQ(overlay(), nullptr) << prop;
         EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING) << prop;
         EXPECT_EQ(layer->getCurPropIndex(), -1) << prop;
@@ -195,6 +196,13 @@ TEST_F(AimTest, TapsThatMissDoNothingAndTheAimingGoesOn) {
         EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP) << m.name;
         EXPECT_EQ(layer->getCurPropIndex(), PROP_HAMMER) << m.name;
     }
+    // A touch that begins on the band belongs to the overlay even when it is lifted over a tile.
+    const engine::Vec2 from = bandCentre();
+    const engine::Vec2 to = cellCentre(2, 0);
+    engine::testing::touchDown(from.x, from.y);
+    engine::testing::touchMove(to.x, to.y);
+    engine::testing::touchUp(to.x, to.y);
+    EXPECT_NE(overlay(), nullptr);
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 500);
     EXPECT_EQ(board()->getBlocks().size(), 10u);
     // While aiming the loop hands out nothing.
