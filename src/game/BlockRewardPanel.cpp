@@ -55,8 +55,11 @@ bool BlockRewardPanel::showIfDue() {
     if (!isNeedRewardNum(level)) return false;
     engine::RefPtr<BlockRewardPanel> panel = create(level);
     if (!panel) {
-        // Without its panel the reward is kept for the next idle moment rather than lost.
-        engine::log("BlockRewardPanel: no goal reward panel for level %d", level);
+        // Without its panel the reward stays due rather than lost; the check runs every idle frame,
+        // so the failure is told once a level.
+        static int lastFailedLevel = 0;
+        if (lastFailedLevel != level) engine::log("BlockRewardPanel: no goal reward panel for level %d", level);
+        lastFailedLevel = level;
         return false;
     }
     GameLogic::showFullSceneFireworks();

@@ -329,6 +329,18 @@ TEST_F(BlockRewardPanelTest, APanelTakenAwayWithItsSceneDoesNotBlockLaterGoals) 
     EXPECT_EQ(ads()->listenerCount(), 0u);
 }
 
+TEST_F(BlockRewardPanelTest, WithoutItsPicturesTheRewardStaysDueAndIsLoggedOnce) {
+    engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    uitest::LogCapture log;
+    record()->setMaxBlockLevel(10);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(BlockRewardPanel::showIfDue());
+    EXPECT_TRUE(log.contains("no goal reward panel for level 10"));
+    EXPECT_TRUE(menutest::openPanels<BlockRewardPanel>().empty());
+    EXPECT_FALSE(BlockRewardPanel::getIsRewardShowing());
+    EXPECT_TRUE(BlockRewardPanel::isNeedRewardNum(10));
+    EXPECT_EQ(profile()->getGoldCount(), 600);
+}
+
 TEST_F(BlockRewardPanelTest, Screenshot) {
     scene.reset();
     ht::stop();
