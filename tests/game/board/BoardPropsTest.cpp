@@ -67,7 +67,9 @@ TEST_F(BoardPropsTest, LookupsFindTheFirstTileOfACellAndAFallingTileAtItsTarget)
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         ColorBlock* expected = c.listIndex < 0 ? nullptr : tiles[static_cast<size_t>(c.listIndex)];
         EXPECT_EQ(board->getBlockByGrid(c.x, c.y), expected);
-        if (c.x >= 0 && c.x < 7 && c.y >= 0) EXPECT_EQ(board->getBlockByIndex(c.y * 7 + c.x), expected);
+        if (c.x >= 0 && c.x < 7 && c.y >= 0) {
+            EXPECT_EQ(board->getBlockByIndex(c.y * 7 + c.x), expected);
+        }
     }
 
     // A falling tile is found where it is going, not where it is.
@@ -361,7 +363,9 @@ TEST_F(BoardPropsTest, ReviveBreaksTheThreeBottomRowsInOrderAndClearsTheFullFlag
     // Breaks 0.12 s apart sound every other time (200 ms limit).
     EXPECT_EQ(count(sounds(), kBreak), 3);
     for (const ColorBlock* b : board->getBlocks()) {
-        if (b->getGridY() > 2) EXPECT_NE(b->getState(), BLOCK_STATE_DYING);
+        if (b->getGridY() > 2) {
+            EXPECT_NE(b->getState(), BLOCK_STATE_DYING);
+        }
     }
 
     // Gravity then lowers the rest, the tile above the grid included.
