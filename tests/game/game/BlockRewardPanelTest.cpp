@@ -198,6 +198,37 @@ TEST_F(BlockRewardPanelTest, ReceivePaysRecordsSendsCoinsAndClosesTwoSecondsLate
     EXPECT_TRUE(BlockRewardPanel::isNeedRewardNum(11));
 }
 
+// The coins jump from the reward to the game screen's gold display, lower on a notched screen.
+TEST_F(BlockRewardPanelTest, CoinsFlyToTheGoldDisplay) {
+    for (const char* notch : {"0", "1"}) {
+        SCOPED_TRACE(notch);
+        DesktopHost::configure("notch", notch);
+        record()->resetLevelData();
+        BlockRewardPanel* panel = open(10);
+        ASSERT_NE(panel, nullptr);
+        const engine::Size win = uitest::winSize();
+        const engine::Vec2 from(0.5f * win.width, 0.35f * win.height);
+        engine::Vec2 to(0.035f * win.width, win.height - 0.7f * 0.08f * win.width);
+        if (notch[0] == '1') to.y -= 0.03f * win.height;
+        const float arc = 0.3f * (to - from).length();
+        press(panel->getReceiveBtn());
+        ht::advance(0.3);
+        int moving = 0;
+        for (engine::Node* child : ht::currentScene()->getChildren()) {
+            if (!dynamic_cast<engine::Sprite*>(child)) continue;
+            const engine::Vec2 p = child->getPosition();
+            if (p.distance(from) < 1.0f) continue;  // still waiting its turn
+            ++moving;
+            // Where a jump along this path stands when it has come this far across.
+            const float f = (p.x - from.x) / (to.x - from.x);
+            EXPECT_NEAR(p.y, from.y + (to.y - from.y) * f + arc * 4 * f * (1 - f), 1.0f) << "at " << f;
+        }
+        EXPECT_GT(moving, 0);
+        ht::advance(3);
+        DesktopHost::reset();
+    }
+}
+
 TEST_F(BlockRewardPanelTest, BackAndTouchesOutsideTheButtonsDoNotCloseIt) {
     BlockRewardPanel* panel = open(10);
     ASSERT_NE(panel, nullptr);
