@@ -168,12 +168,16 @@ TEST_F(PropGuidePanelTest, HandDemonstrationsTapActAndResetEachCycle) {
             EXPECT_GT(dot->getOpacity(), 150);
             for (ColorBlock* tile : tiles) EXPECT_EQ(tile->getOpacity(), 255);
             ht::advance(0.48);  // 2.0 s: the prop acts
-            if (strike) EXPECT_EQ(strike->getOpacity(), 255);
+            if (strike) {
+                EXPECT_EQ(strike->getOpacity(), 255);
+            }
             ht::advance(0.5);  // 2.5 s
             EXPECT_EQ(dot->getOpacity(), 0);
             for (size_t i = 0; i < tiles.size(); ++i)
                 EXPECT_EQ(tiles[i]->getOpacity(), c.gone.count(static_cast<int>(i)) ? 0 : 255) << "tile " << i;
-            if (strike) EXPECT_EQ(strike->getOpacity(), 0);
+            if (strike) {
+                EXPECT_EQ(strike->getOpacity(), 0);
+            }
             ht::advance(0.62);  // 3.12 s: reset, the next cycle begins
             for (ColorBlock* tile : tiles) EXPECT_EQ(tile->getOpacity(), 255);
         }
