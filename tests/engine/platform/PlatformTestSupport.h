@@ -16,8 +16,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "support/LogCapture.h"
 
 namespace platformtest {
+
+using ::LogCapture;  // the shared one, tests/support/LogCapture.h
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,26 +40,6 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(std::move(previous_)); }
-    bool has(const std::string& part) const {
-        for (const std::string& l : lines_) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    const std::vector<std::string>& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
-
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
 
 // Restores the named environment variables when it goes.
 class EnvGuard {

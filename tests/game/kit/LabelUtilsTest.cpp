@@ -7,26 +7,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/testing/Headless.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-// Collects log lines for the length of a test.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    bool contains(const std::string& part) const {
-        for (const std::string& line : lines_)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
 
 void startIn(const std::string& language) {
     engine::testing::HeadlessOptions options;

@@ -8,8 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
+#include "support/LogCapture.h"
 
 namespace widgettest {
+
+using ::LogCapture;  // the shared one, tests/support/LogCapture.h
 
 inline void startWithAtlases(const std::string& language = "en", bool render = false) {
     engine::testing::HeadlessOptions options;
@@ -26,23 +29,5 @@ protected:
     void TearDown() override { engine::testing::stop(); }
 };
 
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    bool contains(const std::string& part) const {
-        for (const std::string& line : lines_)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
 
 }  // namespace widgettest

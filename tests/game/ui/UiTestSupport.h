@@ -13,8 +13,11 @@
 #include "engine/testing/Headless.h"
 #include "ui/BaseLayer.h"
 #include "ui/BasePanel.h"
+#include "support/LogCapture.h"
 
 namespace uitest {
+
+using ::LogCapture;  // the shared one, tests/support/LogCapture.h
 
 // A screen that counts the Back presses that reach it.
 class CountingLayer : public BaseLayer {
@@ -98,22 +101,5 @@ protected:
     engine::RefPtr<CountingLayer> layer;
 };
 
-// Collects log lines while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](engine::LogLevel, const std::string& line) { lines_.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-    bool contains(const std::string& part) const {
-        for (const std::string& line : lines_)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    engine::LogSink previous_;
-    std::vector<std::string> lines_;
-};
 
 }  // namespace uitest
