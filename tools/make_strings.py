@@ -37,7 +37,7 @@ def conversions(text):
     return "".join(found)
 
 
-def check_text(lang, key, text, spec):
+def check_text(lang, key, text, usage):
     problems = []
     for bad, name in (("#", "'#'"), ("\\", "a backslash"), ("\t", "a tab"), ("\r", "a carriage return")):
         if bad in text:
@@ -46,20 +46,20 @@ def check_text(lang, key, text, spec):
         problems.append("has leading or trailing blanks")
     if not text:
         problems.append("is empty")
-    if spec is None:
+    if usage is None:
         if "%" in text:
             problems.append("is a plain text but holds '%'")
     else:
         conv = conversions(text)
-        if conv != spec["args"]:
-            problems.append("takes %r, its caller passes %r" % (conv, spec["args"]))
+        if conv != usage["args"]:
+            problems.append("takes %r, its caller passes %r" % (conv, usage["args"]))
         else:
             filled = text.replace("%%", "\0")
             for c in conv:
                 filled = filled.replace("%" + c, WIDE_INT if c == "d" else WIDE_TEXT, 1)
             filled = filled.replace("\0", "%")
-            if len(filled.encode("utf-8")) > spec["buffer"] - 1:
-                problems.append("filled, it is longer than the %d-byte buffer" % spec["buffer"])
+            if len(filled.encode("utf-8")) > usage["buffer"] - 1:
+                problems.append("filled, it is longer than the %d-byte buffer" % usage["buffer"])
     return ["%s %s: %s" % (lang, key, p) for p in problems]
 
 
