@@ -22,6 +22,29 @@ namespace gametest {
 
 constexpr double kFrame = 1.0 / 30.0;
 
+// The running scene's children of one type, in child order.
+template <class T>
+std::vector<T*> sceneChildren() {
+    std::vector<T*> out;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* firstSceneChild() {
+    std::vector<T*> found = sceneChildren<T>();
+    return found.empty() ? nullptr : found.front();
+}
+
+// A tap at the centre of a node.
+inline void tapNode(const engine::Node* node) {
+    const engine::Size& s = node->getContentSize();
+    const engine::Vec2 p = node->convertToWorldSpace({s.width / 2, s.height / 2});
+    engine::testing::touchDown(p.x, p.y);
+    engine::testing::touchUp(p.x, p.y);
+}
+
 class GameScreenTest : public ::testing::Test {
 protected:
     // The game scene ends while the data sources still live: its screen leaves them on exit, and a

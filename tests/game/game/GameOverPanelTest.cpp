@@ -24,34 +24,14 @@
 
 using gametest::GameScreenTest;
 using gametest::kFrame;
+using gametest::sceneChildren;
+using gametest::tapNode;
 
 namespace {
 
-// The game screen builds the game-over panel itself in showGameOverPanel(). While it does not,
-// the tests build it first, in the same order.
-constexpr bool kScreenOpensGameOverPanel = true;
-
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
-template <class T>
-std::vector<T*> sceneChildren() {
-    std::vector<T*> out;
-    for (engine::Node* child : engine::testing::currentScene()->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-    return out;
-}
-
-GameOverPanel* gameOverPanel() {
-    std::vector<GameOverPanel*> panels = sceneChildren<GameOverPanel>();
-    return panels.empty() ? nullptr : panels.front();
-}
-
-void tapNode(const engine::Node* node) {
-    const engine::Size& s = node->getContentSize();
-    const engine::Vec2 p = node->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::testing::touchDown(p.x, p.y);
-    engine::testing::touchUp(p.x, p.y);
-}
+GameOverPanel* gameOverPanel() { return gametest::firstSceneChild<GameOverPanel>(); }
 
 // Records as a finished earlier game leaves them.
 void setRecords(int level, int score) {
@@ -78,12 +58,6 @@ protected:
 
     // The end of the game as the screen runs it: the panel is built before the result is stored.
     GameOverPanel* endGame() {
-        if (!kScreenOpensGameOverPanel) {
-            engine::RefPtr<GameOverPanel> made = GameOverPanel::create();
-            if (!made) return nullptr;
-            made->setGameLayer(layer);
-            made->showPanel();
-        }
         layer->showGameOverPanel();
         engine::testing::advance(0.2);  // past the opening animation
         return gameOverPanel();
@@ -233,7 +207,6 @@ TEST_F(GameOverTest, DecliningTheOfferEndsTheGame) {
 // ------------------------------------------------------------------ the result
 
 TEST_F(GameOverTest, EndOfGameOpensThePanelOverTheScreen) {
-    if (!kScreenOpensGameOverPanel) GTEST_SKIP() << "the game screen does not build the game-over panel yet";
     startPlaying();
     setRecords(10, 500);
     setGame(9, 600);

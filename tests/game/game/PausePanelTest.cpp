@@ -20,35 +20,15 @@
 
 using gametest::GameScreenTest;
 using gametest::kFrame;
+using gametest::sceneChildren;
+using gametest::tapNode;
 
 namespace {
-
-// The game screen builds the pause panel itself in onPause(), after saving the board. While it
-// does not, the tests do both, in the same order.
-constexpr bool kScreenOpensPausePanel = true;
 
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 std::string shotPath(const std::string& name) { return std::string(VANTOR_TEST_BINARY_DIR) + "/" + name; }
 
-template <class T>
-std::vector<T*> sceneChildren() {
-    std::vector<T*> out;
-    for (engine::Node* child : engine::testing::currentScene()->getChildren())
-        if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
-    return out;
-}
-
-PausePanel* pausePanel() {
-    std::vector<PausePanel*> panels = sceneChildren<PausePanel>();
-    return panels.empty() ? nullptr : panels.front();
-}
-
-void tapNode(const engine::Node* node) {
-    const engine::Size& s = node->getContentSize();
-    const engine::Vec2 p = node->convertToWorldSpace({s.width / 2, s.height / 2});
-    engine::testing::touchDown(p.x, p.y);
-    engine::testing::touchUp(p.x, p.y);
-}
+PausePanel* pausePanel() { return gametest::firstSceneChild<PausePanel>(); }
 
 std::string caption(const engine::Node* button) {
     auto* label = dynamic_cast<engine::Label*>(button->getChildByTag(BUTTON_LABEL_TAG));
@@ -71,13 +51,6 @@ protected:
     // The pause button, and the panel open past its animation.
     PausePanel* pause() {
         layer->onPause(nullptr);
-        if (!kScreenOpensPausePanel && layer->getIsPaused() && !pausePanel()) {
-            board()->saveBlockData();
-            engine::RefPtr<PausePanel> made = PausePanel::create();
-            if (!made) return nullptr;
-            made->setGameLayer(layer);
-            made->showPanel();
-        }
         engine::testing::advance(0.2);
         return pausePanel();
     }
@@ -129,7 +102,6 @@ TEST_F(PauseTest, PauseStoresTheBoardAndTheRecordsWithoutCountingAGame) {
 }
 
 TEST_F(PauseTest, PauseButtonOpensThePanelAfterSavingTheBoard) {
-    if (!kScreenOpensPausePanel) GTEST_SKIP() << "the game screen does not build the pause panel yet";
     startPlaying();
     LevelData::getInstance()->setBlocksData("");
     layer->onPause(nullptr);
