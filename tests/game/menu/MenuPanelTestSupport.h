@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/Headless.h"
@@ -38,6 +40,26 @@ std::vector<T*> openPanels() {
     for (engine::Node* child : engine::testing::currentScene()->getChildren())
         if (auto* panel = dynamic_cast<T*>(child)) out.push_back(panel);
     return out;
+}
+
+
+// The colour drawn at a window point of the last frame.
+inline engine::Color3B pixelAt(const engine::Vec2& p) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    engine::Director::getInstance()->drawScene();
+    if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
+    const engine::Size win = engine::testing::windowSize();
+    const int ix = static_cast<int>(p.x * w / win.width);
+    const int iy = h - 1 - static_cast<int>(p.y * h / win.height);
+    const uint8_t* c = &px[(static_cast<size_t>(iy) * w + ix) * 4];
+    return {c[0], c[1], c[2]};
+}
+
+// A point on a button's face left of its caption.
+inline engine::Vec2 buttonFace(const engine::Node* button) {
+    const engine::Size& s = button->getContentSize();
+    return button->convertToWorldSpace({0.12f * s.width, 0.5f * s.height});
 }
 
 }  // namespace menutest

@@ -18,6 +18,7 @@
 #include "host/KtAdManager.h"
 #include "kit/KtButtonUtils.h"
 #include "kit/KtTools.h"
+#include "tests/game/menu/MenuPanelTestSupport.h"
 #include "tests/game/ui/UiTestSupport.h"
 
 namespace ht = engine::testing;
@@ -51,24 +52,8 @@ float restingAngle(const WheelPanel* panel) {
     return std::fmod(std::fmod(panel->getWheelSprite()->getRotation(), 360.0f) + 360.0f, 360.0f);
 }
 
-// The colour drawn at a window point of the last frame.
-engine::Color3B pixelAt(const engine::Vec2& p) {
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    engine::Director::getInstance()->drawScene();
-    if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
-    const engine::Size win = engine::testing::windowSize();
-    const int ix = static_cast<int>(p.x * w / win.width);
-    const int iy = h - 1 - static_cast<int>(p.y * h / win.height);
-    const uint8_t* c = &px[(static_cast<size_t>(iy) * w + ix) * 4];
-    return {c[0], c[1], c[2]};
-}
-
-// A point on a button's face left of its caption.
-engine::Vec2 buttonFace(const engine::Node* button) {
-    const engine::Size& s = button->getContentSize();
-    return button->convertToWorldSpace({0.12f * s.width, 0.5f * s.height});
-}
+using menutest::buttonFace;
+using menutest::pixelAt;
 
 class WheelPanelTest : public uitest::PanelTest {
 protected:
