@@ -1,11 +1,12 @@
 // Sanitizer settings this executable needs whatever the environment says (ASAN_OPTIONS from the
 // environment still adds to them): the JVM takes SIGSEGV for its own null checks and safepoints,
 // so AddressSanitizer must not handle it, and the JVM's own allocations live until the process
-// ends, so they are not reported as leaks. Leaks of the game's code are still reported.
+// ends, so they are not reported as leaks. Leaks of the game's code are still reported. The last
+// option is the one every test executable has (tests/support/SanitizerDefaults.cpp says why).
 extern "C" {
 
 __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-    return "handle_segv=0:allow_user_segv_handler=1";
+    return "handle_segv=0:allow_user_segv_handler=1:intercept_tls_get_addr=0";
 }
 
 __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
