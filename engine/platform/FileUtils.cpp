@@ -1,6 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
@@ -32,6 +35,30 @@ bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The pair of a path's folder and file name; the folder of a bare name is ".".
+std::pair<std::string, std::string> splitPath(const std::string& fullPath) {
+    size_t slash = fullPath.rfind('/');
+    if (slash == std::string::npos) return {".", fullPath};
+    return {slash == 0 ? "/" : fullPath.substr(0, slash), fullPath.substr(slash + 1)};
+}
+
+std::string tempPrefix(const std::string& base) { return "." + base + ".tmp-"; }
+
+// The writer's process id in a temp name "<prefix><pid>-<counter>", or 0 when it has none.
+pid_t tempWriter(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const char* digits = name.c_str() + prefix.size();
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool isOtherLiveProcess(pid_t pid) {
+    if (pid == ::getpid()) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 bool isDirectory(const std::string& path) {
@@ -223,9 +250,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& contents) const {
-    size_t slash = fullPath.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : fullPath.substr(0, slash));
-    std::string base = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    const auto [dir, base] = splitPath(fullPath);
     auto failed = [&](const char* what, const std::string& path) {
         engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what,
                          path.c_str(), std::strerror(errno));
@@ -241,7 +266,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        temp = dir + "/" + tempPrefix(base) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -269,6 +294,28 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     }
     if (dfd >= 0) ::close(dfd);
     return true;
+}
+
+int FileUtils::removeLeftoverTempFiles(const std::string& fullPath) const {
+    const auto [dir, base] = splitPath(fullPath);
+    if (base.empty()) return 0;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return 0;
+    const std::string prefix = tempPrefix(base);
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t writer = tempWriter(entry->d_name, prefix);
+        if (writer > 0 && !isOtherLiveProcess(writer)) leftovers.push_back(dir + "/" + entry->d_name);
+    }
+    ::closedir(folder);
+    int removed = 0;
+    for (const std::string& path : leftovers) {
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    if (removed > 0) {
+        engine::logLevel(LogLevel::Info, "file: removed %d unfinished write(s) of %s", removed, fullPath.c_str());
+    }
+    return removed;
 }
 
 bool FileUtils::writeStringToFile(const std::string& contents, const std::string& fullPath) const {

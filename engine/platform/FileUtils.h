@@ -35,6 +35,9 @@ public:
     // Durable replace of a file: temp file in the same folder, fsync, rename, fsync of the folder.
     bool writeFileAtomically(const std::string& fullPath, const std::string& contents) const;
     bool writeStringToFile(const std::string& contents, const std::string& fullPath) const;  // the same, atomically
+    // Removes the temp files that writes of fullPath left when their process was killed mid-way;
+    // those of a process still running are its writes in progress and stay. Answers how many went.
+    int removeLeftoverTempFiles(const std::string& fullPath) const;
 
     // The app's writable folder, ending in '/'. Created on first use. Default:
     // $XDG_DATA_HOME/vantor/, else ~/.local/share/vantor/.

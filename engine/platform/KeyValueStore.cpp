@@ -41,6 +41,8 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load()
 void KeyValueStore::load() {
     values_.clear();
     flushed_.clear();
+    // A flush cut short by a kill leaves its temp file; the store itself is whole either way.
+    FileUtils::getInstance()->removeLeftoverTempFiles(path_);
     // The store's path is a full path of its own, never looked up among the assets.
     std::FILE* f = std::fopen(path_.c_str(), "rb");
     if (!f) {

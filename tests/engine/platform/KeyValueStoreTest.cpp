@@ -253,6 +253,33 @@ TEST_F(KeyValueStoreTest, KilledWhileFlushingLeavesOneWholeState) {
         previous = state;
     }
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(path + ".corrupt"));
+
+    // Opening the store again clears the temp files the killed writers left.
+    reopen();
+    for (const std::string& name : platformtest::listFolder(dir())) {
+        EXPECT_EQ(name.find(".settings.plist.tmp-"), std::string::npos) << name;
+    }
+}
+
+TEST_F(KeyValueStoreTest, OpeningRemovesOnlyTheTempFilesOfWritersThatAreGone) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftover = dir() + ".settings.plist.tmp-" + std::to_string(gone) + "-3";
+    const std::string running = dir() + ".settings.plist.tmp-" + std::to_string(::getppid()) + "-1";
+    const std::string otherFile = dir() + ".scores.plist.tmp-" + std::to_string(gone) + "-1";
+    const std::string notATemp = dir() + ".settings.plist.tmp-notes";
+    for (const std::string& p : {leftover, running, otherFile, notATemp}) writeFile(p, "half");
+    writeFile(settingsPath(), Plist::write(Value(ValueMap{{"gold", Value(7)}})));
+
+    KeyValueStore* store = reopen();
+
+    EXPECT_EQ(store->getIntegerForKey("gold", 0), 7);
+    EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(leftover));
+    for (const std::string& kept : {running, otherFile, notATemp}) {
+        EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(kept)) << kept;
+    }
 }
 
 }  // namespace
