@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 
 namespace engine {
 
@@ -52,7 +53,7 @@ void Backend::tellBackground() {
         app->applicationDidEnterBackground();
     else
         Director::getInstance()->stopAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_background");
+    Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventAppBackground);
 }
 
 void Backend::tellForeground() {
@@ -60,7 +61,7 @@ void Backend::tellForeground() {
         app->applicationWillEnterForeground();
     else
         Director::getInstance()->startAnimation();
-    Director::getInstance()->getEventDispatcher()->dispatchCustom("app_foreground");
+    Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventAppForeground);
 }
 
 void Backend::shutDownEngine() {

@@ -8,7 +8,11 @@ namespace engine {
 
 class Event;
 
-// Named application events, e.g. "app_background" and "app_foreground".
+// The backend's events when the app goes to the background and comes back.
+inline constexpr char kEventAppBackground[] = "app_background";
+inline constexpr char kEventAppForeground[] = "app_foreground";
+
+// Named application events, e.g. kEventAppBackground.
 class EventListenerCustom : public EventListener {
 public:
     static RefPtr<EventListenerCustom> create(const std::string& eventName, std::function<void(Event*)> callback);

@@ -357,6 +357,12 @@ void GameLayer::onEnter() {
         touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelledHandler(t, e); };
         eventDispatcher_->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }
+    // The system may end the app while it is in the background: a game being played is stored
+    // then as the pause button stores it, so it resumes instead of being lost.
+    backgroundListener = engine::EventListenerCustom::create(engine::kEventAppBackground, [this](engine::Event*) {
+        if (gameState == GAME_STATE_PLAYING && !isPaused) saveGameInProgress();
+    });
+    if (backgroundListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(backgroundListener.get(), this);
     schedule([this](float dt) { gameLoop(dt); }, 0, kLoopKey);
 }
 
@@ -371,6 +377,7 @@ void GameLayer::onExit() {
     adSource.reset();
     eventDispatcher_->removeEventListenersForTarget(this);
     touchListener.reset();
+    backgroundListener.reset();
     unschedule(kLoopKey);
     BaseLayer::onExit();
 }
@@ -668,14 +675,19 @@ void GameLayer::onPause(engine::Ref*) {
     playEffect(kButtonSound);
     if (isPaused) return;
     isPaused = true;
-    if (gridPanel) gridPanel->saveBlockData();
-    LevelData* record = LevelData::getInstance();
-    GameData::getInstance()->recordLevelData(record->getMaxNumLevel(), record->getScore(), false);
+    saveGameInProgress();
     if (engine::RefPtr<PausePanel> panel = PausePanel::create()) {
         panel->setGameLayer(this);
         panel->showPanel();
     }
     PlatformHandler::showInterstitialAd();
+}
+
+// The board into the game-in-progress record (once it is settled), the game's records into the profile.
+void GameLayer::saveGameInProgress() {
+    if (gridPanel) gridPanel->saveBlockData();
+    LevelData* record = LevelData::getInstance();
+    GameData::getInstance()->recordLevelData(record->getMaxNumLevel(), record->getScore(), false);
 }
 
 void GameLayer::onDelete(engine::Ref*) {

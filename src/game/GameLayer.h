@@ -8,6 +8,7 @@
 #include "data/KtDataChangeListener.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Menu.h"
 #include "game/PieceTouchController.h"
@@ -163,6 +164,7 @@ private:
     void movePiece(int columns);
     void dropPiece();
     void handleRewardResult();
+    void saveGameInProgress();
     static void playEffect(const char* name);
 
     float gridWidth = 0;
@@ -190,6 +192,7 @@ private:
     engine::Menu* propMenu = nullptr;
     engine::Menu* buttonMenu = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+    engine::RefPtr<engine::EventListenerCustom> backgroundListener;
     engine::RefPtr<GameData> profileSource;
     engine::RefPtr<LevelData> levelSource;
     engine::RefPtr<ColorThemeData> themeSource;

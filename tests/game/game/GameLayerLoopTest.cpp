@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/GameData.h"
+#include "data/LevelData.h"
 #include "engine/scene/Scene.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/KtAdManager.h"
@@ -206,6 +207,48 @@ TEST_F(GameScreenTest, PauseButtonPausesOnlyDuringPlayAndRaisesTheRecords) {
     EXPECT_EQ(GameData::getInstance()->getScoreRecord(), 900);
     EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 0);
     EXPECT_EQ(count(engine::testing::takePlayedSounds(), "sounds/effect_button.wav"), 1);
+}
+
+// The system may end the app in the background, so a game in play is stored there as a pause
+// stores it; one still moving is stored once it settles after coming back; an ended one never.
+TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
+    startGame();
+    engine::testing::advance(kFrame);
+    swipeDown();
+    ASSERT_GT(waitForPiece(), 0);
+    LevelData::getInstance()->addScore(60);
+    LevelData::getInstance()->setBlocksData("");  // as stored when the game began
+    engine::testing::enterBackground();
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
+    EXPECT_TRUE(LevelData::getInstance()->isExistUnfinishedGame());
+    EXPECT_EQ(GameData::getInstance()->getScoreRecord(), LevelData::getInstance()->getScore());
+    EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 0);
+    EXPECT_FALSE(layer->getIsPaused());
+    engine::testing::enterForeground();
+
+    swipeDown();  // tiles falling when the app leaves
+    engine::testing::advance(kFrame);
+    ASSERT_FALSE(board()->isAllBlockNormal());
+    const std::string before = LevelData::getInstance()->getBlocksData();
+    engine::testing::enterBackground();
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), before);
+    engine::testing::enterForeground();
+    engine::testing::advance(2.0);
+    EXPECT_NE(LevelData::getInstance()->getBlocksData(), before);
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
+}
+
+TEST_F(GameScreenTest, GoingToTheBackgroundAfterTheEndStoresNothing) {
+    startGame();
+    engine::testing::advance(kFrame);
+    for (int i = 0; i * 2 < board()->getGridCountY() + 1; ++i) dropColumn(board(), 0, 1, 2);
+    for (int frames = 0; layer->getGameState() != GAME_STATE_OVER && frames < 300; ++frames)
+        engine::testing::advance(kFrame);
+    ASSERT_EQ(layer->getGameState(), GAME_STATE_OVER);
+    ASSERT_FALSE(LevelData::getInstance()->isExistUnfinishedGame());
+    engine::testing::enterBackground();
+    EXPECT_FALSE(LevelData::getInstance()->isExistUnfinishedGame());
+    engine::testing::enterForeground();
 }
 
 TEST_F(GameScreenTest, RestartStartsAFreshGameOnTheSameScreen) {
