@@ -5,7 +5,7 @@ BUILD_REL    ?= build/release
 BUILD_BENCH  ?= build/bench
 BUILD_FUZZ   ?= build/fuzz
 JOBS         ?= $(shell nproc)
-EXTRA_TESTS  ?=
+EXTRA_TESTS  ?= tests/acceptance-example
 OUT          ?= out
 FUZZ_SECONDS ?= 10
 
