@@ -357,10 +357,13 @@ void GameLayer::onEnter() {
         touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelledHandler(t, e); };
         eventDispatcher_->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }
-    // The system may end the app while it is in the background: a game being played is stored
-    // then as the pause button stores it, so it resumes instead of being lost.
+    // The system may end the app while it is in the background: a game under way (played, a prop
+    // in use, the grace after a second chance) is stored then as the pause button stores it, so it
+    // resumes instead of being lost. A paused game is stored already; an ending one is not resumed.
     backgroundListener = engine::EventListenerCustom::create(engine::kEventAppBackground, [this](engine::Event*) {
-        if (gameState == GAME_STATE_PLAYING && !isPaused) saveGameInProgress();
+        const bool underWay = gameState == GAME_STATE_PLAYING || gameState == GAME_STATE_USE_PROP ||
+                              gameState == GAME_STATE_REVIVED;
+        if (underWay && !isPaused) saveGameInProgress();
     });
     if (backgroundListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(backgroundListener.get(), this);
     schedule([this](float dt) { gameLoop(dt); }, 0, kLoopKey);

@@ -209,7 +209,7 @@ TEST_F(GameScreenTest, PauseButtonPausesOnlyDuringPlayAndRaisesTheRecords) {
     EXPECT_EQ(count(engine::testing::takePlayedSounds(), "sounds/effect_button.wav"), 1);
 }
 
-// The system may end the app in the background, so a game in play is stored there as a pause
+// The system may end the app in the background, so a game under way is stored there as a pause
 // stores it; one still moving is stored once it settles after coming back; an ended one never.
 TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
     startGame();
@@ -225,6 +225,13 @@ TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
     EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 0);
     EXPECT_FALSE(layer->getIsPaused());
     engine::testing::enterForeground();
+
+    layer->changeGameState(GAME_STATE_REVIVED);  // the grace after a second chance is play too
+    LevelData::getInstance()->setBlocksData("");
+    engine::testing::enterBackground();
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
+    engine::testing::enterForeground();
+    layer->changeGameState(GAME_STATE_PLAYING);
 
     swipeDown();  // tiles falling when the app leaves
     engine::testing::advance(kFrame);
