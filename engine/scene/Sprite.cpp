@@ -108,8 +108,16 @@ Quad Sprite::makeQuad() const {
     return q;
 }
 
+// A sprite faded to nothing leaves the frame as it was when drawn with the standard program (its
+// colour is premultiplied to zero) and a blend that keeps the destination; sending it would only
+// cost a draw call, for instance between two tiles whose hidden icons wait to fade in.
+bool Sprite::drawsNothing() const {
+    if (displayedOpacity_ != 0 || state_) return false;
+    return blend_.dst == BlendFunc::ALPHA_PREMULTIPLIED.dst || blend_.dst == BlendFunc::ADDITIVE.dst;
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    if (!renderer || !texture_) return;
+    if (!renderer || !texture_ || drawsNothing()) return;
     Quad q = makeQuad();
     renderer->addQuads({texture_.get(), state_.get(), blend_}, &q, 1, transform);
 }

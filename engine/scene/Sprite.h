@@ -58,6 +58,9 @@ protected:
     bool flippedX_ = false, flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<ProgramState> state_;
+
+private:
+    bool drawsNothing() const;
 };
 
 }  // namespace engine

@@ -134,4 +134,25 @@ TEST_F(SpriteRenderTest, HiddenSpritesAndTheirChildrenDrawNothing) {
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 0);
 }
 
+// A sprite faded to nothing costs no draw call (it would split the batch around it), unless its
+// blend replaces what is below, which it then still does.
+TEST_F(SpriteRenderTest, SpritesFadedToNothingAreNotSentUnlessTheirBlendErases) {
+    place("red.png", {300, 1000}, 4);
+    RefPtr<Sprite> faded = Sprite::createWithTexture(TextureCache::getInstance()->getWhiteTexture());
+    faded->setPosition(300, 1000);
+    faded->setScale(40);
+    faded->setOpacity(0);
+    scene->addChild(faded);
+    place("red.png", {600, 1000}, 4);
+    Shot first = shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
+    EXPECT_TRUE(near(first.at(300, 1000), {255, 0, 0}));
+
+    faded->setBlendFunc(BlendFunc::DISABLE);
+    Shot second = shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
+    EXPECT_TRUE(near(second.at(300, 1000), Color3B::BLACK));
+    EXPECT_TRUE(near(second.at(600, 1000), {255, 0, 0}));
+}
+
 }  // namespace
