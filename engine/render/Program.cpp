@@ -187,30 +187,61 @@ const std::string& Program::getUniformName(int loc) const {
     return uniforms_[static_cast<size_t>(loc)].name;
 }
 
-bool Program::build() {
-    unsigned vs = compile(GL_VERTEX_SHADER, vertexSource_);
-    unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
+namespace {
+
+const char kMvpDeclaration[] = "uniform mat4 u_MVPMatrix;";
+
+// The vertex source with its transform declared at medium precision.
+std::string withMediumMvp(std::string vs) {
+    size_t at = vs.find(kMvpDeclaration);
+    if (at != std::string::npos) vs.replace(at, sizeof kMvpDeclaration - 1, "uniform mediump mat4 u_MVPMatrix;");
+    return vs;
+}
+
+// A linked program, or 0 with the driver's reason for a failed link in `why`.
+unsigned link(const std::string& vsSource, const std::string& fsSource, std::string& why) {
+    unsigned vs = compile(GL_VERTEX_SHADER, vsSource);
+    unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fsSource) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
-        return false;
+        why.clear();  // compile() has said why
+        return 0;
     }
-    name_ = glCreateProgram();
-    glAttachShader(name_, vs);
-    glAttachShader(name_, fs);
-    glBindAttribLocation(name_, ATTRIB_POSITION, "a_position");
-    glBindAttribLocation(name_, ATTRIB_TEXCOORD, "a_texCoord");
-    glBindAttribLocation(name_, ATTRIB_COLOR, "a_color");
-    glLinkProgram(name_);
+    unsigned name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    glBindAttribLocation(name, Program::ATTRIB_POSITION, "a_position");
+    glBindAttribLocation(name, Program::ATTRIB_TEXCOORD, "a_texCoord");
+    glBindAttribLocation(name, Program::ATTRIB_COLOR, "a_color");
+    glLinkProgram(name);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(name_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {0};
-        glGetProgramInfoLog(name_, sizeof info - 1, nullptr, info);
-        log("Program: does not link: %s", info);
-        glDeleteProgram(name_);
-        name_ = 0;
+    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    if (ok) return name;
+    char info[1024] = {0};
+    glGetProgramInfoLog(name, sizeof info - 1, nullptr, info);
+    why = info;
+    glDeleteProgram(name);
+    return 0;
+}
+
+}  // namespace
+
+bool Program::build() {
+    std::string why;
+    name_ = link(vertexSource_, fragmentSource_, why);
+    // A uniform both stages declare must have one precision. The vertex stage's transform is high
+    // by default; a fragment stage reading it at medium (its default where the GPU has no high
+    // precision for fragments, or a file that asks for medium) links only with a medium one.
+    if (!name_ && !why.empty() && fragmentSource_.find("u_MVPMatrix") != std::string::npos &&
+        vertexSource_.find(kMvpDeclaration) != std::string::npos) {
+        std::string second;
+        name_ = link(withMediumMvp(vertexSource_), fragmentSource_, second);
+        if (!name_) why = second;
+    }
+    if (!name_) {
+        if (!why.empty()) log("Program: does not link: %s", why.c_str());
         return false;
     }
     for (Uniform& u : uniforms_) u.glLocation = glGetUniformLocation(name_, u.name.c_str());

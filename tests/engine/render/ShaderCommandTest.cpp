@@ -112,6 +112,26 @@ TEST_F(ShaderCommandTest, BrokenShaderLogsAndDrawsNothing) {
     EXPECT_EQ(lines.size(), 1u);   // once, not every frame
 }
 
+// The tile shaders read the transform to find the pixel size. Where a GPU has no high precision
+// for fragments they read it at medium, which must still link with the standard vertex shader.
+TEST_F(ShaderCommandTest, FragmentReadingTheTransformAtMediumPrecisionLinks) {
+    const char* medium = R"(
+precision mediump float;
+varying vec2 v_position;
+uniform mat4 u_MVPMatrix;
+void main() {
+    gl_FragColor = u_MVPMatrix[3].w > 0.5 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 1.0, 1.0);
+}
+)";
+    RefPtr<ShaderRect> n = ShaderRect::create(medium, 400, 200);
+    ASSERT_TRUE(n);
+    n->setPosition(500, 1000);
+    scene->addChild(n);
+    Shot shot = this->shot();
+    EXPECT_TRUE(near(shot.at(500, 1000), {0, 255, 0}));
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
+}
+
 TEST_F(ShaderCommandTest, SpriteWithAnEffectProgramUsesTheStandardTexturedVertexShader) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(renderFixture("atlas.plist")));
     const char* swap = R"(
