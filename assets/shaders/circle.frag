@@ -20,7 +20,8 @@ void main() {
     vec2 size = max(u_resolution, vec2(1.0));
     float radius = 0.5 * min(size.x, size.y);
     float edge = 1.5 * pixelSize();
-    float d = length(v_position - 0.5 * size) - radius + 0.5 * edge;
+    // Measured in radii: squared node units overflow where floats are 16 bits (medium precision).
+    float d = (length((v_position - 0.5 * size) / radius) - 1.0) * radius + 0.5 * edge;
     float cover = 1.0 - smoothstep(-0.5 * edge, 0.5 * edge, d);
     float rimW = max(0.025 * radius, edge);
     float rim = smoothstep(-rimW - edge, -rimW, d) * cover;

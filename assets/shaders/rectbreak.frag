@@ -25,6 +25,11 @@ float pixelSize() {
 }
 
 // Well-spread values in [0, 1) from small integers; no large numbers, so low precision is fine.
+// Length in units of `unit`: squared node units overflow where floats are 16 bits (medium precision).
+float lengthIn(vec2 v, float unit) {
+    return length(v / unit) * unit;
+}
+
 float spread(float n, float k) {
     return fract(n * k + 0.31);
 }
@@ -62,12 +67,12 @@ void main() {
         float angle = 6.2831853 * (float(i) + spread(n, 0.618034)) / 8.0;
         vec2 centre = vec2(cos(angle), sin(angle)) * (0.2 * cell + 0.45 * side * out_ * mix(0.7, 1.0, spread(n, 0.5698403)));
         float s = 0.1 * cell * (1.0 - 0.6 * t);
-        float d = length(p - centre) - 0.5 * s;
+        float d = lengthIn(p - centre, side) - 0.5 * s;
         shards = max(shards, 0.8 * (1.0 - smoothstep(-0.5 * edge, 0.5 * edge, d)));
     }
     shards *= 1.0 - smoothstep(0.55, 1.0, t);
 
-    float dist = length(p);
+    float dist = lengthIn(p, side);
     float ringR = mix(0.3 * cell, 0.48 * side, out_);
     float ringW = cell * 0.09 * (1.0 - t) + edge;
     float ring = (1.0 - smoothstep(ringW - edge, ringW, abs(dist - ringR))) * (1.0 - t) * (1.0 - t) * 0.45;

@@ -1,6 +1,7 @@
 // The app package's fragment shaders, built and drawn by the engine the way the game's shader
 // node draws them (standard position-only vertex shader, six vertices, the node uniforms), then
-// probed in a real offscreen picture: each draws its shape where it should and leaves the rest clear.
+// probed in a real offscreen picture: each draws its shape where it should and leaves the rest clear,
+// also as a GPU without high precision for fragments builds it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -153,11 +154,23 @@ int distance(const uint8_t* a, int r, int g, int b) {
     return std::max({std::abs(a[0] - r), std::abs(a[1] - g), std::abs(a[2] - b)});
 }
 
+// The source as a GPU without high precision for fragments compiles it: the guard macro of the
+// high-precision branch is never defined there.
+std::string withoutHighPrecision(std::string source) {
+    const std::string guard = "GL_FRAGMENT_PRECISION_HIGH";
+    for (size_t at = source.find(guard); at != std::string::npos; at = source.find(guard, at))
+        source.replace(at, guard.size(), "NO_HIGH_PRECISION_HERE");
+    return source;
+}
+
 TEST_F(ShaderDraw, EveryShaderBuildsAndDrawsItsShape) {
     const float cx = 562.5f, cy = 1220;
+    for (const bool highPrecision : {true, false})
     for (const Case& c : cases()) {
+        SCOPED_TRACE(highPrecision ? "high precision" : "medium precision");
         std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
         ASSERT_FALSE(source.empty()) << c.shader;
+        if (!highPrecision) source = withoutHighPrecision(source);
         RefPtr<ShaderQuad> quad = ShaderQuad::create(source, c.u);
         ASSERT_TRUE(quad) << c.shader;
         quad->setPosition(cx, cy);
