@@ -77,16 +77,19 @@ void KtAtlasResolver::resolveAtlas(const std::string& atlasFile) {
         engine::log("KtAtlasResolver: cannot create '%s'", outputDir.c_str());
         return;
     }
-    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlasPath);
     engine::ValueMap dict = engine::Plist::readMapFromFile(atlasPath);
     const engine::Value& frames = engine::valueAt(dict, "frames");
     if (!frames.isMap()) {
         engine::log("KtAtlasResolver: atlas '%s' has no frame dictionary", atlasFile.c_str());
-        removeAtlasCache(atlasPath);
         return;
     }
     frameNames.clear();
     for (const auto& entry : frames.asValueMap()) frameNames.push_back(entry.first);
+    // An atlas the game has loaded already is used as it is and left loaded afterwards: taking
+    // its frames out would take them from the running screens too.
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    ownsAtlas = frameNames.empty() || !cache->getSpriteFrameByName(frameNames.front());
+    if (ownsAtlas) cache->addSpriteFramesWithFile(atlasPath);
     frameIndex = -1;
     active = true;
     resolveAFrame();
@@ -179,5 +182,5 @@ void KtAtlasResolver::removeAtlasCache(const std::string& atlasFile) {
 
 void KtAtlasResolver::finish() {
     active = false;
-    removeAtlasCache(atlasPath);
+    if (ownsAtlas) removeAtlasCache(atlasPath);
 }

@@ -41,4 +41,5 @@ private:
     bool resolving = false;
     bool nextFrameWanted = false;
     bool active = false;
+    bool ownsAtlas = false;  // the resolver loaded the atlas, so it unloads it at the end
 };

@@ -109,6 +109,17 @@ TEST_F(AtlasResolverTest, WritesEveryFrameAsAPictureOfItsSize) {
     engine::testing::advance(0.1);
 }
 
+// Writing out an atlas the screens have loaded leaves it loaded for them.
+TEST_F(AtlasResolverTest, AnAtlasTheGameHasLoadedStaysLoaded) {
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("res/test_res.plist"));
+    engine::SpriteFrame* before = cache->getSpriteFrameByName("icon_add.png");
+    ASSERT_NE(before, nullptr);
+    KtAtlasResolver::getInstance()->resolveAtlas("res/test_res.plist");
+    EXPECT_EQ(filesIn(writable() + "test_res").size(), 5u);
+    EXPECT_EQ(cache->getSpriteFrameByName("icon_add.png"), before);
+}
+
 TEST_F(AtlasResolverTest, AfterASceneChangeTheNextAtlasDrawsInTheNewScene) {
     KtAtlasResolver* resolver = KtAtlasResolver::getInstance();
     resolver->resolveAtlas("res/test_res.plist");
