@@ -22,13 +22,20 @@ KtTexture::~KtTexture() { cleanUpTexture(); }
 
 void KtTexture::loadTexture() {
     refCount = 0;
+    bool loaded = false;
     if (!plistFile.empty()) {
         // The cache logs why an atlas could not be read.
-        if (!engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistFile, imageFile)) return;
+        loaded = engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistFile, imageFile);
     } else if (!imageFile.empty()) {
-        if (!engine::TextureCache::getInstance()->addImage(imageFile)) return;
+        loaded = engine::TextureCache::getInstance()->addImage(imageFile) != nullptr;
     } else {
         engine::log("KtTexture: neither an atlas nor a picture to load");
+    }
+    if (!loaded) {
+        // Nothing was loaded for these names, so nothing may be unloaded by them: the same
+        // picture may be loaded for someone else.
+        plistFile.clear();
+        imageFile.clear();
         return;
     }
     refCount = 1;

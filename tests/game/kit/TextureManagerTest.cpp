@@ -88,6 +88,11 @@ TEST_F(TextureManagerTest, FileThatCannotBeLoadedIsNotKept) {
     manager()->addTextureByPlistFile("res/no_such_atlas.plist", "res/no_such_atlas.png");
     manager()->addTextureByImgFile("");
     EXPECT_EQ(manager()->size(), 0u);
+
+    // A failed atlas naming a picture loaded elsewhere leaves that picture loaded.
+    ASSERT_TRUE(engine::TextureCache::getInstance()->addImage(kPicture));
+    manager()->addTextureByPlistFile("res/no_such_atlas.plist", kPicture);
+    EXPECT_TRUE(pictureLoaded(kPicture));
 }
 
 TEST(KtTextureManagerLifeTest, StopWithHeldTexturesLeavesNothingBehind) {
