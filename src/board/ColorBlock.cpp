@@ -1,5 +1,7 @@
 #include "board/ColorBlock.h"
 
+#include <limits>
+
 #include "board/BlockMergeEffect.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -105,7 +107,8 @@ void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
 
 void ColorBlock::showMergeEffect() {
     if (lastMergeDistance == 0) {
-        blockLevel += 1;
+        // A level read from an edited saved board may already be the largest an int holds.
+        if (blockLevel < std::numeric_limits<int>::max()) blockLevel += 1;
         updateBlockView();
         showMergeGrowth();
     } else {
@@ -142,6 +145,7 @@ void ColorBlock::blockBreak() {
 }
 
 void ColorBlock::blockBomb() {
+    doomed = true;
     runAction(engine::Sequence::create({engine::DelayTime::create(kBombDelay),
                                         engine::ScaleTo::create(kBombShrink, 0.0f),
                                         engine::CallFunc::create([this] { blockDie(); })}));

@@ -82,6 +82,10 @@ public:
     void blockBreak();
     void blockBomb();
     void lightingShock();
+    // Due to die soon although its state does not show it yet: bombed, or in a row the second
+    // chance is about to break. A saved board leaves such tiles out.
+    bool isDoomed() const { return doomed; }
+    void setDoomed(bool on) { doomed = on; }
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
@@ -120,6 +124,7 @@ private:
     int gridX = 0;
     int gridY = 0;
     int state = BLOCK_STATE_NORMAL;
+    bool doomed = false;
     int moveToGridX = 0;
     int moveToGridY = 0;
     engine::RefPtr<engine::Label> numLabel;

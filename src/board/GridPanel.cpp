@@ -305,6 +305,7 @@ void GridPanel::resetPanel() {
     mergeCount = 0;
     lastFallMergeCount = 0;
     panelFull = false;
+    savePending = false;
 }
 
 // ---------------------------------------------------------------- props and the second chance
@@ -388,8 +389,14 @@ void GridPanel::revive() {
         // The cell as it is now: the break finds whatever tile is there when its turn comes.
         const int x = b->getGridX();
         const int y = b->getGridY();
+        // Doomed until its break comes, so a board saved before then is the board after the
+        // second chance (the break itself may find another tile there, which then is the one broken).
+        b->setDoomed(true);
         b->runAction(engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * k),
-                                               engine::CallFunc::create([this, x, y] { breakBlock(x, y); })}));
+                                               engine::CallFunc::create([this, b, x, y] {
+                                                   b->setDoomed(false);
+                                                   breakBlock(x, y);
+                                               })}));
         ++k;
     }
     panelFull = false;
@@ -423,17 +430,21 @@ bool readSavedNumber(const std::string& text, int& out) {
 
 bool GridPanel::isBusyForSave() const {
     return std::any_of(blocks.begin(), blocks.end(), [](const ColorBlock* b) {
-        return b->getState() != BLOCK_STATE_NORMAL && b->getState() != BLOCK_STATE_DEAD;
+        if (b->getState() == BLOCK_STATE_DEAD) return false;
+        return b->getState() != BLOCK_STATE_NORMAL || b->isDoomed();
     });
 }
 
 std::string GridPanel::getBlockData() const {
     std::string text;
     for (const ColorBlock* b : blocks) {
-        // A dead tile is gone from the game, only not yet from the list.
-        if (b->getState() == BLOCK_STATE_DEAD) continue;
+        // Struck and doomed tiles are leaving the game (their price is paid), only not yet the list.
+        if (b->getState() == BLOCK_STATE_DEAD || b->getState() == BLOCK_STATE_DYING || b->isDoomed()) continue;
+        const bool moving = b->getState() == BLOCK_STATE_MOVING;
+        const int x = moving ? b->getMoveToGridX() : b->getGridX();
+        const int y = moving ? b->getMoveToGridY() : b->getGridY();
         char item[64];
-        std::snprintf(item, sizeof item, "%d-%d-%d", b->getBlockLevel(), b->getGridX(), b->getGridY());
+        std::snprintf(item, sizeof item, "%d-%d-%d", b->getBlockLevel(), x, y);
         if (!text.empty()) text += "#";
         text += item;
     }
@@ -444,12 +455,16 @@ void GridPanel::saveBlockData() {
     // Dead tiles do not hold the save back: the game loop, which takes them off, is stopped while
     // the game is paused.
     if (isBusyForSave()) {
+        savePending = true;
         runAction(engine::Sequence::create({engine::DelayTime::create(kSaveRetryDelay),
                                             engine::CallFunc::create([this] { saveBlockData(); })}));
         return;
     }
+    savePending = false;
     LevelData::getInstance()->setBlocksData(getBlockData());
 }
+
+void GridPanel::storeBoardAsItStands() { LevelData::getInstance()->setBlocksData(getBlockData()); }
 
 bool GridPanel::readSavedPiece(const std::string& piece, int& level, int& x, int& y) const {
     std::vector<std::string> parts = KtTools::ktSplit(piece, "-");
@@ -529,6 +544,10 @@ void GridPanel::onEnter() {
 }
 
 void GridPanel::onExit() {
+    // Leaving the screen stops the wait for the board to settle (Home from a pause taken while
+    // tiles moved): what it would have stored is stored now.
+    if (savePending) storeBoardAsItStands();
+    savePending = false;
     ColorThemeData::getInstance()->removeAListener(this);
     Node::onExit();
 }

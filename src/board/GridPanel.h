@@ -67,10 +67,16 @@ public:
     // Second chance: breaks the three bottom rows, bottom first, left to right, 0.12 s apart from 1 s
     // on; the full flag is cleared at once.
     void revive();
-    // The saved-board text: "level-x-y" per living tile in list order, joined by "#".
+    // The saved-board text: "level-x-y" per tile in list order, joined by "#". Tiles that are
+    // dying, dead or doomed are left out, and a moving tile is at the cell it is heading for, so the
+    // text of a board that has not settled is the board it is settling into.
     std::string getBlockData() const;
     // Stores the board in the game-in-progress record once it is settled, retrying every 0.3 s.
     void saveBlockData();
+    // A save that waits for the board to settle.
+    bool isSavePending() const { return savePending; }
+    // Stores the board at once, settled or not (the app is leaving); a pending save still follows.
+    void storeBoardAsItStands();
     // Replaces the board by the tiles of a saved-board text, skipping malformed pieces; starts
     // neither gravity nor a merge check.
     void setBlockData(const std::string& text);
@@ -117,7 +123,7 @@ private:
     void showColumnHighlight(int column, ColorBlock* block, int landingRow);
     void removeColumnHighlight(int column);
     void removeAllColumnHighlights();
-    // Busy for saving: a tile moving, merging or dying; dead tiles only wait to be taken off.
+    // Busy for saving: a tile moving, merging, dying or doomed; dead tiles only wait to be taken off.
     bool isBusyForSave() const;
     // One piece "level-x-y" of a saved-board text; false for a malformed one.
     bool readSavedPiece(const std::string& piece, int& level, int& x, int& y) const;
@@ -145,5 +151,6 @@ private:
     int mergeStreak = 0;
     bool praisePlayed = false;
     bool panelFull = false;
+    bool savePending = false;
     engine::RefPtr<engine::Node> background;
 };

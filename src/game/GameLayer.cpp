@@ -364,6 +364,9 @@ void GameLayer::onEnter() {
         const bool underWay = gameState == GAME_STATE_PLAYING || gameState == GAME_STATE_USE_PROP ||
                               gameState == GAME_STATE_REVIVED;
         if (underWay && !isPaused) saveGameInProgress();
+        // The frame loop stops now, and with it the board's wait to settle: the board it is
+        // settling into is stored at once, in case the app is ended before it comes back.
+        if (gridPanel && gridPanel->isSavePending()) gridPanel->storeBoardAsItStands();
     });
     if (backgroundListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(backgroundListener.get(), this);
     schedule([this](float dt) { gameLoop(dt); }, 0, kLoopKey);

@@ -184,4 +184,39 @@ TEST_F(SavedBoardTest, SavingWhilePausedLeavesDeadTilesOut) {
     EXPECT_EQ(record()->getBlocksData(), "3-0-0#5-2-0");
 }
 
+// Tiles a prop or the second chance has doomed are paid for: no saved board brings them back,
+// neither the one stored once the board settles nor one stored before.
+TEST_F(SavedBoardTest, DoomedTilesAreNeverSaved) {
+    engine::RefPtr<GridPanel> board = makeBoard();
+    board->setBlockData("3-0-0#4-1-0#5-2-0#6-4-0");
+    board->bombBlock(1, 0);  // the bombed tiles stay normal for half a second
+    board->saveBlockData();
+    EXPECT_TRUE(board->isSavePending());
+    EXPECT_EQ(record()->getBlocksData(), "");
+    board->storeBoardAsItStands();
+    EXPECT_EQ(record()->getBlocksData(), "6-4-0");
+    engine::testing::advance(1.0);
+    EXPECT_FALSE(board->isSavePending());
+    EXPECT_EQ(record()->getBlocksData(), "6-4-0");
+
+    board->setBlockData("3-0-0#4-0-1#5-0-2#6-0-3#7-1-0");
+    board->revive();  // the bottom three rows break from 1 s on
+    board->storeBoardAsItStands();
+    EXPECT_EQ(record()->getBlocksData(), "6-0-3");
+}
+
+// Leaving the screen (Home from a pause taken while tiles moved) stops the wait: the board it was
+// settling into is stored then.
+TEST_F(SavedBoardTest, LeavingTheScreenStoresAPendingSave) {
+    engine::RefPtr<GridPanel> board = makeBoard();
+    board->setBlockData("3-0-0");
+    board->fallABlockGroup(single(5), 1);
+    board->saveBlockData();
+    engine::testing::advance(0.1);
+    ASSERT_EQ(record()->getBlocksData(), "");
+    board->removeFromParent();
+    EXPECT_EQ(record()->getBlocksData(), "3-0-0#5-1-0");
+    EXPECT_FALSE(board->isSavePending());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/KtAdManager.h"
+#include "kit/KtTools.h"
 #include "ui/BasePanel.h"
 #include "ui/KtKeyBackListener.h"
 
@@ -210,7 +211,7 @@ TEST_F(GameScreenTest, PauseButtonPausesOnlyDuringPlayAndRaisesTheRecords) {
 }
 
 // The system may end the app in the background, so a game under way is stored there as a pause
-// stores it; one still moving is stored once it settles after coming back; an ended one never.
+// stores it; one still moving is stored as the board it settles into; an ended one never.
 TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
     startGame();
     engine::testing::advance(kFrame);
@@ -233,15 +234,17 @@ TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
     engine::testing::enterForeground();
     layer->changeGameState(GAME_STATE_PLAYING);
 
-    swipeDown();  // tiles falling when the app leaves
+    swipeDown();  // tiles falling when the app leaves: stored where they will land
     engine::testing::advance(kFrame);
     ASSERT_FALSE(board()->isAllBlockNormal());
     const std::string before = LevelData::getInstance()->getBlocksData();
     engine::testing::enterBackground();
-    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), before);
+    const std::string stored = LevelData::getInstance()->getBlocksData();
+    EXPECT_EQ(KtTools::ktSplit(stored, "#").size(), KtTools::ktSplit(before, "#").size() + 2) << stored;
+    EXPECT_EQ(stored, board()->getBlockData());
     engine::testing::enterForeground();
-    engine::testing::advance(2.0);
-    EXPECT_NE(LevelData::getInstance()->getBlocksData(), before);
+    engine::testing::advance(2.0);  // they land (and merge): the settled board replaces it
+    ASSERT_TRUE(board()->isAllBlockNormal());
     EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
 }
 

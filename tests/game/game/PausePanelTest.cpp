@@ -191,6 +191,22 @@ TEST_F(PauseTest, HomeKeepsTheGameForTheNextScreen) {
     EXPECT_FALSE(layer->getIsPaused());
 }
 
+// Paused while a piece still falls, the board is stored once it lands; Home before then stores the
+// board it is landing into, so the game is not lost.
+TEST_F(PauseTest, HomeBeforeTheBoardSettlesStillKeepsTheGame) {
+    startPlaying();
+    swipeDown();
+    engine::testing::advance(kFrame);
+    ASSERT_FALSE(board()->isAllBlockNormal());
+    PausePanel* panel = pause();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(board()->isSavePending());
+    const std::string landing = board()->getBlockData();
+    tapNode(panel->getHomeBtn());
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), landing);
+    EXPECT_TRUE(LevelData::getInstance()->isExistUnfinishedGame());
+}
+
 TEST_F(PauseTest, ButtonsWithoutAScreenOnlyClose) {
     startPlaying();
     layer->pauseGame();
