@@ -222,6 +222,8 @@ void WheelPanel::updateSpinCost() {
 void WheelPanel::onAdReward() {
     KtAdManager* ads = KtAdManager::getInstance();
     if (ads->getRewardTag() != KT_REWARD_TAG_WHEEL || ads->getRewardResult() == 0) return;
+    // A spin started now would be cut off by the close: the answer waits for the next opening.
+    if (isClosing()) return;
     if (ads->getRewardResult() == 1) {
         // A reward that comes while the wheel still turns spins it again once it stops.
         if (isRotating) {
@@ -238,7 +240,11 @@ void WheelPanel::onAdReward() {
 }
 
 void WheelPanel::updateAdState() {
-    const int remaining = GameData::getInstance()->getLastAdWheelSecond() + AD_COOLDOWN_SECONDS - wallSeconds();
+    // The stored stamp is read as it is: summed wide, and never more than one wait away (a clock
+    // set back after a video spin would otherwise lock the button for as long).
+    const long long sinceStamp =
+        static_cast<long long>(wallSeconds()) - GameData::getInstance()->getLastAdWheelSecond();
+    const int remaining = static_cast<int>(std::clamp<long long>(AD_COOLDOWN_SECONDS - sinceStamp, 0, AD_COOLDOWN_SECONDS));
     if (remaining <= 0) {
         adCooldown = 0;
         if (adBtn) adBtn->setEnabled(true);
@@ -263,6 +269,7 @@ void WheelPanel::panelLoop(float) {
 }
 
 void WheelPanel::onCostGold(engine::Ref*) {
+    if (isClosing()) return;  // a spin started now would be cut off by the close
     KtSoundEngine::getInstance()->playEffect(kButtonSound);
     infoLabel->setString("");
     if (isRotating) return;
@@ -280,6 +287,7 @@ void WheelPanel::onCostGold(engine::Ref*) {
 }
 
 void WheelPanel::onViewAd(engine::Ref*) {
+    if (isClosing()) return;
     KtSoundEngine::getInstance()->playEffect(kButtonSound);
     infoLabel->setString("");
     if (isRotating) return;

@@ -318,6 +318,48 @@ TEST_F(WheelPanelTest, BackWhileTheWheelTurnsWithAVideoSpinWaitingPaysBothSpins)
     EXPECT_EQ(profile()->getGoldCount(), 600 + paid);
 }
 
+// While the panel closes nothing can start a spin the close would cut off: taps do nothing, and a
+// video answer waits for the next opening.
+TEST_F(WheelPanelTest, WhileItClosesNothingStartsAndAVideoAnswerWaitsForTheNextOpening) {
+    useFreeSpin();
+    open();
+    uitest::tap(uitest::worldCentre(panel->getCloseBtn()));
+    DesktopHost::takeCalls();
+    panel->onCostGold(nullptr);
+    panel->onViewAd(nullptr);
+    ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
+    ads()->rewardHandle(true);
+    EXPECT_FALSE(panel->getIsRotating());
+    EXPECT_EQ(profile()->getGoldCount(), 600);
+    EXPECT_TRUE(DesktopHost::takeCalls().empty());
+    ht::advance(0.5);
+    ASSERT_FALSE(uitest::inScene(panel.get()));
+    EXPECT_EQ(ads()->getRewardResult(), 1);
+
+    open();
+    EXPECT_TRUE(panel->getIsRotating());
+    EXPECT_EQ(ads()->getRewardTag(), 0);
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_EQ(profile()->getGoldCount(), 600 + WheelPanel::prizeOfSector(panel->getResultSector()));
+}
+
+// A video spin stamped in the future (the clock was set back, or the store was edited) waits one
+// hour at most.
+TEST_F(WheelPanelTest, AStampInTheFutureWaitsAnHourAtMost) {
+    const double now = 1.7e9;
+    for (const double stamp : {now + 10 * kDay, 2147483000.0}) {
+        SCOPED_TRACE(stamp);
+        ht::setWallClock(stamp);
+        profile()->recordAdWheelSecond();
+        ht::setWallClock(now);
+        open();
+        EXPECT_EQ(panel->getAdCooldown(), 3600);
+        EXPECT_EQ(panel->getTimerLabel()->getString(), "01:00:00");
+        panel->removeFromParent();
+        panel.reset();
+    }
+}
+
 TEST_F(WheelPanelTest, ANewDayBringsTheFreeSpinBack) {
     useFreeSpin();
     open();
