@@ -262,6 +262,7 @@ void GridPanel::cleanDeathBlock() {
         b->removeFromParent();
         while (landedBlocks.eraseObject(b)) {
         }
+        removeHighlightsOf(b);  // struck before it landed, it never took its column's highlight away
         blocks.erase(i);
         isNeedCheckMove = true;
     }
@@ -279,6 +280,7 @@ void GridPanel::showColumnHighlight(int column, ColorBlock* block, int landingRo
     if (!node) return;
     addChild(node);
     columnHighlights[column] = node;
+    highlightOwners[column] = block;
 }
 
 void GridPanel::removeColumnHighlight(int column) {
@@ -286,7 +288,15 @@ void GridPanel::removeColumnHighlight(int column) {
     if (it == columnHighlights.end()) return;
     engine::RefPtr<engine::Node> node = it->second;
     columnHighlights.erase(it);
+    highlightOwners.erase(column);
     if (node) node->removeFromParent();
+}
+
+void GridPanel::removeHighlightsOf(const ColorBlock* block) {
+    std::vector<int> columns;
+    for (const auto& entry : highlightOwners)
+        if (entry.second == block) columns.push_back(entry.first);
+    for (int column : columns) removeColumnHighlight(column);
 }
 
 void GridPanel::removeAllColumnHighlights() {
@@ -294,6 +304,7 @@ void GridPanel::removeAllColumnHighlights() {
     for (const auto& entry : columnHighlights) columns.push_back(entry.first);
     for (int column : columns) removeColumnHighlight(column);
     columnHighlights.clear();
+    highlightOwners.clear();
 }
 
 void GridPanel::resetPanel() {

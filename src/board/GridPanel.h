@@ -122,6 +122,7 @@ private:
     // One highlight per column at most, from the landing cell to the top of the grid.
     void showColumnHighlight(int column, ColorBlock* block, int landingRow);
     void removeColumnHighlight(int column);
+    void removeHighlightsOf(const ColorBlock* block);
     void removeAllColumnHighlights();
     // Busy for saving: a tile moving, merging, dying or doomed; dead tiles only wait to be taken off.
     bool isBusyForSave() const;
@@ -146,6 +147,7 @@ private:
     engine::RefVector<ColorBlock> blocks;
     engine::RefVector<ColorBlock> landedBlocks;
     std::map<int, engine::RefPtr<engine::Node>> columnHighlights;
+    std::map<int, const ColorBlock*> highlightOwners;  // the falling tile each highlight is for
     int mergeCount = 0;
     int lastFallMergeCount = 0;
     int mergeStreak = 0;

@@ -238,6 +238,20 @@ TEST_F(BoardPropsTest, ABombedTileStaysNormalAndInPlaceUntilItDies) {
     EXPECT_EQ(layout(board), (std::vector<std::string>{"6@0,0"}));
 }
 
+// A tile bombed on its way down dies before it lands: taking it off takes its column's highlight too.
+TEST_F(BoardPropsTest, AFallingTileBombedBeforeItLandsTakesItsHighlightAway) {
+    engine::RefPtr<GridPanel> board = makeBoard();
+    board->fallABlockGroup(single(5), 2);  // lands at 1.0 s
+    engine::testing::advance(0.1);
+    ASSERT_EQ(board->getColumnHighlights().size(), 1u);
+    board->bombBlock(2, board->getBlocks()[0]->getGridY());  // where it is now: it dies at 0.6 s, still falling
+    engine::testing::advance(0.6);
+    ASSERT_EQ(board->getBlocks()[0]->getState(), BLOCK_STATE_DEAD);
+    board->cleanDeathBlock();
+    EXPECT_TRUE(board->getBlocks().empty());
+    EXPECT_TRUE(board->getColumnHighlights().empty());
+}
+
 TEST_F(BoardPropsTest, BombOnAnEmptyCellStillBlastsAndSounds) {
     engine::RefPtr<GridPanel> board = makeBoard();
     board->bombBlock(3, 3);
