@@ -357,13 +357,13 @@ void GameLayer::onEnter() {
         touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelledHandler(t, e); };
         eventDispatcher_->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }
-    // The system may end the app while it is in the background: a game under way (played, a prop
-    // in use, the grace after a second chance) is stored then as the pause button stores it, so it
-    // resumes instead of being lost. A paused game is stored already; an ending one is not resumed.
+    // The system may end the app while it is in the background: a game under way (played, paused
+    // by a panel or a guide, a prop in use, the grace after a second chance) is stored then as the
+    // pause button stores it, so it resumes instead of being lost. An ending one is not resumed.
     backgroundListener = engine::EventListenerCustom::create(engine::kEventAppBackground, [this](engine::Event*) {
         const bool underWay = gameState == GAME_STATE_PLAYING || gameState == GAME_STATE_USE_PROP ||
                               gameState == GAME_STATE_REVIVED;
-        if (underWay && !isPaused) saveGameInProgress();
+        if (underWay) saveGameInProgress();
         // The frame loop stops now, and with it the board's wait to settle: the board it is
         // settling into is stored at once, in case the app is ended before it comes back.
         if (gridPanel && gridPanel->isSavePending()) gridPanel->storeBoardAsItStands();
@@ -769,9 +769,14 @@ void GameLayer::onPropHandler(int index) {
     runAction(engine::Sequence::create({engine::DelayTime::create(0.1),
                                         engine::CallFunc::create([] { playEffect("sounds/effect_drop.wav"); }),
                                         engine::DelayTime::create(0.5),
-                                        engine::CallFunc::create([this] { changeGameState(GAME_STATE_PLAYING); })}));
+                                        engine::CallFunc::create([this] { endDeleteAnimation(); })}));
     curGroup->cleanAllBlocks();
     curPropIndex = -1;
+}
+
+// Play resumes, unless a tap during the animation already resumed it and another prop is aimed now.
+void GameLayer::endDeleteAnimation() {
+    if (gameState == GAME_STATE_USE_PROP && curPropIndex == -1) changeGameState(GAME_STATE_PLAYING);
 }
 
 // The overlay leaves the occupied rows of the grid clear; gold is spent only when the prop hits.
@@ -796,7 +801,12 @@ void GameLayer::showPropUsePanel(int index) {
 
 void GameLayer::usePropOnGrid(int x, int y) {
     if (!gridPanel) return;
-    if (!gridPanel->getBlockByGrid(x, y)) return;
+    // A tile already struck, or doomed by a bomb, is leaving the board: its cell counts as empty,
+    // so a second prop is not paid for nothing.
+    const ColorBlock* target = gridPanel->getBlockByGrid(x, y);
+    if (!target || target->getState() == BLOCK_STATE_DYING || target->getState() == BLOCK_STATE_DEAD ||
+        target->isDoomed())
+        return;
     playEffect("sounds/tap_block.mp3");
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
         scene->removeChildByTag(PropUsePanel::PROP_USE_PANEL_TAG, true);

@@ -165,6 +165,7 @@ private:
     void dropPiece();
     void handleRewardResult();
     void saveGameInProgress();
+    void endDeleteAnimation();
     static void playEffect(const char* name);
 
     float gridWidth = 0;

@@ -211,6 +211,48 @@ TEST_F(AimTest, TapsThatMissDoNothingAndTheAimingGoesOn) {
     EXPECT_TRUE(piece()->isEmpty());
 }
 
+// A tile already struck (its face is gone) or bombed is leaving: aiming at it again is a miss.
+TEST_F(AimTest, AStruckOrBombedTileCannotBeHitAgain) {
+    struct Case {
+        const char* name;
+        int first;
+        int x, y;
+    };
+    const Case cases[] = {{"hammered", PROP_HAMMER, 2, 0}, {"bombed", PROP_BOMB, 4, 0}};
+    bool started = false;
+    for (const Case& c : cases) {
+        if (started) TearDown();
+        started = true;
+        startAiming();
+        layer->onPropHandler(c.first);
+        tapCell(c.x, c.y);
+        const int gold = GameData::getInstance()->getGoldCount();
+        engine::testing::advance(0.1);
+        layer->onPropHandler(PROP_HAMMER);
+        ASSERT_NE(overlay(), nullptr) << c.name;
+        tapCell(c.x, c.y);
+        EXPECT_NE(overlay(), nullptr) << c.name;
+        EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold) << c.name;
+        EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(PROP_HAMMER), c.first == PROP_HAMMER ? 1 : 0) << c.name;
+    }
+}
+
+// A tap during the delete animation resumes play and another prop may be chosen at once: the end
+// of the animation leaves that prop's aiming alone.
+TEST_F(AimTest, TheEndOfTheDeleteAnimationKeepsANewAimOpen) {
+    startAiming();
+    setPiece(3, 5);
+    layer->onDelete(nullptr);
+    tapCell(0, 0);
+    ASSERT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    layer->onPropHandler(PROP_HAMMER);
+    ASSERT_NE(overlay(), nullptr);
+    engine::testing::advance(0.7);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    EXPECT_EQ(layer->getCurPropIndex(), PROP_HAMMER);
+    EXPECT_TRUE(piece()->isEmpty());
+}
+
 TEST_F(AimTest, AReleaseJustBelowTheGridCountsAsTheBottomRow) {
     startAiming();
     layer->onPropHandler(PROP_HAMMER);

@@ -227,6 +227,13 @@ TEST_F(GameScreenTest, GoingToTheBackgroundStoresAGameInPlay) {
     EXPECT_FALSE(layer->getIsPaused());
     engine::testing::enterForeground();
 
+    layer->pauseGame();  // as a first-use guide pauses it, without storing anything
+    LevelData::getInstance()->setBlocksData("");
+    engine::testing::enterBackground();
+    EXPECT_EQ(LevelData::getInstance()->getBlocksData(), board()->getBlockData());
+    engine::testing::enterForeground();
+    layer->continueGame();
+
     layer->changeGameState(GAME_STATE_REVIVED);  // the grace after a second chance is play too
     LevelData::getInstance()->setBlocksData("");
     engine::testing::enterBackground();
