@@ -43,14 +43,25 @@ void KeyValueStore::load() {
     flushed_.clear();
     // A flush cut short by a kill leaves its temp file; the store itself is whole either way.
     FileUtils::getInstance()->removeLeftoverTempFiles(path_);
-    // The store's path is a full path of its own, never looked up among the assets.
+    ValueMap stored;
+    const FileState state = readFile(stored);
+    fileUnread_ = state == FileState::Unreadable;
+    if (state == FileState::Read) {
+        values_ = std::move(stored);
+        flushed_ = values_;
+    } else if (state == FileState::Damaged) {
+        keepDamagedFileAside();
+    }
+}
+
+// The store's path is a full path of its own, never looked up among the assets.
+KeyValueStore::FileState KeyValueStore::readFile(ValueMap& out) const {
     std::FILE* f = std::fopen(path_.c_str(), "rb");
     if (!f) {
-        if (errno != ENOENT) {
-            engine::logLevel(LogLevel::Error, "settings: cannot open %s, starting empty: %s", path_.c_str(),
-                             std::strerror(errno));
-        }
-        return;  // a first start: every key takes its default
+        // A first start: every key takes its default.
+        if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
+        engine::logLevel(LogLevel::Error, "settings: cannot open %s: %s", path_.c_str(), std::strerror(errno));
+        return FileState::Unreadable;
     }
     std::string xml;
     char buf[16384];
@@ -59,16 +70,17 @@ void KeyValueStore::load() {
     bool readFailed = std::ferror(f) != 0;
     std::fclose(f);
     if (readFailed) {
-        engine::logLevel(LogLevel::Error, "settings: cannot read %s, starting empty", path_.c_str());
-        return;
+        engine::logLevel(LogLevel::Error, "settings: cannot read %s", path_.c_str());
+        return FileState::Unreadable;
     }
     Value root;
-    if (Plist::parse(xml, root) && root.isMap()) {
-        values_ = std::move(root.asValueMap());
-        flushed_ = values_;
-        return;
-    }
-    // Keep the damaged file for a look later; the next flush writes a fresh one in its place.
+    if (!Plist::parse(xml, root) || !root.isMap()) return FileState::Damaged;
+    out = std::move(root.asValueMap());
+    return FileState::Read;
+}
+
+// Keep the damaged file for a look later; the next flush writes a fresh one in its place.
+void KeyValueStore::keepDamagedFileAside() const {
     const std::string aside = path_ + ".corrupt";
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; kept as %s", path_.c_str(),
@@ -107,6 +119,17 @@ bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(
 void KeyValueStore::deleteValueForKey(const std::string& key) { values_.erase(key); }
 
 bool KeyValueStore::flush() {
+    // A file that was there but could not be read when the store opened still holds the player's
+    // values, while the game runs on defaults: it is never replaced in this run, and the next start
+    // reads it again.
+    if (fileUnread_) {
+        if (!unreadFileReported_) {
+            engine::logLevel(LogLevel::Error, "settings: %s could not be read at start; it is not replaced in this run",
+                             path_.c_str());
+            unreadFileReported_ = true;
+        }
+        return false;
+    }
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(folderOf(path_));
     if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {

@@ -25,7 +25,8 @@ public:
     void deleteValueForKey(const std::string& key);
 
     // Writes everything; answers false (with a log line) when the file could not be replaced,
-    // in which case the previous file is untouched.
+    // in which case the previous file is untouched. A file that was there but could not be read
+    // when the store opened is never replaced in this run.
     bool flush();
 
     const std::string& filePath() const { return path_; }
@@ -36,10 +37,15 @@ public:
     explicit KeyValueStore(std::string path);
 
 private:
+    enum class FileState { Missing, Unreadable, Damaged, Read };
     void load();
+    FileState readFile(ValueMap& out) const;
+    void keepDamagedFileAside() const;
     std::string path_;
     ValueMap values_;
     ValueMap flushed_;
+    bool fileUnread_ = false;  // the file was there but could not be read when the store opened
+    bool unreadFileReported_ = false;
 };
 
 }  // namespace engine

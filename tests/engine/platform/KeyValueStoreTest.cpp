@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -160,14 +163,56 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
     }
 }
 
+// Uses up this process's file descriptors while it lives, so that no file can be opened.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = std::min<rlim_t>(old_.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fds_.push_back(fd);
+    }
+    ~NoFreeDescriptors() {
+        for (int fd : fds_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &old_);
+    }
+
+private:
+    rlimit old_{};
+    std::vector<int> fds_;
+};
+
+// A file that is there but cannot be read when the store opens still holds the player's values,
+// while the game runs on defaults: nothing in this run replaces it, and the next start reads it.
+TEST_F(KeyValueStoreTest, AFileUnreadableAtOpeningIsNeverReplacedInThatRun) {
+    const std::string before = Plist::write(Value(ValueMap{{"gold", Value(123456)}, {"board", Value("3-0-0")}}));
+    writeFile(settingsPath(), before);
+    LogCapture log;
+    std::optional<KeyValueStore> store;
+    {
+        NoFreeDescriptors exhausted;
+        store.emplace(settingsPath());
+    }
+    EXPECT_EQ(store->getIntegerForKey("gold", 600), 600);
+    store->setIntegerForKey("gold", 600);
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(readFile(settingsPath()), before);
+
+    KeyValueStore nextStart(settingsPath());
+    EXPECT_EQ(nextStart.getIntegerForKey("gold", 0), 123456);
+    EXPECT_EQ(nextStart.getStringForKey("board", ""), "3-0-0");
+}
+
 TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
     KeyValueStore* store = KeyValueStore::getInstance();
     store->setIntegerForKey("gold", 1);
     ASSERT_TRUE(store->flush());
     const std::string before = readFile(settingsPath());
 
-    // A store whose file name is taken by a folder cannot replace it.
-    writeFile(dir() + "blocked/settings.plist/inside.txt", "x");
+    // A store whose folder name is taken by a file cannot write its file.
+    writeFile(dir() + "blocked", "x");
     KeyValueStore blocked(dir() + "blocked/settings.plist");
     blocked.setIntegerForKey("gold", 2);
     LogCapture log;
