@@ -8,15 +8,26 @@
 
 namespace engine {
 
+namespace {
+constexpr double kMaxSide = 8192;  // the largest offscreen picture the renderer makes
+}  // namespace
+
 RefPtr<Image> NodeCapture::capture(Node* node, float scale) {
     if (!node) return {};
     if (!RenderContext::isActive()) {
         log("NodeCapture: no GL context; nothing captured");
         return {};
     }
-    if (!(scale > 0)) scale = 1;
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
     Size s = node->getContentSize();
-    int w = static_cast<int>(std::ceil(s.width * scale)), h = static_cast<int>(std::ceil(s.height * scale));
+    const double pw = std::ceil(static_cast<double>(s.width) * scale);
+    const double ph = std::ceil(static_cast<double>(s.height) * scale);
+    // Checked before it becomes an int: a size read from a file may be anything.
+    if (!(pw >= 1 && ph >= 1 && pw <= kMaxSide && ph <= kMaxSide)) {
+        log("NodeCapture: a %g x %g picture cannot be made; nothing captured", pw, ph);
+        return {};
+    }
+    const int w = static_cast<int>(pw), h = static_cast<int>(ph);
     RefPtr<RenderTexture> rt = RenderTexture::create(w, h);
     if (!rt) return {};
     // Undo the node's own placement, so that its content rectangle fills the picture.

@@ -1,5 +1,7 @@
 #include "engine/scene/ParticleSystem.h"
 
+#include <iterator>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -76,6 +78,27 @@ float num(const ValueMap& d, const char* key, float fallback = 0) {
     return std::isfinite(f) ? f : fallback;
 }
 
+// A whole number from the file, held to [lo, hi] before it becomes an int (a float outside an
+// int's range does not convert).
+int wholeNumber(const ValueMap& d, const char* key, int fallback, int lo, int hi) {
+    const float f = num(d, key, static_cast<float>(fallback));
+    return static_cast<int>(std::clamp(f, static_cast<float>(lo), static_cast<float>(hi)));
+}
+
+bool isBlendFactor(float f) {
+    const float factors[] = {0, 1, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305, 0x0306, 0x0307, 0x0308,
+                             0x8001, 0x8002, 0x8003, 0x8004};
+    return std::find(std::begin(factors), std::end(factors), f) != std::end(factors);
+}
+
+// A GL blend factor from the file; anything else would make the draw fail, so the usual one is used.
+unsigned blendFactor(const ValueMap& d, const char* key, unsigned fallback) {
+    const float f = num(d, key, static_cast<float>(fallback));
+    if (isBlendFactor(f)) return static_cast<unsigned>(f);
+    log("ParticleSystem: %s %g is not a blend factor; %u used", key, static_cast<double>(f), fallback);
+    return fallback;
+}
+
 Color4F color(const ValueMap& d, const char* prefix, Color4F fallback) {
     std::string p = prefix;
     return {num(d, (p + "Red").c_str(), fallback.r), num(d, (p + "Green").c_str(), fallback.g),
@@ -117,7 +140,7 @@ bool ParticleSystem::initWithTotal(int count) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dir) {
-    int total = static_cast<int>(num(d, "maxParticles", 0));
+    int total = wholeNumber(d, "maxParticles", 0, 0, kMaxParticles);
     if (total <= 0) {
         log("ParticleSystem: a particle file without particles");
         return false;
@@ -126,8 +149,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     angle_ = num(d, "angle");
     angleVar_ = num(d, "angleVariance");
     duration_ = num(d, "duration", DURATION_INFINITY);
-    blend_.src = static_cast<unsigned>(num(d, "blendFuncSource", kGlOne));
-    blend_.dst = static_cast<unsigned>(num(d, "blendFuncDestination", 0x0303));
+    blend_.src = blendFactor(d, "blendFuncSource", kGlOne);
+    blend_.dst = blendFactor(d, "blendFuncDestination", 0x0303);
     startColor_ = color(d, "startColor", {1, 1, 1, 1});
     startColorVar_ = color(d, "startColorVariance", {0, 0, 0, 0});
     endColor_ = color(d, "finishColor", {1, 1, 1, 0});
@@ -142,7 +165,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     startSpinVar_ = num(d, "rotationStartVariance");
     endSpin_ = num(d, "rotationEnd");
     endSpinVar_ = num(d, "rotationEndVariance");
-    mode_ = static_cast<int>(num(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    mode_ = wholeNumber(d, "emitterType", 0, 0, 1) == 1 ? Mode::RADIUS : Mode::GRAVITY;
     gravity_ = {num(d, "gravityx"), num(d, "gravityy")};
     speed_ = num(d, "speed");
     speedVar_ = num(d, "speedVariance");
@@ -159,7 +182,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     rotatePerSecondVar_ = num(d, "rotatePerSecondVariance");
     life_ = std::max(0.0f, num(d, "particleLifespan", 1));
     lifeVar_ = num(d, "particleLifespanVariance");
-    int pt = static_cast<int>(num(d, "positionType"));
+    int pt = wholeNumber(d, "positionType", 0, 0, 2);
     positionType_ = pt == 1 ? PositionType::RELATIVE : pt == 2 ? PositionType::GROUPED : PositionType::FREE;
     emissionRate_ = num(d, "emissionRate", -1);
     if (emissionRate_ < 0) emissionRate_ = life_ > 0 ? static_cast<float>(total_) / life_ : 0;
@@ -305,13 +328,16 @@ void ParticleSystem::addParticle() {
 }
 
 void ParticleSystem::update(float dt) {
-    if (active_ && emissionRate_ > 0) {
-        float rate = 1.0f / emissionRate_;
-        if (!isFull()) emitCounter_ += dt;
-        while (!isFull() && emitCounter_ > rate) {
-            addParticle();
-            emitCounter_ -= rate;
+    if (active_) {
+        if (emissionRate_ > 0) {
+            float rate = 1.0f / emissionRate_;
+            if (!isFull()) emitCounter_ += dt;
+            while (!isFull() && emitCounter_ > rate) {
+                addParticle();
+                emitCounter_ -= rate;
+            }
         }
+        // A system that emits nothing still ends when its time is up.
         elapsed_ += dt;
         if (duration_ != DURATION_INFINITY && duration_ < elapsed_) stopSystem();
     }

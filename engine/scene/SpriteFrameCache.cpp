@@ -1,5 +1,6 @@
 #include "engine/scene/SpriteFrameCache.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -128,18 +129,28 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, Textu
         log("SpriteFrameCache: atlas '%s' has unknown format %d", key.c_str(), format);
         return false;
     }
-    std::vector<std::string>& names = files_[key];
+    std::map<std::string, const SpriteFrame*>& added = files_[key];
     for (const auto& [name, v] : framesValue.asValueMap()) {
         if (!v.isMap()) continue;
         RefPtr<SpriteFrame> frame = frameFromDict(v.asValueMap(), format, texture);
-        if (!frame || frame->getRect().size.width <= 0 || frame->getRect().size.height <= 0) {
-            log("SpriteFrameCache: frame '%s' of '%s' has no size; skipped", name.c_str(), key.c_str());
+        if (!frame || !hasUsableSize(*frame)) {
+            log("SpriteFrameCache: frame '%s' of '%s' has no usable size; skipped", name.c_str(), key.c_str());
             continue;
         }
         frames_[name] = frame;
-        names.push_back(name);
+        added[name] = frame.get();
     }
     return true;
+}
+
+// A positive, finite size no larger than a picture can be, at a finite place.
+bool SpriteFrameCache::hasUsableSize(const SpriteFrame& frame) {
+    const Rect& r = frame.getRect();
+    const Size& original = frame.getOriginalSize();
+    const auto side = [](float v) { return std::isfinite(v) && v > 0 && v <= kMaxFrameSide; };
+    return side(r.size.width) && side(r.size.height) && std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
+           std::isfinite(original.width) && std::isfinite(original.height) && original.width <= kMaxFrameSide &&
+           original.height <= kMaxFrameSide;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const { return files_.count(plist) > 0; }
@@ -147,7 +158,11 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = files_.find(plist);
     if (it == files_.end()) return;
-    for (const std::string& name : it->second) frames_.erase(name);
+    // A name a later atlas took over stays with that atlas.
+    for (const auto& [name, frame] : it->second) {
+        auto current = frames_.find(name);
+        if (current != frames_.end() && current->second.get() == frame) frames_.erase(current);
+    }
     files_.erase(it);
 }
 

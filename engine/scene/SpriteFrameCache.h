@@ -33,8 +33,11 @@ public:
     static std::vector<std::string> frameNamesInFile(const std::string& plist);
 
 private:
+    static constexpr float kMaxFrameSide = 16384;  // the largest picture the engine makes
+    static bool hasUsableSize(const SpriteFrame& frame);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::map<std::string, std::vector<std::string>> files_;   // plist -> frame names it added
+    // plist -> the frames it added, by name; another atlas may have replaced a name since.
+    std::map<std::string, std::map<std::string, const SpriteFrame*>> files_;
 };
 
 }  // namespace engine

@@ -79,6 +79,21 @@ TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAndTheSceneGoesIdle) {
     EXPECT_FALSE(FrameRenderer::isSceneAnimating());
 }
 
+// A system that emits nothing (rate 0) still ends when its duration is up, and then goes away.
+TEST_F(ParticleSystemTest, ASystemThatEmitsNothingStillEnds) {
+    ValueMap d = fixture();
+    d["emissionRate"] = 0.0;
+    d["duration"] = 0.3;
+    RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(d, "");
+    ASSERT_TRUE(p);
+    p->setAutoRemoveOnFinish(true);
+    engine::testing::currentScene()->addChild(p);
+    engine::testing::advance(0.5);
+    EXPECT_FALSE(p->isActive());
+    EXPECT_EQ(p->getParticleCount(), 0);
+    EXPECT_EQ(p->getParent(), nullptr);
+}
+
 TEST_F(ParticleSystemTest, RadiusModeKeepsParticlesOnTheirCircle) {
     ValueMap d = fixture();
     d["emitterType"] = 1;
@@ -141,8 +156,10 @@ TEST_F(ParticleSystemTest, HostileNumbersAreClampedOrDefaulted) {
         const char* key;
         Value value;
     } cases[] = {
-        {"maxParticles", 1000000000}, {"particleLifespan", -5.0}, {"emissionRate", 1e30},
-        {"duration", std::string("soon")}, {"startParticleSize", -100.0}, {"speed", std::string("nan")},
+        {"maxParticles", 1000000000}, {"maxParticles", 1e30},     {"particleLifespan", -5.0},
+        {"emissionRate", 1e30},       {"duration", std::string("soon")}, {"startParticleSize", -100.0},
+        {"speed", std::string("nan")}, {"emitterType", -1e30},   {"positionType", 1e30},
+        {"blendFuncSource", -5.0},     {"blendFuncDestination", 1e30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -151,6 +168,9 @@ TEST_F(ParticleSystemTest, HostileNumbersAreClampedOrDefaulted) {
         RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(d, "");
         ASSERT_TRUE(p);
         EXPECT_LE(p->getTotalParticles(), 100000);
+        // The fixture's blend (source alpha, one minus source alpha), or the usual factor for a bad one.
+        EXPECT_TRUE(p->getBlendFunc().src == 0x0302 || p->getBlendFunc().src == 1) << p->getBlendFunc().src;
+        EXPECT_EQ(p->getBlendFunc().dst, 0x0303u);
         engine::testing::currentScene()->addChild(p);
         engine::testing::advance(0.2);
         for (Vec2 at : p->getParticlePositions()) {

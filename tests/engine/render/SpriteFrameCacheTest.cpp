@@ -93,6 +93,30 @@ TEST_F(SpriteFrameCacheTest, TextureCacheLoadsOnceAndForgetsByName) {
 
 namespace {
 
+// Two atlases with a frame of the same name: the later one's frame is in use, and taking out the
+// earlier atlas leaves it.
+TEST_F(SpriteFrameCacheTest, RemovingAnAtlasLeavesANameALaterAtlasTookOver) {
+    auto atlasWith = [](const char* rect) {
+        ValueMap frame;
+        frame["textureRect"] = rect;
+        ValueMap frames;
+        frames["btn.png"] = frame;
+        ValueMap meta;
+        meta["format"] = 3;
+        ValueMap atlas;
+        atlas["frames"] = frames;
+        atlas["metadata"] = meta;
+        return atlas;
+    };
+    ASSERT_TRUE(cache()->addSpriteFramesWithDictionary(atlasWith("{{0,0},{16,16}}"), nullptr, "a.plist"));
+    ASSERT_TRUE(cache()->addSpriteFramesWithDictionary(atlasWith("{{0,0},{32,32}}"), nullptr, "b.plist"));
+    cache()->removeSpriteFramesFromFile("a.plist");
+    ASSERT_NE(cache()->getSpriteFrameByName("btn.png"), nullptr);
+    EXPECT_EQ(cache()->getSpriteFrameByName("btn.png")->getRect().size, Size(32, 32));
+    cache()->removeSpriteFramesFromFile("b.plist");
+    EXPECT_EQ(cache()->getSpriteFrameByName("btn.png"), nullptr);
+}
+
 // Hostile files: numbers where text belongs, text where numbers belong, sizes out of range.
 class HostileInputTest : public SpriteFrameCacheTest {};
 
@@ -100,10 +124,14 @@ TEST_F(HostileInputTest, BrokenAtlasEntriesAreSkippedNotFatal) {
     std::vector<std::string> lines;
     LogSink old = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
     ValueMap frames;
-    ValueMap good, noSize, junk, notADict;
+    ValueMap good, noSize, junk, notADict, endless, huge;
     good["textureRect"] = "{{0,0},{16,16}}";
     good["spriteSize"] = "{16,16}";
     noSize["textureRect"] = "{{0,0},{0,0}}";
+    endless["textureRect"] = "{{0,0},{1e39,8}}";  // reads as infinity
+    huge["textureRect"] = "{{0,0},{100000,8}}";
+    frames["endless.png"] = endless;
+    frames["huge.png"] = huge;
     junk["textureRect"] = "{{a,b},{";
     junk["spriteSourceSize"] = 12;
     frames["good.png"] = good;
@@ -119,6 +147,8 @@ TEST_F(HostileInputTest, BrokenAtlasEntriesAreSkippedNotFatal) {
     EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("good.png"), nullptr);
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("nosize.png"), nullptr);
     EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("junk.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("endless.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("huge.png"), nullptr);
     meta["format"] = 99;
     atlas["metadata"] = meta;
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(atlas, nullptr, "hostile2"));
