@@ -31,7 +31,9 @@ void tryAtlas(const engine::ValueMap& dict, engine::Texture2D* texture) {
         for (const std::string& name : engine::SpriteFrameCache::frameNamesInFile("fuzz.plist")) {
             engine::SpriteFrame* frame = cache->getSpriteFrameByName(name);
             if (!frame) continue;
-            check(frame->getRect().size.width > 0 && frame->getRect().size.height > 0, "frame without size");
+            const engine::Size& size = frame->getRect().size;
+            check(size.width > 0 && size.height > 0 && size.width <= 16384 && size.height <= 16384,
+                  "frame without a sane size");
         }
     }
     cache->removeSpriteFramesFromFile("fuzz.plist");
