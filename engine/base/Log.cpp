@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 LogSink g_sink;
+bool g_echo = true;
 
 void emit(LogLevel level, const char* format, va_list args) {
     va_list copy;
@@ -19,7 +20,7 @@ void emit(LogLevel level, const char* format, va_list args) {
     std::vsnprintf(buf.data(), buf.size(), format, args);
     std::string line(buf.data(), static_cast<size_t>(n));
     static const char* names[] = {"debug", "info", "warning", "error"};
-    std::fprintf(stderr, "[vantor %s] %s\n", names[static_cast<int>(level)], line.c_str());
+    if (g_echo) std::fprintf(stderr, "[vantor %s] %s\n", names[static_cast<int>(level)], line.c_str());
     if (g_sink) g_sink(level, line);
 }
 }  // namespace
@@ -37,6 +38,8 @@ void logLevel(LogLevel level, const char* format, ...) {
     emit(level, format, args);
     va_end(args);
 }
+
+void setLogEcho(bool on) { g_echo = on; }
 
 LogSink setLogSink(LogSink sink) {
     LogSink old = std::move(g_sink);

@@ -14,4 +14,8 @@ void logLevel(LogLevel level, const char* format, ...) __attribute__((format(pri
 using LogSink = std::function<void(LogLevel, const std::string&)>;
 LogSink setLogSink(LogSink sink);
 
+// Whether lines go to standard error (on by default); a fuzzer turns it off for its millions of
+// malformed inputs.
+void setLogEcho(bool on);
+
 }  // namespace engine

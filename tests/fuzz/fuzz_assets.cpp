@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "tests/fuzz/QuietLog.h"
 
 namespace {
 
@@ -50,11 +51,7 @@ void tryParticles(const engine::ValueMap& dict) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    silenceEngineLog();
     static engine::RefPtr<engine::Texture2D> texture =
         engine::Texture2D::createWithImage(engine::Image::create(256, 256).get());
     engine::Value root;

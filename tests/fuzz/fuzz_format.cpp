@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/KtFormatter.h"
+#include "tests/fuzz/QuietLog.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ std::vector<KtFormatter::Arg> readArgs(const uint8_t* p, size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    silenceEngineLog();
     if (size == 0) return 0;
     size_t bufferSize = bufferSizeFor(data[0]);
     const uint8_t* rest = data + 1;

@@ -17,6 +17,7 @@
 
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plist.h"
+#include "tests/fuzz/QuietLog.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void fuzzStoreLoader(const std::string& xml) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    silenceEngineLog();
     const std::string xml(reinterpret_cast<const char*>(data), size);
     fuzzParser(xml);
     fuzzStoreLoader(xml);

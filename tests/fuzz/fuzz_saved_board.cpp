@@ -16,6 +16,7 @@
 #include "board/GridPanel.h"
 #include "engine/base/Log.h"
 #include "engine/testing/Headless.h"
+#include "tests/fuzz/QuietLog.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ void check(bool ok, const char* what) {
 GridPanel* board() {
     static GridPanel* panel = [] {
         engine::testing::start();
-        // The reader's notes on malformed texts would drown the fuzzer's own output.
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
+        silenceEngineLog();
         engine::RefPtr<GridPanel> made = GridPanel::create(100.0f, kColumns, kRows);
         check(made != nullptr, "no board");
         made->retain();  // kept for the whole run
