@@ -5,36 +5,54 @@
 namespace engine {
 
 namespace {
-double g_frameTime = 0;
+
+// A sum of many small steps (frames of 1/30 s, which no double holds exactly) kept with its
+// rounding error, so that a day of frames adds up to a day and not to a day less 82 ms.
+struct SteadySum {
+    double total = 0;
+    double carry = 0;
+    void add(double step) {
+        const double y = step - carry;
+        const double t = total + y;
+        carry = (t - total) - y;
+        total = t;
+    }
+};
+
+SteadySum g_frameTime;
 bool g_virtualWall = false;
-double g_wallTime = 0;
+double g_wallBase = 0;     // the time set last
+SteadySum g_wallElapsed;   // stepped since then
+
 }  // namespace
 
-double Clock::frameTime() { return g_frameTime; }
+double Clock::frameTime() { return g_frameTime.total; }
 
 double Clock::wallTime() {
-    if (g_virtualWall) return g_wallTime;
+    if (g_virtualWall) return g_wallBase + g_wallElapsed.total;
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
 void Clock::setWallTime(double s) {
     g_virtualWall = true;
-    g_wallTime = s;
+    g_wallBase = s;
+    g_wallElapsed = {};
 }
 
 void Clock::useSystemWallTime() { g_virtualWall = false; }
 bool Clock::isWallTimeVirtual() { return g_virtualWall; }
 
 void Clock::advance(double seconds) {
-    g_frameTime += seconds;
-    if (g_virtualWall) g_wallTime += seconds;
+    g_frameTime.add(seconds);
+    if (g_virtualWall) g_wallElapsed.add(seconds);
 }
 
 void Clock::reset() {
-    g_frameTime = 0;
+    g_frameTime = {};
     g_virtualWall = false;
-    g_wallTime = 0;
+    g_wallBase = 0;
+    g_wallElapsed = {};
 }
 
 double Clock::monotonicSeconds() {

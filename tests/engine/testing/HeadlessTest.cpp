@@ -68,6 +68,20 @@ TEST(Headless, WallClockMovesWithAdvance) {
     ht::stop();
 }
 
+// A day of frames is a day on a wall clock near today's date: a test that waits from midnight to
+// midnight reaches the next day.
+TEST(Headless, ADayOfFramesIsADayOnTheWallClock) {
+    ht::start();
+    const double midnight = 1700006400.0;
+    ht::setWallClock(midnight);
+    ht::advance(86400.0);
+    EXPECT_DOUBLE_EQ(Clock::wallTime(), midnight + 86400.0);
+    EXPECT_NEAR(Clock::frameTime(), 86400.0, 1e-6);
+    ht::advance(2.5);
+    EXPECT_DOUBLE_EQ(Clock::wallTime(), midnight + 86402.5);
+    ht::stop();
+}
+
 TEST(Headless, TestsDoNotSeeEachOthersStoreUnlessTheyShareADataDir) {
     ht::start();
     KeyValueStore::getInstance()->setIntegerForKey("k", 7);
