@@ -10,6 +10,7 @@
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/base/Singletons.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -43,6 +44,9 @@ void HeadlessBackend::shutDown() {
 HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels) {
     Clock::reset();
     Clock::setWallTime(c.wallClock);
+    // The C library's random numbers start where a fresh process starts them (or at the fixed
+    // seed of the run), so a run does not depend on the runs before it in the same process.
+    seedRandom(1);
     Director::destroyInstance();
     Director* d = Director::getInstance();
     d->setFrameSize(c.screenPixels);
@@ -75,6 +79,7 @@ HeadlessBackend::~HeadlessBackend() {
     FileUtils::destroyInstance();
     Device::setLanguageCode("");
     Clock::reset();
+    clearRandomSeedOverride();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);

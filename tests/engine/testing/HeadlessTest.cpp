@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
 #include "engine/events/EventDispatcher.h"
@@ -66,6 +69,18 @@ TEST(Headless, WallClockMovesWithAdvance) {
     ht::setWallClock(86400.0 * 3);
     EXPECT_DOUBLE_EQ(Clock::wallTime(), 86400.0 * 3);
     ht::stop();
+}
+
+// Random numbers start afresh with every start, and a fixed seed does not outlive its run.
+TEST(Headless, EveryStartBeginsTheSameRandomNumbers) {
+    std::vector<int> first, second;
+    for (std::vector<int>* draws : {&first, &second}) {
+        ht::start();
+        for (int i = 0; i < 5; ++i) draws->push_back(std::rand());
+        setRandomSeedOverride(99);
+        ht::stop();
+    }
+    EXPECT_EQ(first, second);
 }
 
 // A day of frames is a day on a wall clock near today's date: a test that waits from midnight to
