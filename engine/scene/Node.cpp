@@ -70,13 +70,17 @@ void Node::addChild(Node* child, int z, const std::string& name) {
     addChild(child, z);
 }
 
+// Children are kept in drawing order (z, then arrival) at all times, so that the list a test or a
+// dump walks is the same whether frames are drawn or not.
 void Node::insertChild(Node* child, int z) {
     RefPtr<Node> keep(child);
-    children_.pushBack(child);
+    sortAllChildren();
+    size_t at = children_.size();
+    while (at > 0 && children_.at(at - 1)->localZOrder_ > z) --at;
+    children_.insert(at, child);
     child->localZOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
     child->parent_ = this;
-    reorderDirty_ = true;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
     if (running_) {
@@ -151,6 +155,7 @@ void Node::reorderChild(Node* child, int z) {
     child->localZOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
     reorderDirty_ = true;
+    sortAllChildren();
 }
 
 void Node::setLocalZOrder(int z) {

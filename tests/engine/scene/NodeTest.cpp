@@ -37,6 +37,7 @@ public:
     std::vector<std::string>* log = nullptr;
 };
 
+// The children are in drawing order at once, drawn or not, so every walk of them agrees.
 TEST_F(NodeTest, ChildrenSortByZThenArrival) {
     auto parent = Node::create();
     std::vector<RefPtr<Node>> kids;
@@ -46,12 +47,10 @@ TEST_F(NodeTest, ChildrenSortByZThenArrival) {
         kids.back()->setTag(i);
         parent->addChild(kids.back(), zs[i]);
     }
-    parent->sortAllChildren();
     std::vector<int> tags;
     for (Node* c : parent->getChildren()) tags.push_back(c->getTag());
     EXPECT_EQ(tags, (std::vector<int>{2, 1, 3, 0, 4}));
     parent->reorderChild(kids[1], 2);  // re-arrives after the others of z 2
-    parent->sortAllChildren();
     tags.clear();
     for (Node* c : parent->getChildren()) tags.push_back(c->getTag());
     EXPECT_EQ(tags, (std::vector<int>{2, 3, 0, 4, 1}));
