@@ -267,12 +267,15 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     if (onEnterCallback_) onEnterCallback_();
+    // Running from here on: a child added while the children enter (by a child's own entry or what
+    // it sets off, such as a panel or a toast) enters as it is added, as on any running node.
+    running_ = true;
     RefVector<Node> kids = children_;
     for (Node* child : kids) {
-        if (child->parent_ == this) child->onEnter();
+        if (child->parent_ == this && !child->running_) child->onEnter();
     }
+    if (!running_) return;  // left again while its children entered
     resume();
-    running_ = true;
 }
 
 void Node::onEnterTransitionDidFinish() {

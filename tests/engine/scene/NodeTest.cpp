@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Actions.h"
 #include "engine/scene/Node.h"
 #include "tests/engine/EngineFixture.h"
 
@@ -69,6 +70,24 @@ TEST_F(NodeTest, EnterAndExitOrder) {
     a->removeFromParent();
     EXPECT_EQ(log, (std::vector<std::string>{"a.exit", "b.exit", "a.cleanup", "b.cleanup"}));
     EXPECT_FALSE(b->isRunning());
+}
+
+// A child's entry may add a node to the parent that is still entering (a toast on a new screen):
+// that node enters once and its actions run.
+TEST_F(NodeTest, ANodeAddedWhileItsParentEntersEntersAndRuns) {
+    std::vector<std::string> log;
+    auto screen = Node::create();
+    auto child = LoggingNode::create("child", &log);
+    auto toast = LoggingNode::create("toast", &log);
+    child->setOnEnterCallback([&] { screen->addChild(toast); });
+    screen->addChild(child);
+    scene->addChild(screen);
+    EXPECT_EQ(log, (std::vector<std::string>{"toast.enter", "child.enter"}));
+    EXPECT_TRUE(toast->isRunning());
+    toast->runAction(MoveBy::create(0.1f, {10, 0}));
+    frames(6);
+    EXPECT_FLOAT_EQ(toast->getPosition().x, 10);
+    screen->removeFromParent();  // while the log still exists
 }
 
 TEST_F(NodeTest, AChildWithAParentIsNotAddedTwice) {
