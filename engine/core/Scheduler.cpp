@@ -116,7 +116,10 @@ size_t Scheduler::timerCount() const {
     return n;
 }
 
-void Scheduler::runTimer(Timer& t, double dt) {
+// `t` is a copy of the entry at `index`: a call-back may unschedule or pause the entry itself (or
+// remove its target), and then no further firing of this frame may follow.
+void Scheduler::runTimer(Timer& t, double dt, size_t index) {
+    auto stillWanted = [this, index] { return !timers_[index].dead && !timers_[index].paused; };
     auto fire = [&t](double delta) {
         Callback cb = t.callback;
         if (t.timesLeft != REPEAT_FOREVER && --t.timesLeft == 0) t.dead = true;
@@ -135,7 +138,7 @@ void Scheduler::runTimer(Timer& t, double dt) {
         fire(dt);
         return;
     }
-    while (!t.dead && t.elapsed + kTimeEpsilon >= t.interval) {
+    while (!t.dead && stillWanted() && t.elapsed + kTimeEpsilon >= t.interval) {
         t.elapsed -= t.interval;
         fire(t.interval);
     }
@@ -151,7 +154,7 @@ void Scheduler::update(float dtf) {
         if (timers_[i].firstFrame > frame_) continue;
         Timer& t = timers_[i];
         Timer copy = t;  // the vector may grow inside the callback
-        runTimer(copy, dt);
+        runTimer(copy, dt, i);
         Timer& now = timers_[i];
         if (!now.dead) {
             now.elapsed = copy.elapsed;

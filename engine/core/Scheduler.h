@@ -65,7 +65,7 @@ private:
         bool dead = false;
         uint64_t firstFrame = 0;
     };
-    void runTimer(Timer& t, double dt);
+    void runTimer(Timer& t, double dt, size_t index);
     void sweep();
 
     std::vector<Timer> timers_;

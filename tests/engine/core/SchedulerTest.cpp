@@ -93,6 +93,29 @@ TEST_F(SchedulerTest, PauseAndUnscheduleFromInsideACallback) {
     EXPECT_EQ(ticks, 3);
 }
 
+// A frame longer than several intervals fires a timer several times, but not after its call-back
+// unscheduled it or took its node away (the node may be gone by then).
+TEST_F(SchedulerTest, ALongFrameStopsFiringOnceTheTimerIsUnscheduled) {
+    RefPtr<Node> node = Node::create();
+    scene->addChild(node);
+    int calls = 0;
+    node->schedule([&](float) {
+        if (++calls == 2) node->unschedule("fast");
+    }, 0.02f, "fast");
+    director()->mainLoop(0.1);
+    EXPECT_EQ(calls, 2);
+
+    int removedAt = 0;
+    Node* raw = node.get();
+    raw->schedule([&, raw](float) {
+        ++removedAt;
+        raw->removeFromParent();
+    }, 0.02f, "gone");
+    node.reset();  // the scene holds the last reference
+    director()->mainLoop(0.1);
+    EXPECT_EQ(removedAt, 1);
+}
+
 TEST_F(SchedulerTest, NodeOutsideTheSceneIsPausedUntilItEnters) {
     auto node = Node::create();
     int ticks = 0;
