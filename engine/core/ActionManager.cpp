@@ -151,14 +151,19 @@ void ActionManager::update(float dtf) {
 void ActionManager::sweep() {
     if (walking_) return;
     std::vector<Node*> released;
+    std::vector<RefPtr<Action>> dropped;
     for (auto& e : targets_) {
+        for (Running& r : e.actions)
+            if (r.removed) dropped.push_back(std::move(r.action));
         e.actions.erase(std::remove_if(e.actions.begin(), e.actions.end(), [](const Running& r) { return r.removed; }),
                         e.actions.end());
         if (e.actions.empty()) released.push_back(e.target);
     }
     targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [](const TargetEntry& e) { return e.actions.empty(); }),
                    targets_.end());
-    // Released last: a target's destructor may itself remove actions.
+    // Released last, once the lists are whole: a finished action or a target may hold the last
+    // reference to a node whose end removes actions (and sweeps) in turn.
+    dropped.clear();
     for (Node* n : released) n->release();
 }
 

@@ -176,6 +176,13 @@ void Scheduler::update(float dtf) {
 }
 
 void Scheduler::sweep() {
+    // The call-backs of dead entries go last, once the lists are whole again: one may hold the last
+    // reference to a node, whose end unschedules (and sweeps) in turn.
+    std::vector<Callback> dropped;
+    for (Timer& t : timers_)
+        if (t.dead && t.callback) dropped.push_back(std::move(t.callback));
+    for (Update& u : updates_)
+        if (u.dead && u.callback) dropped.push_back(std::move(u.callback));
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.dead; }),
                    updates_.end());

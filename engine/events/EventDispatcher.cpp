@@ -81,6 +81,11 @@ size_t EventDispatcher::listenerCountForTarget(const Node* node) const {
 
 void EventDispatcher::sweep() {
     if (dispatching_) return;
+    // Let go last, once the lists are whole: a listener's call-back may hold the last reference to
+    // a node whose end removes listeners (and sweeps) in turn.
+    std::vector<RefPtr<EventListener>> dropped;
+    for (const RefPtr<EventListener>& l : listeners_)
+        if (!l->isRegistered()) dropped.push_back(l);
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                     [](const RefPtr<EventListener>& l) { return !l->isRegistered(); }),
                      listeners_.end());

@@ -173,6 +173,42 @@ TEST_F(ActionTiming, RemovalFromInsideACallbackIsSafe) {
     EXPECT_EQ(self->getNumberOfRunningActions(), 0u);
 }
 
+// A node whose end stops another node's actions.
+class StopsOnDestroy : public Node {
+public:
+    ~StopsOnDestroy() override {
+        if (other) other->stopAllActions();
+    }
+    Node* other = nullptr;
+};
+
+// A finished action may hold the last reference to a node whose end removes actions in turn, while
+// another finished action waits to be let go in the same frame: each is let go once, safely.
+TEST_F(ActionTiming, AFinishedActionLettingGoOfTheLastReferenceIsSafe) {
+    auto first = addNode();
+    auto second = addNode();
+    RefPtr<StopsOnDestroy> holder = makeRef<StopsOnDestroy>();
+    holder->other = first.get();
+    first->runAction(DelayTime::create(kFrame));
+    second->runAction(CallFunc::create([holder] {}));
+    holder.reset();
+    frames(2);
+    EXPECT_EQ(first->getReferenceCount(), 2u);  // this test's and the scene's: the manager let go once
+    EXPECT_EQ(first->getNumberOfRunningActions(), 0u);
+}
+
+// The same for a timer's call-back that holds the last reference to a node.
+TEST_F(ActionTiming, ATimerLettingGoOfTheLastReferenceIsSafe) {
+    auto owner = addNode();
+    RefPtr<StopsOnDestroy> kept = makeRef<StopsOnDestroy>();
+    kept->other = owner.get();
+    int fired = 0;
+    owner->scheduleOnce([kept, &fired](float) { ++fired; }, 0.05f, "keep-alive");
+    kept.reset();
+    frames(3);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(ActionTiming, StopByTagAndPause) {
     auto node = addNode();
     auto a = MoveTo::create(1.0, {100, 0});
