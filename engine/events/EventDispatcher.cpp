@@ -19,14 +19,22 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* l, N
     if (!l || !node || l->isRegistered()) return;
     l->setRegistration(node, 0);
     l->setPaused(!node->isRunning());
-    listeners_.emplace_back(l);
+    keep(l);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* l, int priority) {
     if (!l || l->isRegistered() || priority == 0) return;
     l->setRegistration(nullptr, priority);
     l->setPaused(false);
-    listeners_.emplace_back(l);
+    keep(l);
+}
+
+// A listener removed and added again while an event is delivered still has its entry (the sweep
+// waits for the end of the delivery): it keeps that one entry, or it would hear every event twice.
+void EventDispatcher::keep(EventListener* l) {
+    const bool listed = std::any_of(listeners_.begin(), listeners_.end(),
+                                    [l](const RefPtr<EventListener>& entry) { return entry.get() == l; });
+    if (!listed) listeners_.emplace_back(l);
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -143,7 +151,8 @@ void EventDispatcher::dispatchTouch(Event::Kind kind, Touch* touch) {
             if (!l->isRegistered() || !l->onTouchBegan) continue;
             RefPtr<Node> keepNode(l->getAssociatedNode());
             event.setCurrentTarget(l->getAssociatedNode());
-            if (l->onTouchBegan(touch, &event)) {
+            auto began = l->onTouchBegan;  // the handler may replace itself
+            if (began(touch, &event)) {
                 claimed_.push_back(ref);
                 if (l->isSwallowTouches() || event.isStopped()) break;
             }

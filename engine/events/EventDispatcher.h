@@ -40,6 +40,7 @@ private:
     std::vector<RefPtr<EventListener>> ordered(int type);
     void assignPriorities(Node* root);
     void sweep();
+    void keep(EventListener* l);
 
     std::vector<RefPtr<EventListener>> listeners_;   // in order of adding
     std::vector<RefPtr<EventListener>> claimed_;     // touch listeners that claimed the touch in progress

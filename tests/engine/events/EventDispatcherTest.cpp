@@ -129,6 +129,37 @@ TEST_F(EventTest, RemovingTheNodeDuringItsOwnHandlerIsSafe) {
     EXPECT_EQ(log.front(), "below.began");
 }
 
+// Handlers may take their listener off and put it back, or replace themselves, while the touch is
+// delivered: the listener then hears each later touch once, and nothing runs on a freed handler.
+TEST_F(EventTest, AListenerRemovedAndAddedBackInItsHandlerHearsOnce) {
+    auto node = Node::create();
+    scene->addChild(node);
+    RefPtr<EventListenerTouchOneByOne> l = listen(node, "n", true, false);
+    EventListenerTouchOneByOne* raw = l.get();
+    bool again = true;
+    l->onTouchEnded = [this, raw, &again, node](Touch*, Event*) {
+        log.push_back("n.ended");
+        if (!again) return;
+        again = false;
+        dispatcher()->removeEventListener(raw);
+        dispatcher()->addEventListenerWithSceneGraphPriority(raw, node);
+    };
+    tap();
+    log.clear();
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"n.began", "n.moved", "n.ended"}));
+
+    int began = 0;
+    l->onTouchBegan = [&, raw](Touch*, Event*) {
+        raw->onTouchBegan = [&](Touch*, Event*) { return ++began > 0; };
+        std::string longEnough(64, 'x');  // the old handler's captures are gone from here on
+        return !longEnough.empty() && ++began > 0;
+    };
+    tap();
+    tap();
+    EXPECT_EQ(began, 2);
+}
+
 TEST_F(EventTest, ANodeRemovedMidTouchGetsNoMoreOfIt) {
     auto n = Node::create();
     scene->addChild(n);
