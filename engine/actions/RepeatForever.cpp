@@ -25,8 +25,10 @@ void RepeatForever::step(double dt) {
     while (target_ && inner_->isDone() && inner_->getDuration() > 0) {
         double overshoot = inner_->getElapsed() - inner_->getDuration();
         inner_->startWithTarget(target_);
+        // The next round starts in this frame: what it does at its time 0 happens now, even when the
+        // round ended exactly on the frame.
+        inner_->step(overshoot > 0 ? overshoot : 0);
         if (overshoot <= kActionTimeEpsilon) break;
-        inner_->step(overshoot);
     }
     if (target_ && inner_->getDuration() <= 0) inner_->startWithTarget(target_);
 }

@@ -122,6 +122,21 @@ TEST_F(ActionTiming, RepeatForeverKeepsItsPeriod) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 }
 
+// A round that ends exactly on a frame starts the next one in that frame: its first call-back
+// comes a whole period after the last, not a frame later.
+TEST_F(ActionTiming, RepeatForeverStartsEachRoundOnTheFrameTheLastEnded) {
+    auto node = addNode();
+    auto other = addNode();
+    std::vector<uint64_t> at;
+    RefPtr<Action> forever = RepeatForever::create(Sequence::create(
+        {CallFunc::create([&] { at.push_back(director()->getTotalFrames()); }), DelayTime::create(1.0)}));
+    node->runAction(CallFunc::create([&] { other->runAction(forever); }));  // started inside a frame
+    frames(66);
+    ASSERT_GE(at.size(), 3u);
+    EXPECT_EQ(at[1] - at[0], 30u);
+    EXPECT_EQ(at[2] - at[1], 30u);
+}
+
 TEST_F(ActionTiming, ZeroDurationAndInstantActions) {
     auto node = addNode();
     node->runAction(Sequence::create({MoveTo::create(0, {5, 5}), Hide::create()}));
