@@ -153,7 +153,9 @@ void Renderer::drawBatch(const std::vector<const Record*>& batch) {
     if (program->getMVPLocation() >= 0 && program->glUniformLocation(program->getMVPLocation()) >= 0)
         glUniformMatrix4fv(program->glUniformLocation(program->getMVPLocation()), 1, GL_FALSE, Mat4::IDENTITY.m);
     if (program->getTextureLocation() >= 0) glUniform1i(program->glUniformLocation(program->getTextureLocation()), 0);
-    first.texture->bind(0);
+    // A picture that could not be made (a file that does not decode, one larger than the GPU
+    // takes) draws nothing, rather than the black of an incomplete texture.
+    if (!first.texture->bind(0)) return;
     setBlend(first.blend);
     ensureBuffers();
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

@@ -88,6 +88,7 @@ unsigned Texture2D::glName() {
     }
     if (name_ && !dirty_) return name_;
     if (!ensureDecoded() || width_ <= 0) return 0;
+    if (!fitsTheGpu()) return 0;
     if (!name_) {
         glGenTextures(1, &name_);
         generation_ = RenderContext::generation();
@@ -103,6 +104,18 @@ unsigned Texture2D::glName() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     dirty_ = false;
     return name_;
+}
+
+bool Texture2D::fitsTheGpu() const {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest <= 0 || (width_ <= largest && height_ <= largest)) return true;
+    if (!tooLargeReported_) {
+        log("Texture2D: '%s' is %d x %d, larger than the %d this GPU takes; not drawn", fileName_.c_str(), width_,
+            height_, largest);
+        tooLargeReported_ = true;
+    }
+    return false;
 }
 
 unsigned Texture2D::bind(int unit) {

@@ -36,6 +36,7 @@ public:
 
 private:
     bool ensureDecoded() const;
+    bool fitsTheGpu() const;
     void releaseGL();
 
     mutable RefPtr<Image> image_;
@@ -47,6 +48,7 @@ private:
     bool dirty_ = true;
     unsigned name_ = 0;
     uint32_t generation_ = 0;
+    mutable bool tooLargeReported_ = false;
 };
 
 }  // namespace engine

@@ -197,7 +197,9 @@ void ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir) {
     if (!name.empty()) {
         for (const std::string& candidate : {dir + name, name}) {
             if (!fu->isFileExist(candidate)) continue;
-            if (Texture2D* t = cache->addImage(candidate)) {
+            Texture2D* t = cache->addImage(candidate);
+            // A picture that does not decode leaves the embedded one or plain squares to draw.
+            if (t && t->getPixelsWide() > 0) {
                 setTexture(t);
                 return;
             }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Plist.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -132,6 +134,36 @@ TEST_F(SpriteRenderTest, HiddenSpritesAndTheirChildrenDrawNothing) {
     Shot shot = this->shot();
     EXPECT_TRUE(near(shot.at(500, 1000), Color3B::BLACK));
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 0);
+}
+
+// A picture file that is there but does not decode draws nothing (not the black of an incomplete
+// texture); a particle file naming it falls back to plain squares in its colour.
+TEST_F(SpriteRenderTest, APictureThatDoesNotDecodeDrawsNothingAndParticlesFallBack) {
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(renderFixture("broken_picture.plist")));
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("box.png");
+    ASSERT_TRUE(s);
+    s->setScale(5);
+    s->setPosition(300, 1000);
+    scene->addChild(s);
+
+    ValueMap d = Plist::readMapFromFile(renderFixture("particles.plist"));
+    d.erase("textureImageData");
+    d["textureFileName"] = std::string("broken_picture.png");
+    d["startColorRed"] = 1.0, d["startColorGreen"] = 0.0, d["startColorBlue"] = 0.0, d["startColorAlpha"] = 1.0;
+    d["finishColorRed"] = 1.0, d["finishColorGreen"] = 0.0, d["finishColorBlue"] = 0.0, d["finishColorAlpha"] = 1.0;
+    d["startParticleSize"] = 300.0, d["startParticleSizeVariance"] = 0.0, d["finishParticleSize"] = 300.0;
+    d["speed"] = 0.0, d["speedVariance"] = 0.0, d["gravityx"] = 0.0, d["gravityy"] = 0.0;
+    d["sourcePositionVariancex"] = 0.0, d["sourcePositionVariancey"] = 0.0;
+    RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(d, renderFixture(""));
+    ASSERT_TRUE(p);
+    p->setPosition(800, 1000);
+    scene->addChild(p);
+    engine::testing::advance(0.2);
+
+    Shot shot = this->shot();
+    EXPECT_TRUE(near(shot.at(300, 1000), {255, 255, 255}));
+    EXPECT_TRUE(near(shot.at(800, 1000), {255, 0, 0}));
 }
 
 // A sprite faded to nothing costs no draw call (it would split the batch around it), unless its
