@@ -41,7 +41,7 @@ std::string AudioEngine::resolve(const std::string& name) {
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     std::string path = resolve(name);
     if (path.empty()) return;
-    if (backend_->playMusic(path, loop)) played_.push_back(name);
+    if (backend_->playMusic(path, loop) && keepsPlayedLog_) played_.push_back(name);
 }
 
 void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
@@ -56,7 +56,7 @@ unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch
     std::string path = resolve(name);
     if (path.empty()) return 0;
     unsigned id = backend_->playEffect(path, loop, pitch, pan, gain);
-    if (id != 0) played_.push_back(name);
+    if (id != 0 && keepsPlayedLog_) played_.push_back(name);
     return id;
 }
 

@@ -32,8 +32,11 @@ public:
     void stopEffect(unsigned id);
     void stopAllEffects();
 
-    // Names started so far, in order; a consumer keeps its own position in this list.
+    // Names started so far, in order; a consumer keeps its own position in this list. Kept for
+    // the headless runs and tests that read it; a window run turns it off, or it would grow with
+    // every sound for as long as the game is played.
     const std::vector<std::string>& playedLog() const { return played_; }
+    void setKeepsPlayedLog(bool on) { keepsPlayedLog_ = on; }
     std::vector<std::string> takePlayedSince(size_t& cursor) const;
 
 private:
@@ -44,6 +47,7 @@ private:
     std::vector<std::string> played_;
     std::set<std::string> reportedMissing_;
     float musicVolume_ = 1;
+    bool keepsPlayedLog_ = true;
 };
 
 }  // namespace engine
