@@ -34,7 +34,8 @@ std::string codeFromLocale(const char* value) {
 
 std::string Device::getLanguageCode() {
     if (!g_explicitCode.empty()) return g_explicitCode;
-    for (const char* var : {"LANGUAGE", "LANG"}) {
+    // In the order the C library weighs them for messages.
+    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         std::string code = codeFromLocale(std::getenv(var));
         if (!code.empty()) return code;
     }

@@ -9,7 +9,9 @@ using engine::Device;
 using platformtest::EnvGuard;
 
 TEST(Device, LanguageFromTheEnvironment) {
-    EnvGuard env({"LANG", "LANGUAGE"});
+    EnvGuard env({"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
+    EnvGuard::set("LC_ALL", nullptr);
+    EnvGuard::set("LC_MESSAGES", nullptr);
     Device::setLanguageCode("");
     struct Case {
         const char* language;  // nullptr = unset
@@ -41,9 +43,37 @@ TEST(Device, LanguageFromTheEnvironment) {
     }
 }
 
-TEST(Device, ExplicitLanguageWins) {
-    EnvGuard env({"LANG", "LANGUAGE"});
+// The locale variables the C library reads for messages, in its order: LC_ALL, then LC_MESSAGES,
+// then LANG (LANGUAGE leads them all, as above).
+TEST(Device, LocaleVariablesInTheirOrder) {
+    EnvGuard env({"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
     EnvGuard::set("LANGUAGE", nullptr);
+    Device::setLanguageCode("");
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", "fr_FR", "en_US", "zh"},
+        {nullptr, "fr_FR", "en_US", "fr"},
+        {"C.UTF-8", "ar_EG", "en_US", "ar"},  // a "C" locale says nothing of the language
+        {nullptr, nullptr, "es_ES", "sp"},
+    };
+    for (const auto& c : cases) {
+        EnvGuard::set("LC_ALL", c.all);
+        EnvGuard::set("LC_MESSAGES", c.messages);
+        EnvGuard::set("LANG", c.lang);
+        EXPECT_EQ(Device::getLanguageCode(), c.expected) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-");
+    }
+}
+
+TEST(Device, ExplicitLanguageWins) {
+    EnvGuard env({"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"});
+    EnvGuard::set("LANGUAGE", nullptr);
+    EnvGuard::set("LC_ALL", nullptr);
+    EnvGuard::set("LC_MESSAGES", nullptr);
     EnvGuard::set("LANG", "ar_EG.UTF-8");
     Device::setLanguageCode("zh");
     EXPECT_EQ(Device::getLanguageCode(), "zh");
