@@ -102,17 +102,15 @@ bool DesktopHost::configureFromFile(const std::string& path) {
 void DesktopHost::reset() {
     DesktopHost* host = getInstance();
     if (!host) return;
-    bool wasInterstitialReady = host->answers_.interstitialReady;
-    bool wasRewardReady = host->answers_.rewardReady;
     host->answers_ = Answers();
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
-    // The game was told the ads were ready; it must now hear that they are not.
-    if (wasInterstitialReady || wasRewardReady) {
-        if (KtAdManager* ads = KtAdManager::getInstance()) {
-            ads->setInterstitialAdReady(false);
-            ads->setRewardAdReady(false);
-        }
+    // As with no host at all, no ad is ready, however the game heard that one was (from this
+    // host or through the native callbacks); each change is told to the game.
+    if (KtAdManager::hasInstance()) {
+        KtAdManager* ads = KtAdManager::getInstance();
+        ads->setInterstitialAdReady(false);
+        ads->setRewardAdReady(false);
     }
 }
 

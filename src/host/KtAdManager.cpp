@@ -16,6 +16,8 @@ KtAdManager* KtAdManager::getInstance() {
     return g_adManager;
 }
 
+bool KtAdManager::hasInstance() { return g_adManager != nullptr; }
+
 void KtAdManager::releaseInstance() {
     KtAdManager* old = g_adManager;
     g_adManager = nullptr;

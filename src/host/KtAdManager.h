@@ -23,6 +23,7 @@ class KtAdManager : public engine::Ref {
 public:
     static KtAdManager* getInstance();
     static void releaseInstance();
+    static bool hasInstance();  // without making one
 
     ~KtAdManager() override;
     virtual void dataChanged();

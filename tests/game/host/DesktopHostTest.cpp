@@ -104,6 +104,14 @@ TEST_F(DesktopHostTest, ReadinessIsAnnouncedLikeTheHostCallbacks) {
     DesktopHost::reset();
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     EXPECT_FALSE(ads()->getIsInterstitialAdReady());
+
+    // Readiness that came through the native callbacks goes with a reset too.
+    Java_com_qbrt_hostbridge_PlatformHandler_rewardAdReady(nullptr, nullptr, 1);
+    Java_com_qbrt_hostbridge_PlatformHandler_interstitialAdReady(nullptr, nullptr, 1);
+    ASSERT_TRUE(ads()->getIsRewardAdReady());
+    DesktopHost::reset();
+    EXPECT_FALSE(ads()->getIsRewardAdReady());
+    EXPECT_FALSE(ads()->getIsInterstitialAdReady());
     ads()->removeAListener(l);
 }
 
