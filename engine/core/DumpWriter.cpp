@@ -2,15 +2,21 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Utf8.h"
 
 namespace engine {
 
 void DumpWriter::field(const std::string& key, const std::string& text) { fields_.emplace_back(key, quote(text)); }
 void DumpWriter::field(const std::string& key, int value) { fields_.emplace_back(key, std::to_string(value)); }
 void DumpWriter::field(const std::string& key, double value) { fields_.emplace_back(key, number(value)); }
+void DumpWriter::field(const std::string& key, float value) { fields_.emplace_back(key, number(value)); }
 void DumpWriter::field(const std::string& key, bool value) { fields_.emplace_back(key, value ? "true" : "false"); }
 
-std::string DumpWriter::quote(const std::string& text) {
+std::string DumpWriter::quote(const std::string& raw) {
+    // JSON is UTF-8: a malformed byte (a stored text edited by hand) becomes U+FFFD.
+    const std::string text = Utf8::isValid(raw) ? raw : validUtf8(raw);
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
@@ -39,9 +45,34 @@ std::string DumpWriter::number(double v) {
         std::snprintf(buf, sizeof buf, "%.0f", v);
         return buf;
     }
+    // The shortest form that reads back as the same number.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", v);
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
     return buf;
+}
+
+std::string DumpWriter::number(float v) {
+    if (!std::isfinite(v)) return "0";
+    if (v == std::floor(v) && std::fabs(v) < 1e7f) return number(static_cast<double>(v));
+    char buf[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+std::string DumpWriter::validUtf8(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const Utf8::Char c = Utf8::decodeAt(text, i);
+        Utf8::append(out, c.valid ? c.codePoint : 0xFFFD);
+        i += c.length;
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
 #include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/testing/Headless.h"
@@ -148,6 +149,23 @@ TEST(Headless, DumpListsNodesWithWorldPositions) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"store\":{}"), std::string::npos);
+    ht::stop();
+}
+
+// The dump is JSON a strict reader takes: stored texts that are not UTF-8 come out as U+FFFD, and
+// numbers read back exactly as they are held.
+TEST(Headless, DumpStaysValidJsonAndKeepsNumbersExact) {
+    ht::start();
+    KeyValueStore::getInstance()->setStringForKey("text", std::string("a\xff" "b"));
+    KeyValueStore::getInstance()->flush();
+    auto node = Node::create();
+    node->setPosition(0.1f, 1234.5625f);
+    ht::currentScene()->addChild(node);
+    const std::string json = ht::dumpJson();
+    EXPECT_NE(json.find("\"text\":\"a\xef\xbf\xbd" "b\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"x\":0.1,\"y\":1234.5625"), std::string::npos) << json;
+    EXPECT_EQ(DumpWriter::number(0.123456789), "0.123456789");
+    EXPECT_EQ(DumpWriter::number(100000.25), "100000.25");
     ht::stop();
 }
 
