@@ -42,6 +42,18 @@ bool writeFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(f);
 }
 
+// The line after its first word, without the blanks around it.
+std::string restAfterFirstWord(const std::string& line) {
+    const char* blanks = " \t\r";
+    size_t start = line.find_first_not_of(blanks);
+    if (start == std::string::npos) return "";
+    start = line.find_first_of(blanks, start);
+    if (start == std::string::npos) return "";
+    start = line.find_first_not_of(blanks, start);
+    if (start == std::string::npos) return "";
+    return line.substr(start, line.find_last_not_of(blanks) + 1 - start);
+}
+
 void swipe(HeadlessBackend* b, Vec2 from, Vec2 to, double seconds) {
     constexpr double kFrame = 1.0 / 30.0;
     long steps = std::max(1L, static_cast<long>(std::lround(seconds / kFrame)));
@@ -99,10 +111,12 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
         if (!numbers(w, 1, 1, v)) return bad("clock SECONDS_SINCE_1970");
         Clock::setWallTime(v[0]);
     } else if (cmd == "host") {
-        size_t eq = w.size() == 2 ? w[1].find('=') : std::string::npos;
-        if (eq == std::string::npos || eq == 0) return bad("host KEY=VALUE");
-        if (!host_ || !host_(w[1].substr(0, eq), w[1].substr(eq + 1))) {
-            message = "unknown host setting " + w[1];
+        // The value is the rest of the line, spaces and all (a title, for one).
+        const std::string setting = restAfterFirstWord(line);
+        size_t eq = setting.find('=');
+        if (eq == std::string::npos || eq == 0 || setting.find_first_of(" \t") < eq) return bad("host KEY=VALUE");
+        if (!host_ || !host_(setting.substr(0, eq), setting.substr(eq + 1))) {
+            message = "unknown host setting " + setting;
             return Result::Malformed;
         }
     } else if (cmd == "screenshot" || cmd == "dump") {

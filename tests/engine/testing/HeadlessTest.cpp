@@ -272,7 +272,10 @@ TEST(ScriptRunner, HostSettingsGoToTheHandler) {
     std::string msg;
     EXPECT_EQ(runner.execute("host splash=0", msg), ScriptRunner::Result::Ok);
     EXPECT_EQ(runner.execute("host nope=1", msg), ScriptRunner::Result::Malformed);
-    EXPECT_EQ(seen, "splash=0;nope=1;");
+    EXPECT_EQ(runner.execute("host  splash=My Game  ", msg), ScriptRunner::Result::Ok);  // the rest of the line
+    for (const char* bad : {"host", "host =1", "host splash", "host spl ash=1"})
+        EXPECT_EQ(runner.execute(bad, msg), ScriptRunner::Result::Malformed) << bad;
+    EXPECT_EQ(seen, "splash=0;nope=1;splash=My Game;");
     ht::stop();
 }
 
