@@ -57,6 +57,13 @@ void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool pau
     u.priority = priority;
     u.paused = paused || isTargetPaused(target);
     u.firstFrame = frame_ + 1;
+    if (walking_) {
+        // Inserting now would shift the entries being walked (one would run twice): it joins at
+        // the end and takes its place when the walk is over.
+        updates_.push_back(std::move(u));
+        updatesUnsorted_ = true;
+        return;
+    }
     // Stable insertion keeps the order of scheduling among equal priorities.
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                 [](int p, const Update& e) { return p < e.priority; });
@@ -170,6 +177,11 @@ void Scheduler::update(float dtf) {
         cb(dtf);
     }
     walking_ = false;
+    if (updatesUnsorted_) {
+        std::stable_sort(updates_.begin(), updates_.end(),
+                         [](const Update& a, const Update& b) { return a.priority < b.priority; });
+        updatesUnsorted_ = false;
+    }
     sweep();
     if (postUpdate_) postUpdate_(dtf);
     sweep();

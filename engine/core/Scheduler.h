@@ -73,7 +73,8 @@ private:
     std::vector<void*> pausedTargets_;
     std::function<void(float)> postUpdate_;
     uint64_t frame_ = 0;     // frames started so far
-    bool walking_ = false;   // inside the timer or update loop: removals wait for the sweep
+    bool walking_ = false;  // inside the timer or update loop: removals wait for the sweep
+    bool updatesUnsorted_ = false;  // an update scheduled during the walk waits at the end
 };
 
 }  // namespace engine

@@ -116,6 +116,22 @@ TEST_F(SchedulerTest, ALongFrameStopsFiringOnceTheTimerIsUnscheduled) {
     EXPECT_EQ(removedAt, 1);
 }
 
+// An update that schedules one of a lower priority while the updates run: each runs once a
+// frame, the new one from the next frame on, in priority order.
+TEST_F(SchedulerTest, AnUpdateScheduledDuringTheWalkRunsOnceFromTheNextFrame) {
+    Scheduler* s = director()->getScheduler();
+    std::vector<std::string> runs;
+    int early = 0, late = 0;
+    s->scheduleUpdate(&late, 5, [&](float) {
+        runs.push_back("late");
+        if (runs.size() == 1) s->scheduleUpdate(&early, 0, [&](float) { runs.push_back("early"); }, false);
+    }, false);
+    frames(2);
+    EXPECT_EQ(runs, (std::vector<std::string>{"late", "early", "late"}));
+    s->unscheduleUpdate(&late);
+    s->unscheduleUpdate(&early);
+}
+
 TEST_F(SchedulerTest, NodeOutsideTheSceneIsPausedUntilItEnters) {
     auto node = Node::create();
     int ticks = 0;
