@@ -25,7 +25,8 @@ void RotateTo::startWithTarget(Node* target) {
 
 void RotateTo::update(double t) {
     if (!target_) return;
-    target_->setRotation(static_cast<float>(start_ + diff_ * t));
+    // The short way round, ending on the angle asked for (350 to 10 ends at 10, not 370).
+    target_->setRotation(t >= 1 ? target_angle_ : static_cast<float>(start_ + diff_ * t));
 }
 
 }  // namespace engine

@@ -137,6 +137,17 @@ TEST_F(ActionTiming, RepeatForeverStartsEachRoundOnTheFrameTheLastEnded) {
     EXPECT_EQ(at[2] - at[1], 30u);
 }
 
+// Rotating to an angle takes the short way round and ends on the angle asked for.
+TEST_F(ActionTiming, RotateToGoesTheShortWayAndEndsOnItsAngle) {
+    auto node = addNode();
+    node->setRotation(350);
+    node->runAction(RotateTo::create(0.2, 10));
+    frames(3);
+    EXPECT_NEAR(node->getRotation(), 360, 0.5f);
+    frames(3);
+    EXPECT_FLOAT_EQ(node->getRotation(), 10);
+}
+
 TEST_F(ActionTiming, ZeroDurationAndInstantActions) {
     auto node = addNode();
     node->runAction(Sequence::create({MoveTo::create(0, {5, 5}), Hide::create()}));
