@@ -314,7 +314,8 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    actionManager_->addAction(action, this, !running_);
+    // A paused node holds the actions it is given too, until it is resumed.
+    actionManager_->addAction(action, this, !running_ || scheduler_->isTargetPaused(this));
     return action;
 }
 

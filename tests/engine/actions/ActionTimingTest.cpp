@@ -235,6 +235,18 @@ TEST_F(ActionTiming, ATimerLettingGoOfTheLastReferenceIsSafe) {
     EXPECT_EQ(fired, 1);
 }
 
+// A paused node holds an action it is given while paused, as it holds the ones it had.
+TEST_F(ActionTiming, APausedNodeHoldsActionsGivenWhilePaused) {
+    auto node = addNode();
+    node->pause();
+    node->runAction(MoveBy::create(0.1, {50, 0}));
+    frames(6);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 0);
+    node->resume();
+    frames(6);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 50);
+}
+
 TEST_F(ActionTiming, StopByTagAndPause) {
     auto node = addNode();
     auto a = MoveTo::create(1.0, {100, 0});
