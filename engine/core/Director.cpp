@@ -99,7 +99,8 @@ void Director::endScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
-    if (!scene) return;
+    // The running scene already runs: entering it again would register its listeners twice.
+    if (!scene || scene == runningScene_.get()) return;
     RefPtr<Scene> keepNew(scene);
     RefPtr<Scene> old = runningScene_;
     runningScene_ = scene;

@@ -90,6 +90,18 @@ TEST_F(NodeTest, ANodeAddedWhileItsParentEntersEntersAndRuns) {
     screen->removeFromParent();  // while the log still exists
 }
 
+// Replacing the running scene by itself changes nothing: it neither leaves nor enters again.
+TEST_F(NodeTest, ReplacingTheRunningSceneByItselfChangesNothing) {
+    std::vector<std::string> log;
+    auto child = LoggingNode::create("child", &log);
+    scene->addChild(child);
+    log.clear();
+    director()->replaceScene(scene.get());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(child->isRunning());
+    child->removeFromParent();
+}
+
 TEST_F(NodeTest, AChildWithAParentIsNotAddedTwice) {
     auto a = Node::create();
     auto b = Node::create();
