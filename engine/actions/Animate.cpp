@@ -18,8 +18,11 @@ RefPtr<Animate> Animate::create(Animation* animation) {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    sprite_ = dynamic_cast<Sprite*>(target);
-    original_ = sprite_ ? sprite_->getSpriteFrame() : nullptr;
+    Sprite* sprite = dynamic_cast<Sprite*>(target);
+    // Started again on its sprite without a stop (a repeat's next round), it keeps the picture
+    // the sprite had before the first round, which is the one to restore.
+    if (sprite != sprite_ || !original_) original_ = sprite ? sprite->getSpriteFrame() : nullptr;
+    sprite_ = sprite;
     current_ = -1;
     update(0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions/Animate.h"
+#include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/AnimationCache.h"
@@ -52,6 +53,19 @@ TEST_F(AnimationTest, RestoresTheOriginalFrameWhenAskedAndLoops) {
     engine::testing::advance(0.2);
     EXPECT_TRUE(s->isFrameDisplayed(frame("red.png")));   // second loop
     engine::testing::advance(0.3);
+    EXPECT_TRUE(s->isFrameDisplayed(frame("trim.png")));
+}
+
+// Repeated for ever and then stopped, an animation that restores brings back the picture from
+// before its first round, not its own last frame.
+TEST_F(AnimationTest, RepeatedForEverItStillRestoresTheFirstPicture) {
+    RefPtr<Animation> anim = Animation::createWithSpriteFrames({frame("red.png"), frame("green.png")}, 0.1f);
+    anim->setRestoreOriginalFrame(true);
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrame(frame("trim.png"));
+    engine::testing::currentScene()->addChild(s);
+    s->runAction(RepeatForever::create(Animate::create(anim.get())));
+    engine::testing::advance(0.65);  // into the fourth round
+    s->stopAllActions();
     EXPECT_TRUE(s->isFrameDisplayed(frame("trim.png")));
 }
 
