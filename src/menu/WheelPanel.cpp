@@ -10,6 +10,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/ui/Menu.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
@@ -170,6 +172,14 @@ void WheelPanel::onEnter() {
     profileSource->addAListener(this);
     adSource->addAListener(this);
     schedule([this](float dt) { panelLoop(dt); }, 1.0f, kPanelLoopKey);
+    // The system may end the app in the background: spins paid for are paid out before then.
+    // Coming back, the video wait is worked out again from the clock (the countdown stood still).
+    auto background = engine::EventListenerCustom::create(engine::kEventAppBackground,
+                                                         [this](engine::Event*) { payAheadOfTheBackground(); });
+    auto foreground = engine::EventListenerCustom::create(engine::kEventAppForeground,
+                                                         [this](engine::Event*) { updateAdState(); });
+    for (auto* listener : {background.get(), foreground.get()})
+        if (listener) eventDispatcher_->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 // The sources are the ones joined on entering: at a headless stop the single instances go before the
@@ -195,7 +205,18 @@ void WheelPanel::settleUnfinishedSpins() {
     if (isRotating) {
         isRotating = false;
         unschedule(kRotateKey);
+        if (!spinPaidAhead) prize += prizeOfSector(resultSector);
+        spinPaidAhead = false;
+    }
+    for (; pendingAdSpins > 0; --pendingAdSpins) prize += prizeOfSector(drawSector());
+    if (prize > 0) GameData::getInstance()->addGoldCoin(prize);
+}
+
+void WheelPanel::payAheadOfTheBackground() {
+    int prize = 0;
+    if (isRotating && !spinPaidAhead) {
         prize += prizeOfSector(resultSector);
+        spinPaidAhead = true;
     }
     for (; pendingAdSpins > 0; --pendingAdSpins) prize += prizeOfSector(drawSector());
     if (prize > 0) GameData::getInstance()->addGoldCoin(prize);
@@ -326,7 +347,8 @@ void WheelPanel::rotateEnd() {
     const int prize = prizeOfSector(resultSector);
     infoLabel->setString(KtTextManager::getInstance()->formatString("format_reward_gold", {prize},
                                                                     KtFormatter::LARGE_BUFFER));
-    GameData::getInstance()->addGoldCoin(prize);
+    if (!spinPaidAhead) GameData::getInstance()->addGoldCoin(prize);
+    spinPaidAhead = false;
     const engine::Vec2 from = infoLabel->getParent()->convertToWorldSpace(infoLabel->getPosition());
     GameLogic::showFlyCoins(1.0f, from, goldDisplayPoint());
     if (pendingAdSpins > 0) {

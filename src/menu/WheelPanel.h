@@ -70,6 +70,7 @@ private:
     void onAdReward();
     static float random01();
     void settleUnfinishedSpins();
+    void payAheadOfTheBackground();
 
     engine::RefPtr<engine::Sprite> wheelSprite;
     engine::RefPtr<engine::Label> infoLabel;
@@ -85,6 +86,9 @@ private:
     float currentAngle = 0;
     // Video rewards that arrived while the wheel was turning; each spins once the wheel stops.
     int pendingAdSpins = 0;
+    // The turning spin's prize was paid when the app went to the background (the app may be ended
+    // there); the wheel still stops on it afterwards, without paying again.
+    bool spinPaidAhead = false;
     // The data sources this panel listens to while it is in the scene.
     engine::RefPtr<GameData> profileSource;
     engine::RefPtr<KtAdManager> adSource;

@@ -360,6 +360,33 @@ TEST_F(WheelPanelTest, AStampInTheFutureWaitsAnHourAtMost) {
     }
 }
 
+// The system may end the app in the background: a spin under way is paid then, once, and the
+// wheel still stops on it when the app comes back.
+TEST_F(WheelPanelTest, GoingToTheBackgroundPaysTheSpinUnderWayOnce) {
+    open();
+    tapCost();
+    ASSERT_TRUE(panel->getIsRotating());
+    const int prize = WheelPanel::prizeOfSector(panel->getResultSector());
+    ht::advance(0.5);
+    ht::enterBackground();
+    EXPECT_EQ(profile()->getGoldCount(), 600 + prize);
+    ht::enterForeground();
+    ASSERT_TRUE(runUntilStopped());
+    EXPECT_EQ(profile()->getGoldCount(), 600 + prize);
+}
+
+// The video wait counts the time the app spent in the background.
+TEST_F(WheelPanelTest, TheVideoWaitCountsTimeSpentInTheBackground) {
+    profile()->recordAdWheelSecond();
+    open();
+    ASSERT_EQ(panel->getAdCooldown(), 3600);
+    ht::enterBackground();
+    ht::setWallClock(profile()->getLastAdWheelSecond() + 1800.0);
+    ht::enterForeground();
+    EXPECT_EQ(panel->getAdCooldown(), 1800);
+    EXPECT_EQ(panel->getTimerLabel()->getString(), "30:00");
+}
+
 TEST_F(WheelPanelTest, ANewDayBringsTheFreeSpinBack) {
     useFreeSpin();
     open();
