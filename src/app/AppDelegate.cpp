@@ -4,6 +4,7 @@
 
 #include "app/MenuScene.h"
 #include "app/SplashScene.h"
+#include "data/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -56,4 +57,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    // A day may have ended while the app was away: today's records and offers start afresh now,
+    // and the screens hear of it, rather than at the next game or claim.
+    GameData::getInstance()->checkLastGameDay();
+}

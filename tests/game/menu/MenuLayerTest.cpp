@@ -188,6 +188,21 @@ TEST_F(MenuLayerTest, TheRedDotsFollowTheDailyTasksAndTheFreeSpin) {
     EXPECT_TRUE(m->getDailyDot()->isVisible()) << "a spin makes the wheel task claimable";
 }
 
+// A night spent in the background: coming back on a new day, the offers of the day show again.
+TEST_F(MenuLayerTest, ComingBackOnANewDayShowsTheDaysOffersAgain) {
+    MenuLayer* m = launchWith();
+    ASSERT_NE(m, nullptr);
+    profile()->receiveDailyReward(0, 30);
+    profile()->recordWheel(0);
+    profile()->receiveDailyReward(3, 30);  // the wheel task, claimed too
+    ASSERT_FALSE(m->getWheelDot()->isVisible());
+    ht::enterBackground();
+    ht::setWallClock(1.7e9 + 86400.0);
+    ht::enterForeground();
+    EXPECT_TRUE(m->getWheelDot()->isVisible());
+    EXPECT_TRUE(m->getDailyDot()->isVisible());
+}
+
 TEST_F(MenuLayerTest, TheBottomRowHoldsTheButtonsTheHostWantsWithTheSoundSwitchSecond) {
     struct Case {
         HostSettings host;
