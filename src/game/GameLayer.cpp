@@ -670,14 +670,25 @@ void GameLayer::dropPiece() {
 // Buttons and props
 
 // The game goes on while the theme panel is open; the panel swallows the touches.
+// A button held down when a panel opens over the screen (the goal reward comes by itself) is let go
+// under the panel: it must not act there, as a tap could not reach it.
+bool GameLayer::isCoveredByAPanel() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (engine::Node* child : scene->getChildren()) {
+        if (child->getTag() == PANEL_TAG || child->getTag() == PropUsePanel::PROP_USE_PANEL_TAG) return true;
+    }
+    return false;
+}
+
 void GameLayer::onColorTheme(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     if (engine::RefPtr<ColorThemePanel> panel = ColorThemePanel::create()) panel->showPanel();
 }
 
 void GameLayer::onPause(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     if (isPaused) return;
     isPaused = true;
@@ -697,25 +708,25 @@ void GameLayer::saveGameInProgress() {
 }
 
 void GameLayer::onDelete(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     onPropHandler(PROP_DELETE);
 }
 
 void GameLayer::onHammer(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     onPropHandler(PROP_HAMMER);
 }
 
 void GameLayer::onBomb(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     onPropHandler(PROP_BOMB);
 }
 
 void GameLayer::onLighting(engine::Ref*) {
-    if (gameState != GAME_STATE_PLAYING) return;
+    if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
     playEffect(kButtonSound);
     onPropHandler(PROP_LIGHTING);
 }

@@ -155,6 +155,7 @@ private:
     void handleRewardResult();
     void saveGameInProgress();
     void endDeleteAnimation();
+    bool isCoveredByAPanel() const;
     static void playEffect(const char* name);
 
     float gridWidth = 0;

@@ -253,6 +253,23 @@ TEST_F(AimTest, TheEndOfTheDeleteAnimationKeepsANewAimOpen) {
     EXPECT_TRUE(piece()->isEmpty());
 }
 
+// A prop or pause button held down while a panel opens by itself (the goal reward) does nothing
+// when it is let go under the panel.
+TEST_F(AimTest, AButtonLetGoUnderAPanelThatOpenedMeanwhileDoesNothing) {
+    startAiming();
+    engine::Node* hammer = layer->getPropMenu()->getChildren()[PROP_HAMMER];
+    const engine::Vec2 at = layer->getPropMenu()->convertToWorldSpace(hammer->getPosition());
+    engine::testing::touchDown(at.x, at.y);
+    engine::RefPtr<BlockRewardPanel> reward = BlockRewardPanel::create(10);
+    ASSERT_TRUE(reward);
+    reward->showPanel();
+    engine::testing::touchUp(at.x, at.y);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(layer->getCurPropIndex(), -1);
+    layer->onPause(nullptr);
+    EXPECT_FALSE(layer->getIsPaused());
+}
+
 TEST_F(AimTest, AReleaseJustBelowTheGridCountsAsTheBottomRow) {
     startAiming();
     layer->onPropHandler(PROP_HAMMER);
