@@ -86,6 +86,8 @@ public:
     // chance is about to break. A saved board leaves such tiles out.
     bool isDoomed() const { return doomed; }
     void setDoomed(bool on) { doomed = on; }
+    // Struck, dead or doomed: on its way off the board, its price paid.
+    bool isLeaving() const { return isStruck() || doomed; }
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();

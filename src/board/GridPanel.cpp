@@ -450,7 +450,7 @@ std::string GridPanel::getBlockData() const {
     std::string text;
     for (const ColorBlock* b : blocks) {
         // Struck and doomed tiles are leaving the game (their price is paid), only not yet the list.
-        if (b->getState() == BLOCK_STATE_DEAD || b->getState() == BLOCK_STATE_DYING || b->isDoomed()) continue;
+        if (b->isLeaving()) continue;
         const bool moving = b->getState() == BLOCK_STATE_MOVING;
         const int x = moving ? b->getMoveToGridX() : b->getGridX();
         const int y = moving ? b->getMoveToGridY() : b->getGridY();

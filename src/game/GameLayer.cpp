@@ -815,9 +815,7 @@ void GameLayer::usePropOnGrid(int x, int y) {
     // A tile already struck, or doomed by a bomb, is leaving the board: its cell counts as empty,
     // so a second prop is not paid for nothing.
     const ColorBlock* target = gridPanel->getBlockByGrid(x, y);
-    if (!target || target->getState() == BLOCK_STATE_DYING || target->getState() == BLOCK_STATE_DEAD ||
-        target->isDoomed())
-        return;
+    if (!target || target->isLeaving()) return;
     playEffect("sounds/tap_block.mp3");
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
         scene->removeChildByTag(PropUsePanel::PROP_USE_PANEL_TAG, true);
