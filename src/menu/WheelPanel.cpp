@@ -175,7 +175,7 @@ void WheelPanel::onEnter() {
     // The system may end the app in the background: spins paid for are paid out before then.
     // Coming back, the video wait is worked out again from the clock (the countdown stood still).
     auto background = engine::EventListenerCustom::create(engine::kEventAppBackground,
-                                                         [this](engine::Event*) { payAheadOfTheBackground(); });
+                                                         [this](engine::Event*) { payUnfinishedSpins(); });
     auto foreground = engine::EventListenerCustom::create(engine::kEventAppForeground,
                                                          [this](engine::Event*) { updateAdState(); });
     for (auto* listener : {background.get(), foreground.get()})
@@ -201,18 +201,15 @@ void WheelPanel::removePanel() {
 }
 
 void WheelPanel::settleUnfinishedSpins() {
-    int prize = 0;
-    if (isRotating) {
-        isRotating = false;
-        unschedule(kRotateKey);
-        if (!spinPaidAhead) prize += prizeOfSector(resultSector);
-        spinPaidAhead = false;
-    }
-    for (; pendingAdSpins > 0; --pendingAdSpins) prize += prizeOfSector(drawSector());
-    if (prize > 0) GameData::getInstance()->addGoldCoin(prize);
+    payUnfinishedSpins();
+    if (!isRotating) return;
+    isRotating = false;
+    unschedule(kRotateKey);
+    spinPaidAhead = false;
 }
 
-void WheelPanel::payAheadOfTheBackground() {
+// Pays the turning spin (once) and the spins still waiting; the wheel may go on turning.
+void WheelPanel::payUnfinishedSpins() {
     int prize = 0;
     if (isRotating && !spinPaidAhead) {
         prize += prizeOfSector(resultSector);

@@ -70,7 +70,7 @@ private:
     void onAdReward();
     static float random01();
     void settleUnfinishedSpins();
-    void payAheadOfTheBackground();
+    void payUnfinishedSpins();
 
     engine::RefPtr<engine::Sprite> wheelSprite;
     engine::RefPtr<engine::Label> infoLabel;
