@@ -45,22 +45,23 @@ std::string DumpWriter::number(double v) {
         std::snprintf(buf, sizeof buf, "%.0f", v);
         return buf;
     }
-    // The shortest form that reads back as the same number.
-    char buf[32];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
+    return shortest(v);
 }
 
 std::string DumpWriter::number(float v) {
     if (!std::isfinite(v)) return "0";
     if (v == std::floor(v) && std::fabs(v) < 1e7f) return number(static_cast<double>(v));
+    return shortest(v);
+}
+
+// The shortest form that reads back as the same number of its type (at most 17 digits for a
+// double, 9 for a float).
+template <class T>
+std::string DumpWriter::shortest(T v) {
     char buf[32];
-    for (int digits = 6; digits <= 9; ++digits) {
+    for (int digits = 6; digits <= 17; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) break;
+        if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
     }
     return buf;
 }

@@ -22,6 +22,8 @@ public:
     static std::string validUtf8(const std::string& text);  // malformed bytes as U+FFFD
 
 private:
+    template <class T>
+    static std::string shortest(T value);
     std::vector<std::pair<std::string, std::string>> fields_;  // key, JSON literal
 };
 
