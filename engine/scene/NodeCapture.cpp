@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-constexpr double kMaxSide = 8192;  // the largest offscreen picture the renderer makes
-}  // namespace
-
 RefPtr<Image> NodeCapture::capture(Node* node, float scale) {
     if (!node) return {};
     if (!RenderContext::isActive()) {
@@ -23,7 +19,7 @@ RefPtr<Image> NodeCapture::capture(Node* node, float scale) {
     const double pw = std::ceil(static_cast<double>(s.width) * scale);
     const double ph = std::ceil(static_cast<double>(s.height) * scale);
     // Checked before it becomes an int: a size read from a file may be anything.
-    if (!(pw >= 1 && ph >= 1 && pw <= kMaxSide && ph <= kMaxSide)) {
+    if (!(pw >= 1 && ph >= 1 && pw <= RenderTexture::MAX_SIDE && ph <= RenderTexture::MAX_SIDE)) {
         log("NodeCapture: a %g x %g picture cannot be made; nothing captured", pw, ph);
         return {};
     }

@@ -13,7 +13,7 @@ RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 bool RenderTexture::initWithSize(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) {
         log("RenderTexture: no texture of %d x %d", width, height);
         return false;
     }

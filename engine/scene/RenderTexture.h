@@ -16,6 +16,7 @@ namespace engine {
 // through a child sprite.
 class RenderTexture : public Node {
 public:
+    static constexpr int MAX_SIDE = 8192;  // the largest picture it makes, either way
     static RefPtr<RenderTexture> create(int width, int height);
     ~RenderTexture() override;
 
