@@ -37,13 +37,6 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The pair of a path's folder and file name; the folder of a bare name is ".".
-std::pair<std::string, std::string> splitPath(const std::string& fullPath) {
-    size_t slash = fullPath.rfind('/');
-    if (slash == std::string::npos) return {".", fullPath};
-    return {slash == 0 ? "/" : fullPath.substr(0, slash), fullPath.substr(slash + 1)};
-}
-
 std::string tempPrefix(const std::string& base) { return "." + base + ".tmp-"; }
 
 // The writer's process id in a temp name "<prefix><pid>-<counter>", or 0 when it has none.
@@ -294,6 +287,12 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     }
     if (dfd >= 0) ::close(dfd);
     return true;
+}
+
+std::pair<std::string, std::string> FileUtils::splitPath(const std::string& fullPath) {
+    size_t slash = fullPath.rfind('/');
+    if (slash == std::string::npos) return {".", fullPath};
+    return {slash == 0 ? "/" : fullPath.substr(0, slash), fullPath.substr(slash + 1)};
 }
 
 int FileUtils::removeLeftoverTempFiles(const std::string& fullPath) const {

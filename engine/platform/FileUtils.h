@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -35,6 +36,8 @@ public:
     // Durable replace of a file: temp file in the same folder, fsync, rename, fsync of the folder.
     bool writeFileAtomically(const std::string& fullPath, const std::string& contents) const;
     bool writeStringToFile(const std::string& contents, const std::string& fullPath) const;  // the same, atomically
+    // A path's folder and file name; the folder of a bare name is ".", that of "/x" is "/".
+    static std::pair<std::string, std::string> splitPath(const std::string& fullPath);
     // Removes the temp files that writes of fullPath left when their process was killed mid-way;
     // those of a process still running are its writes in progress and stay. Answers how many went.
     int removeLeftoverTempFiles(const std::string& fullPath) const;

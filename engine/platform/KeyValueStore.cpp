@@ -15,12 +15,6 @@ namespace {
 
 KeyValueStore* g_store = nullptr;
 
-std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
@@ -131,7 +125,7 @@ bool KeyValueStore::flush() {
         return false;
     }
     FileUtils* files = FileUtils::getInstance();
-    files->createDirectory(folderOf(path_));
+    files->createDirectory(FileUtils::splitPath(path_).first);
     if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {
         engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());
         return false;
