@@ -9,6 +9,7 @@
 #include "data/LevelData.h"
 #include "engine/core/Director.h"
 #include "engine/testing/Headless.h"
+#include "tests/support/BoardChecks.h"
 
 namespace {
 
@@ -16,21 +17,7 @@ constexpr double kFrame = 1.0 / 30.0;
 
 // One frame of the game loop; answers false when the board is full or settled.
 bool gameFrame(GridPanel* board, engine::Director* director) {
-    if (board->isPanelFull()) return false;
-    if (!board->isAllBlockNormal()) {
-        board->cleanDeathBlock();
-    } else {
-        bool worked = false;
-        if (board->getIsNeedCheckMove()) {
-            board->checkBlockMove();
-            worked = true;
-        }
-        if (board->isNeedCheckMerge()) {
-            board->checkBlockMerge();
-            worked = true;
-        }
-        if (!worked) return false;
-    }
+    if (board->isPanelFull() || !runBoardChecks(board)) return false;
     director->mainLoop(kFrame);
     return true;
 }

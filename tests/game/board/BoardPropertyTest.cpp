@@ -51,21 +51,10 @@ protected:
     // One frame of the game loop; answers false when the board is full or at rest.
     static bool gameFrame(GridPanel* board, Model& model) {
         if (board->isPanelFull()) return false;
-        if (!board->isAllBlockNormal()) {
-            board->cleanDeathBlock();
-        } else {
-            bool worked = false;
-            if (board->getIsNeedCheckMove()) {
-                board->checkBlockMove();
-                worked = true;
-            }
-            if (board->isNeedCheckMerge()) {
-                board->checkBlockMerge();
-                for (int i = startedMerges(board); i > 0; --i) model.onMerge();
-                worked = true;
-            }
-            if (!worked) return false;
-        }
+        const bool worked = runBoardChecks(board, [&] {
+            for (int i = startedMerges(board); i > 0; --i) model.onMerge();
+        });
+        if (!worked) return false;
         engine::testing::advance(kFrame);
         noteLevels(board, model);
         return true;

@@ -9,6 +9,7 @@
 #include "board/GridPanel.h"
 #include "data/LevelData.h"
 #include "engine/testing/Headless.h"
+#include "support/BoardChecks.h"
 
 // A fresh headless engine per test; the board tests put their nodes into its running scene so their
 // actions run on the virtual clock.
@@ -51,20 +52,7 @@ protected:
     // One frame with the game loop's checks in its order; answers false once the board is at rest
     // (nothing busy, no gravity or merge check due).
     static bool loopStep(GridPanel* board) {
-        if (!board->isAllBlockNormal()) {
-            board->cleanDeathBlock();
-        } else {
-            bool worked = false;
-            if (board->getIsNeedCheckMove()) {
-                board->checkBlockMove();
-                worked = true;
-            }
-            if (board->isNeedCheckMerge()) {
-                board->checkBlockMerge();
-                worked = true;
-            }
-            if (!worked) return false;
-        }
+        if (!runBoardChecks(board)) return false;
         engine::testing::advance(kFrame);
         return true;
     }
