@@ -6,6 +6,7 @@
 #include FT_STROKER_H
 
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
@@ -19,17 +20,24 @@ uint32_t g_generation = 0;
 constexpr int kPageSize = 1024;
 constexpr int kPadding = 1;
 
-const std::vector<std::string>& systemCandidates() {
+// A function-local static: the test suite sets it before main, while globals may still be unmade.
+FontCache::FileWatcher& watcher() {
+    static FontCache::FileWatcher w;
+    return w;
+}
+
+// The app package's fonts, by asset name: Latin and Arabic, then Chinese, then the rounded Latin
+// face. Only these are read: a phone has no system font paths, and a desktop's differ by machine.
+const std::vector<std::string>& packageFonts() {
     static const std::vector<std::string> files = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-        "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-        "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+        "fonts/arial.ttf",
+        "fonts/font_fzcyt.ttf",
+        "fonts/font_dosis.ttf",
     };
     return files;
 }
 
-bool exists(const std::string& path) { return FileUtils::getInstance()->isFileExist(path); }
+bool exists(const std::string& name) { return FileUtils::getInstance()->isFileExist(name); }
 }  // namespace
 
 FontCache* FontCache::getInstance() {
@@ -65,23 +73,15 @@ FontCache::~FontCache() {
     if (library_) FT_Done_FreeType(library_);
 }
 
-std::string FontCache::systemFontFile() {
-    for (const std::string& f : systemCandidates())
+std::string FontCache::defaultFontFile() {
+    for (const std::string& f : packageFonts())
         if (exists(f)) return f;
     return "";
 }
 
-const std::vector<std::string>& FontCache::fallbackFontFiles() {
-    static const std::vector<std::string> files = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-        "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-        "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-        "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-    };
-    return files;
-}
+const std::vector<std::string>& FontCache::fallbackFontFiles() { return packageFonts(); }
+
+void FontCache::setFileWatcher(FileWatcher w) { watcher() = std::move(w); }
 
 FT_Face FontCache::face(const std::string& fontFile, float size) {
     if (!library_ || fontFile.empty() || !(size > 0)) return nullptr;
@@ -91,6 +91,7 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
     if (it != faces_.end()) return it->second;
     if (unreadable_.count(fontFile)) return nullptr;
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
+    if (!path.empty() && watcher()) watcher()(path);
     FT_Face f = nullptr;
     if (path.empty() || FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
         log("FontCache: cannot read font '%s'", fontFile.c_str());

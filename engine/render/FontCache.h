@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,10 +35,15 @@ public:
     // A face for a font file (found through FileUtils) at a size in points; null + log when the
     // file is unreadable. Faces live as long as the cache.
     FT_Face face(const std::string& fontFile, float size);
-    // The face of the first font file that the system offers; "" when there is none.
-    static std::string systemFontFile();
-    // Font files tried, in order, for characters the chosen face does not have.
+    // The font that stands in for a missing or unreadable one: the first of the app package's fonts
+    // that exists; "" when there is none.
+    static std::string defaultFontFile();
+    // The app package's font files, tried in order for characters the chosen face does not have.
     static const std::vector<std::string>& fallbackFontFiles();
+    // Told the full path of every font file a face is read from (the test suite keeps tests on
+    // the package's fonts with it). Outlives the cache; an empty function stops the watching.
+    using FileWatcher = std::function<void(const std::string& path)>;
+    static void setFileWatcher(FileWatcher watcher);
     FT_Face faceForCodepoint(FT_Face primary, float size, uint32_t codepoint);
 
     const Glyph* glyph(FT_Face face, unsigned glyphIndex, int outline);

@@ -34,7 +34,7 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 
 RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                           const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    // A family name is not a file: the system font then.
+    // A family name is not a file: the default font then (the package has no system fonts).
     std::string file = FileUtils::getInstance()->isFileExist(fontName) ? fontName : std::string();
     return createWithTTF(text, file, fontSize, dimensions, h, v);
 }
@@ -57,8 +57,8 @@ void Label::setFontFile(const std::string& fontFile) {
     FontCache* fonts = FontCache::getInstance();
     fontFile_ = fontFile;
     if (fontFile_.empty() || !fonts->face(fontFile_, fontSize_)) {
-        if (!fontFile_.empty()) log("Label: font '%s' unusable; the system font stands in", fontFile_.c_str());
-        fontFile_ = FontCache::systemFontFile();
+        if (!fontFile_.empty()) log("Label: font '%s' unusable; the default font stands in", fontFile_.c_str());
+        fontFile_ = FontCache::defaultFontFile();
     }
     relayout();
 }

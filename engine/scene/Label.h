@@ -10,8 +10,8 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-// Text on FreeType and raqm: a TrueType file (or the system font when the name is empty or not a
-// readable file) at a size in points, text colour, an outline drawn with FreeType's stroker,
+// Text on FreeType and raqm: a TrueType file (or the default font, the first of the app package's
+// fonts, when the name is empty or not a readable file) at a size in points, text colour, an outline drawn with FreeType's stroker,
 // wrapping at a maximum line width, alignment. The content size is the measured text (plus the
 // outline on each side), known without GL; the glyphs go to the shared glyph atlas only when the
 // label draws. Anchor (0.5, 0.5).
@@ -25,7 +25,7 @@ public:
                                               const Size& dimensions = Size::ZERO,
                                               TextHAlignment hAlignment = TextHAlignment::LEFT,
                                               TextVAlignment vAlignment = TextVAlignment::TOP);
-    static RefPtr<Label> create();   // empty, system font, size 12
+    static RefPtr<Label> create();   // empty, default font, size 12
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Label.h"
 #include "engine/testing/Headless.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/FontFileCheck.h"
 
 using namespace engine;
 
 namespace {
 
-const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* kArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
-const char* kChinese = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The app package's fonts: tests read only what the repository ships.
+const char* kLatin = "fonts/font_dosis.ttf";
+const char* kArabic = "fonts/arial.ttf";
+const char* kChinese = "fonts/font_fzcyt.ttf";
 
 // Measuring needs no GL.
 class LabelLayoutTest : public ::testing::Test {
@@ -130,7 +136,7 @@ TEST_F(LabelLayoutTest, ArabicWithANumberIsInVisualOrderAndJoined) {
     EXPECT_NE(initial, isolated);
 }
 
-TEST_F(LabelLayoutTest, SystemFontAndBadInputStillGiveText) {
+TEST_F(LabelLayoutTest, DefaultFontAndBadInputStillGiveText) {
     std::vector<std::string> lines;
     LogSink old = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
     RefPtr<Label> missing = Label::createWithTTF("Hello", "fonts/no_such_font.ttf", 30);
@@ -143,12 +149,38 @@ TEST_F(LabelLayoutTest, SystemFontAndBadInputStillGiveText) {
     EXPECT_EQ(huge->getFontSize(), 512);
     EXPECT_LE(huge->getOutlineSize(), 32);
     ASSERT_TRUE(missing && system && broken);
-    EXPECT_FALSE(FontCache::systemFontFile().empty());
-    EXPECT_EQ(missing->getFontFile(), FontCache::systemFontFile());
+    EXPECT_FALSE(FontCache::defaultFontFile().empty());
+    EXPECT_EQ(missing->getFontFile(), FontCache::defaultFontFile());
     EXPECT_EQ(missing->getContentSize(), system->getContentSize());
     EXPECT_GT(broken->getContentSize().width, 0);
     EXPECT_EQ(broken->getString(), "abc\xff\xfe\xc3");
     EXPECT_FALSE(lines.empty());
+}
+
+// The stand-in and the fallbacks are the package's own fonts, so a machine without desktop fonts
+// draws the same text; and the suite's check catches a test that opens a font from elsewhere.
+std::string g_outsideFont;
+
+TEST_F(LabelLayoutTest, FontsComeFromThePackageOnly) {
+    ASSERT_FALSE(FontCache::fallbackFontFiles().empty());
+    for (const std::string& name : FontCache::fallbackFontFiles()) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(name.front(), '/');
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(fontcheck::isInAssets(path));
+    }
+    // Chinese and Arabic in a Latin-only label are drawn from the package's fallbacks.
+    RefPtr<Label> mixed = Label::createWithTTF("Hi 今日 ذهب", "fonts/font_dosis.ttf", 30);
+    for (const Label::PlacedGlyph& g : mixed->getGlyphPlacement()) EXPECT_NE(g.glyphIndex, 0u) << g.cluster;
+
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vantor-font-check";
+    std::filesystem::create_directories(dir);
+    g_outsideFont = (dir / "copy.ttf").string();
+    std::filesystem::copy_file(FileUtils::getInstance()->fullPathForFilename(kLatin), g_outsideFont,
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NONFATAL_FAILURE(Label::createWithTTF("Hello", g_outsideFont, 30), "outside assets/");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LabelLayoutTest, DumpCarriesTheText) {
