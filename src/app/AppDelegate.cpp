@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
@@ -9,15 +10,19 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/PlatformHandler.h"
+#include "ui/SceneFlow.h"
 
 namespace {
 
 constexpr float kDesignWidth = 1125;
 constexpr float kDesignHeight = 2436;
 
-// Every backend creates the application through this factory.
+// Every backend creates the application through this factory; the screens move between the
+// menu and the game through the scene flow.
 const bool g_registered = [] {
     engine::Application::setFactory([] { return std::make_unique<AppDelegate>(); });
+    SceneFlow::setScenes([]() -> engine::RefPtr<engine::Scene> { return MenuScene::create(); },
+                         []() -> engine::RefPtr<engine::Scene> { return GameScene::create(); });
     return true;
 }();
 

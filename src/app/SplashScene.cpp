@@ -1,7 +1,6 @@
 #include "app/SplashScene.h"
 
 #include "app/GameInfo.h"
-#include "app/MenuScene.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -12,7 +11,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "host/PlatformHandler.h"
-#include "kit/KtLabelUtils.h"
+#include "ui/SceneFlow.h"
+#include "widgets/KtLabelUtils.h"
 
 const char* const img_game_age = "res/game_age.png";
 
@@ -107,11 +107,6 @@ void SplashScene::onEnter() {
 }
 
 void SplashScene::showEndCallback() {
-    engine::RefPtr<MenuScene> menu = MenuScene::create();
-    if (!menu) {
-        engine::log("SplashScene: the menu scene could not be made; the splash stays");
-        return;
-    }
-    engine::RefPtr<SplashScene> keep(this);  // the replacement ends this scene while its action runs
-    engine::Director::getInstance()->replaceScene(menu.get());
+    engine::RefPtr<SplashScene> keep(this);  // the move ends this scene while its action runs
+    SceneFlow::goToMenu();
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 engine::RefPtr<BlockBreakEffect> BlockBreakEffect::create(engine::Color4B colour, float size) {
     return engine::makeRef<BlockBreakEffect>([&](BlockBreakEffect& e) { return e.initEffect(colour, size); });

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 engine::RefPtr<BlockMergeEffect> BlockMergeEffect::create(const engine::Color4B& colour, float width, float height,
                                                           float duration) {

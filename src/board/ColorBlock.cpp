@@ -11,12 +11,12 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "kit/GameLogic.h"
 #include "kit/KtAnimationManager.h"
-#include "kit/KtLabelUtils.h"
-#include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTools.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 // When the landing sound last played, in milliseconds of the engine's frame clock; below zero

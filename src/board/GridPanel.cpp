@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/BlockBreakEffect.h"
 #include "data/ColorThemeData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -15,15 +16,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/ParticleSystem.h"
-#include "board/BlockBreakEffect.h"
 #include "engine/scene/Sprite.h"
 #include "kit/KtAnimationManager.h"
 #include "kit/KtFormatter.h"
-#include "kit/KtLabelUtils.h"
-#include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 bool rowThenColumn(const ColorBlock* a, const ColorBlock* b) {

@@ -6,7 +6,7 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 // Per mille of a tuning value, truncated as the sliders show it.

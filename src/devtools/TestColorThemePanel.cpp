@@ -2,7 +2,7 @@
 
 #include "data/ColorThemeData.h"
 #include "engine/core/Director.h"
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 engine::RefPtr<TestColorThemePanel> TestColorThemePanel::create() {
     return engine::makeRef<TestColorThemePanel>([](TestColorThemePanel& panel) { return panel.initPanel(); });

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtShaderSprite.h"
+#include "widgets/KtShaderSprite.h"
 
 engine::RefPtr<TestScene> TestScene::create() {
     return engine::makeRef<TestScene>([](TestScene& scene) { return scene.init(); });

@@ -8,11 +8,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Menu.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
-#include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTools.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 const char* const kBarFrame = "slide_bg.png";

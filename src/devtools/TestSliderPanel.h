@@ -8,8 +8,8 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/Slider.h"
-#include "kit/KtShaderNode.h"
 #include "ui/BasePanel.h"
+#include "widgets/KtShaderNode.h"
 
 // The common body of the colour tuning panels: a full-window panel with one row per value, each
 // row a tinted slider with a minus and a plus button at its ends, the row's name on the left and

@@ -11,12 +11,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "host/PlatformHandler.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
-#include "kit/KtToastManager.h"
 #include "ui/CurrencyNode.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtToastManager.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";

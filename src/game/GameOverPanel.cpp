@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/MenuScene.h"
 #include "board/ColorBlock.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
@@ -12,13 +11,14 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
 #include "host/PlatformHandler.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
 #include "menu/HelpPanel.h"
+#include "ui/SceneFlow.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 
@@ -222,13 +222,8 @@ void GameOverPanel::onRestart(engine::Ref*) {
 
 void GameOverPanel::onHome(engine::Ref*) {
     playButtonSound();
-    engine::RefPtr<MenuScene> menu = MenuScene::create();
-    if (!menu) {
-        engine::log("GameOverPanel: the menu scene could not be made; the panel stays");
-        return;
-    }
-    engine::RefPtr<GameOverPanel> keep(this);  // the replacement ends this panel while its button runs
-    engine::Director::getInstance()->replaceScene(menu.get());
+    engine::RefPtr<GameOverPanel> keep(this);  // the move ends this panel while its button runs
+    SceneFlow::goToMenu();
 }
 
 void GameOverPanel::onLeaderboard(engine::Ref*) {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/MenuScene.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "kit/GameLogic.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPanel.h"
+#include "ui/SceneFlow.h"
+#include "widgets/GameLogic.h"
 
 namespace {
 
@@ -110,13 +110,8 @@ void PausePanel::onRestart(engine::Ref*) {
 // The board was saved when the game paused; the next game screen resumes it.
 void PausePanel::onHome(engine::Ref*) {
     playButtonSound();
-    engine::RefPtr<MenuScene> menu = MenuScene::create();
-    if (!menu) {
-        engine::log("PausePanel: the menu scene could not be made; the panel stays");
-        return;
-    }
-    engine::RefPtr<PausePanel> keep(this);  // the replacement ends this panel while its button runs
-    engine::Director::getInstance()->replaceScene(menu.get());
+    engine::RefPtr<PausePanel> keep(this);  // the move ends this panel while its button runs
+    SceneFlow::goToMenu();
 }
 
 void PausePanel::onHelp(engine::Ref*) {

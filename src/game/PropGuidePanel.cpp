@@ -6,9 +6,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameLayer.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPropDemo.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 const char* const kIconFrames[PropGuidePanel::PROP_COUNT] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png",

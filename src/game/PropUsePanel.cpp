@@ -12,10 +12,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 

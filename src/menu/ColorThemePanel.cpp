@@ -7,13 +7,13 @@
 #include "engine/ui/Menu.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
-#include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
-#include "kit/KtToastManager.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtShaderNode.h"
+#include "widgets/KtToastManager.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";

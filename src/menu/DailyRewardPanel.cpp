@@ -8,12 +8,12 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
-#include "kit/GameLogic.h"
 #include "kit/KtFormatter.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";

@@ -12,11 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Menu.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPropDemo.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/base/RefVector.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "kit/GameLogic.h"
 #include "kit/KtAnimationManager.h"
+#include "widgets/GameLogic.h"
 
 namespace {
 

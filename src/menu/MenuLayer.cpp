@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/GameScene.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
@@ -14,19 +13,20 @@
 #include "engine/ui/Layout.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtFormatter.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
-#include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/DailyRewardPanel.h"
 #include "menu/HelpPanel.h"
 #include "menu/WheelPanel.h"
 #include "ui/ConfirmPanel.h"
+#include "ui/SceneFlow.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtToastManager.h"
 
 namespace {
 
@@ -397,13 +397,8 @@ void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playEffect(kBu
 
 void MenuLayer::onStartGame(engine::Ref*) {
     playButtonSound();
-    engine::RefPtr<GameScene> game = GameScene::create();
-    if (!game) {
-        engine::log("MenuLayer: the game scene could not be made; the menu stays");
-        return;
-    }
-    engine::RefPtr<MenuLayer> keep(this);  // the replacement ends this menu while its button runs
-    engine::Director::getInstance()->replaceScene(game.get());
+    engine::RefPtr<MenuLayer> keep(this);  // the move ends this menu while its button runs
+    SceneFlow::goToGame();
 }
 
 void MenuLayer::onFreeGold(engine::Ref*) {

@@ -14,9 +14,9 @@
 #include "engine/ui/MenuItemToggle.h"
 #include "engine/ui/PageView.h"
 #include "host/KtAdManager.h"
-#include "kit/KtShaderNode.h"
 #include "ui/BaseLayer.h"
 #include "ui/CurrencyNode.h"
+#include "widgets/KtShaderNode.h"
 
 // The main menu: gold and best score, today's and the all-time best tile in a two-page carousel,
 // the start button, the feature buttons, the host's optional buttons and the sound switch. It

@@ -15,14 +15,14 @@
 #include "engine/ui/Menu.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtFormatter.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
-#include "kit/KtToastManager.h"
 #include "kit/KtTools.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtToastManager.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";

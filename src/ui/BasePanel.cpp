@@ -12,9 +12,9 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
-#include "kit/GameLogic.h"
-#include "kit/KtShaderNode.h"
 #include "kit/KtSoundEngine.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 const char* const kCornerFrame = "round_corner.png";

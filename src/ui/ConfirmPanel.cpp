@@ -3,10 +3,10 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/ui/Menu.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";

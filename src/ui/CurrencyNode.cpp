@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "kit/GameLogic.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtTools.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 const char* const kBoxFrame = "bg_box_lite.png";

@@ -8,7 +8,7 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "BoardLookSupport.h"
 #include "board/BlockBreakEffect.h"
-#include "kit/KtShaderNode.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "devtools/TestBlockPanel.h"
 #include "devtools/TestColorThemePanel.h"
 #include "devtools/TestScene.h"
-#include "kit/KtShaderSprite.h"
 #include "tests/game/devtools/SliderPanelTestSupport.h"
+#include "widgets/KtShaderSprite.h"
 
 namespace ht = engine::testing;
 

@@ -8,9 +8,9 @@
 #include "board/ColorBlock.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
-#include "kit/GameLogic.h"
-#include "kit/KtShaderNode.h"
 #include "tests/game/devtools/SliderPanelTestSupport.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtShaderNode.h"
 
 namespace ht = engine::testing;
 using devtest::SliderPanelTest;

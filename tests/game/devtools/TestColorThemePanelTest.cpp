@@ -7,8 +7,8 @@
 
 #include "data/ColorThemeData.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtShaderNode.h"
 #include "tests/game/devtools/SliderPanelTestSupport.h"
+#include "widgets/KtShaderNode.h"
 
 namespace ht = engine::testing;
 using devtest::SliderPanelTest;

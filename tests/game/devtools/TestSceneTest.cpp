@@ -5,9 +5,9 @@
 #include "engine/core/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
-#include "kit/KtShaderEffect.h"
-#include "kit/KtShaderSprite.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "widgets/KtShaderEffect.h"
+#include "widgets/KtShaderSprite.h"
 
 namespace ht = engine::testing;
 

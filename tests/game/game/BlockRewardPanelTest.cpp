@@ -15,10 +15,10 @@
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
 #include "kit/KtTextManager.h"
-#include "kit/MessageToast.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/CurrencyNode.h"
+#include "widgets/MessageToast.h"
 
 namespace ht = engine::testing;
 

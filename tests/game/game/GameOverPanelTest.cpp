@@ -14,13 +14,13 @@
 #include "game/game/GameLayerTestSupport.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
-#include "kit/MessageToast.h"
 #include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/MessageToast.h"
 
 using gametest::GameScreenTest;
 using gametest::kFrame;

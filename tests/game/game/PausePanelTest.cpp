@@ -13,10 +13,10 @@
 #include "game/PausePanel.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/DesktopHost.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPanel.h"
+#include "widgets/KtButtonUtils.h"
 
 using gametest::GameScreenTest;
 using gametest::kFrame;

@@ -11,9 +11,9 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
-#include "kit/KtShaderNode.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/KtShaderNode.h"
 
 namespace ht = engine::testing;
 

@@ -11,10 +11,10 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ScrollView.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtTools.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "widgets/KtButtonUtils.h"
 
 namespace ht = engine::testing;
 

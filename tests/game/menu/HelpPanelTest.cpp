@@ -14,9 +14,9 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtShaderNode.h"
 #include "menu/HelpPropDemo.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
+#include "widgets/KtShaderNode.h"
 
 namespace ht = engine::testing;
 

@@ -18,12 +18,12 @@
 #include "engine/testing/Headless.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "ui/BasePanel.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
 
 namespace ht = engine::testing;
 

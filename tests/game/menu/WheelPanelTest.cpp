@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "data/GameData.h"
-#include "engine/scene/Label.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerGradient.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
-#include "kit/KtButtonUtils.h"
 #include "kit/KtTools.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "widgets/KtButtonUtils.h"
 
 namespace ht = engine::testing;
 

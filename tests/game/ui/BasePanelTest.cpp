@@ -12,9 +12,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "kit/KtShaderNode.h"
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/KtShaderNode.h"
 
 namespace ht = engine::testing;
 using uitest::PanelTest;

@@ -7,8 +7,8 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
-#include "kit/KtButtonUtils.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "widgets/KtButtonUtils.h"
 
 namespace ht = engine::testing;
 using uitest::PanelTest;

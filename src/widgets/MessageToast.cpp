@@ -1,4 +1,4 @@
-#include "kit/MessageToast.h"
+#include "widgets/MessageToast.h"
 
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/InstantActions.h"
@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
-#include "kit/KtLabelUtils.h"
+#include "widgets/KtLabelUtils.h"
 
 engine::RefPtr<MessageToast> MessageToast::create() {
     return engine::makeRef<MessageToast>([](MessageToast& t) { return t.init(); });

@@ -1,10 +1,10 @@
-#include "kit/KtShaderEffect.h"
+#include "widgets/KtShaderEffect.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Program.h"
 #include "engine/render/Texture2D.h"
-#include "kit/KtShaderSprite.h"
+#include "widgets/KtShaderSprite.h"
 
 engine::RefPtr<KtShaderEffect> KtShaderEffect::createWithFragFile(const std::string& fragmentFile) {
     return engine::makeRef<KtShaderEffect>([&](KtShaderEffect& e) { return e.initWithFragFile(fragmentFile); });

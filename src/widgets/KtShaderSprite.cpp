@@ -1,4 +1,4 @@
-#include "kit/KtShaderSprite.h"
+#include "widgets/KtShaderSprite.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/SpriteFrameCache.h"

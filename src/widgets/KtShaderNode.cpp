@@ -1,4 +1,4 @@
-#include "kit/KtShaderNode.h"
+#include "widgets/KtShaderNode.h"
 
 #include <map>
 #include <new>

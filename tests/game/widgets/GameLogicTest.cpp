@@ -1,4 +1,4 @@
-#include "kit/GameLogic.h"
+#include "widgets/GameLogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/KtLabelUtils.h"
+#include "widgets/KtLabelUtils.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"

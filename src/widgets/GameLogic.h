@@ -7,7 +7,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/MenuItemToggle.h"
-#include "kit/KtButtonUtils.h"
+#include "widgets/KtButtonUtils.h"
 
 // Tag of the icon that GameLogic::createNormalBtnWithIcon adds to its button.
 inline constexpr int BUTTON_ICON_TAG = 33;

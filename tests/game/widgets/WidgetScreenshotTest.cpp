@@ -7,10 +7,10 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
-#include "game/kit/WidgetTestSupport.h"
-#include "kit/GameLogic.h"
-#include "kit/KtButtonUtils.h"
-#include "kit/KtToastManager.h"
+#include "game/widgets/WidgetTestSupport.h"
+#include "widgets/GameLogic.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/KtToastManager.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Program.h"
 #include "engine/testing/Headless.h"
-#include "kit/KtShaderNode.h"
-#include "tests/game/kit/ShaderTestSupport.h"
+#include "tests/game/widgets/ShaderTestSupport.h"
+#include "widgets/KtShaderNode.h"
 
 using engine::Color3B;
 using engine::Color4B;

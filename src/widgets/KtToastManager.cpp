@@ -1,9 +1,9 @@
-#include "kit/KtToastManager.h"
+#include "widgets/KtToastManager.h"
 
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "kit/KtTextManager.h"
-#include "kit/MessageToast.h"
+#include "widgets/MessageToast.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/kit/WidgetTestSupport.h"
-#include "kit/GameLogic.h"
+#include "game/widgets/WidgetTestSupport.h"
+#include "widgets/GameLogic.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "kit/KtShaderEffect.h"
+#include "widgets/KtShaderEffect.h"
 
 // A sprite whose picture goes through an exchangeable fragment shader. Without an effect it
 // draws as any sprite.

@@ -1,4 +1,4 @@
-#include "kit/KtButtonUtils.h"
+#include "widgets/KtButtonUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "game/kit/WidgetTestSupport.h"
-#include "kit/GameLogic.h"
+#include "game/widgets/WidgetTestSupport.h"
+#include "widgets/GameLogic.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kit/KtToastManager.h"
+#include "widgets/KtToastManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "game/kit/WidgetTestSupport.h"
-#include "kit/MessageToast.h"
+#include "game/widgets/WidgetTestSupport.h"
+#include "widgets/MessageToast.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/FrameRenderer.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtShaderEffect.h"
-#include "kit/KtShaderNode.h"
-#include "kit/KtShaderSprite.h"
-#include "tests/game/kit/ShaderTestSupport.h"
+#include "tests/game/widgets/ShaderTestSupport.h"
+#include "widgets/KtShaderEffect.h"
+#include "widgets/KtShaderNode.h"
+#include "widgets/KtShaderSprite.h"
 
 using engine::Color3B;
 using engine::Color4B;

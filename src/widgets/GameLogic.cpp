@@ -1,4 +1,4 @@
-#include "kit/GameLogic.h"
+#include "widgets/GameLogic.h"
 
 #include <cmath>
 
@@ -16,10 +16,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtButtonUtils.h"
-#include "kit/KtLabelUtils.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "widgets/KtButtonUtils.h"
+#include "widgets/KtLabelUtils.h"
 
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;

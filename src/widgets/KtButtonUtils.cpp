@@ -1,10 +1,10 @@
-#include "kit/KtButtonUtils.h"
+#include "widgets/KtButtonUtils.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "kit/KtLabelUtils.h"
+#include "widgets/KtLabelUtils.h"
 
 namespace {
 
