@@ -4,12 +4,13 @@ BUILD_TEST   ?= build/debug
 BUILD_REL    ?= build/release
 BUILD_BENCH  ?= build/bench
 BUILD_FUZZ   ?= build/fuzz
+BUILD_WEB    ?= build/web
 JOBS         ?= $(shell nproc)
 EXTRA_TESTS  ?= tests/acceptance-example
 OUT          ?= out
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test deps build-release build-test bench assets fuzz-long clean
+.PHONY: run test deps build-release build-test bench assets fuzz-long clean web-deps
 
 deps:
 	@scripts/install-deps
@@ -34,6 +35,10 @@ bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=ON
 	cmake --build $(BUILD_BENCH) -j $(JOBS)
 	@for b in $(BUILD_BENCH)/bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $$b; done
+
+# The web build's C libraries, built with emcc from Debian's source packages (once per build folder).
+web-deps: deps
+	@JOBS=$(JOBS) scripts/web-deps $(BUILD_WEB)
 
 assets:
 	@scripts/install-deps --assets
