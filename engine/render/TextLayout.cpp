@@ -3,12 +3,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fribidi.h>
-#include <raqm.h>
 
 #include <algorithm>
 
 #include "engine/base/Utf8.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/TextShaper.h"
 
 namespace engine {
 
@@ -43,64 +43,41 @@ bool paragraphIsRtl(const std::vector<Char>& chars, size_t from, size_t to) {
 }
 
 // Shapes chars [from, to) as one line.
-TextLayout::Line shape(const std::string& text, const std::vector<Char>& chars, size_t from, size_t to,
-                       FT_Face primary, float size, bool rtl) {
+TextLayout::Line shape(const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary, float size, bool rtl) {
     TextLayout::Line line;
     line.rightToLeft = rtl;
     if (from >= to || !primary) return line;
-    size_t start = chars[from].offset;
-    size_t end = chars[to - 1].offset + chars[to - 1].length;
-    raqm_t* rq = raqm_create();
-    if (!rq) return line;
-    bool ok = raqm_set_text_utf8(rq, text.c_str() + start, end - start) &&
-              raqm_set_par_direction(rq, rtl ? RAQM_DIRECTION_RTL : RAQM_DIRECTION_LTR) &&
-              raqm_set_freetype_face(rq, primary);
-    // Runs of characters the primary face lacks go to a fallback face; spaces and marks stay
-    // with the character before them.
+    // Characters the primary face lacks go to a fallback face; spaces and marks stay with the
+    // character before them.
     FontCache* fonts = FontCache::getInstance();
-    FT_Face runFace = nullptr;
-    size_t runStart = 0;
-    for (size_t i = from; ok && i <= to; ++i) {
-        FT_Face f = nullptr;
-        if (i < to) {
-            uint32_t cp = chars[i].cp;
-            bool follows = runFace && (isSpace(cp) || fribidi_get_bidi_type(cp) == FRIBIDI_TYPE_NSM);
-            f = follows ? runFace : fonts->faceForCodepoint(primary, size, cp);
-        }
-        if (i == to || f != runFace) {
-            if (runFace && runFace != primary) {
-                size_t a = chars[runStart].offset - start;
-                size_t b = chars[i - 1].offset + chars[i - 1].length - start;
-                ok = raqm_set_freetype_face_range(rq, runFace, a, b - a);
-            }
-            runFace = f;
-            runStart = i;
-        }
+    std::vector<uint32_t> cps;
+    std::vector<FT_Face> faces;
+    cps.reserve(to - from);
+    faces.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+        uint32_t cp = chars[i].cp;
+        bool follows = !faces.empty() && (isSpace(cp) || fribidi_get_bidi_type(cp) == FRIBIDI_TYPE_NSM);
+        cps.push_back(cp);
+        faces.push_back(follows ? faces.back() : fonts->faceForCodepoint(primary, size, cp));
     }
-    if (ok && raqm_layout(rq)) {
-        size_t count = 0;
-        raqm_glyph_t* glyphs = raqm_get_glyphs(rq, &count);
-        float pen = 0;
-        for (size_t i = 0; glyphs && i < count; ++i) {
-            TextLayout::Glyph g;
-            g.face = glyphs[i].ftface;
-            g.index = glyphs[i].index;
-            g.x = pen + glyphs[i].x_offset / 64.0f;
-            g.y = glyphs[i].y_offset / 64.0f;
-            g.cluster = static_cast<uint32_t>(glyphs[i].cluster + start);
-            pen += glyphs[i].x_advance / 64.0f;
-            line.glyphs.push_back(g);
-        }
-        line.width = pen;
+    TextShaper::Line shaped = TextShaper::shape(cps, faces, rtl);
+    for (const TextShaper::Glyph& s : shaped.glyphs) {
+        TextLayout::Glyph g;
+        g.face = s.face;
+        g.index = s.index;
+        g.x = s.x;
+        g.y = s.y;
+        g.cluster = static_cast<uint32_t>(chars[from + std::min(s.character, to - from - 1)].offset);
+        line.glyphs.push_back(g);
     }
-    raqm_destroy(rq);
+    line.width = shaped.width;
     return line;
 }
 
-float measure(const std::string& text, const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary,
+float measure(const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary,
               float size, bool rtl) {
     while (to > from && isSpace(chars[to - 1].cp)) --to;
-    return shape(text, chars, from, to, primary, size, rtl).width;
+    return shape(chars, from, to, primary, size, rtl).width;
 }
 
 }  // namespace
@@ -138,19 +115,19 @@ TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, 
                 bool opportunity = k == paraEnd || (isSpace(chars[k - 1].cp) && !isSpace(chars[k].cp)) ||
                                    (isCjk(chars[k - 1].cp) && isCjk(chars[k].cp));
                 if (!opportunity) continue;
-                if (measure(r.text, chars, lineStart, k, primary, size, rtl) <= maxWidth) {
+                if (measure(chars, lineStart, k, primary, size, rtl) <= maxWidth) {
                     lastBreak = k;
                     continue;
                 }
                 if (lastBreak == lineStart) {
                     // One word wider than the line: cut it between characters.
                     size_t cut = lineStart + 1;
-                    while (cut < k && measure(r.text, chars, lineStart, cut + 1, primary, size, rtl) <= maxWidth) ++cut;
+                    while (cut < k && measure(chars, lineStart, cut + 1, primary, size, rtl) <= maxWidth) ++cut;
                     lastBreak = cut;
                 }
                 size_t end = lastBreak;
                 while (end > lineStart && isSpace(chars[end - 1].cp)) --end;
-                r.lines.push_back(shape(r.text, chars, lineStart, end, primary, size, rtl));
+                r.lines.push_back(shape(chars, lineStart, end, primary, size, rtl));
                 lineStart = lastBreak;
                 k = lineStart;   // the loop's ++k looks at the next character
                 lastBreak = lineStart;
@@ -159,7 +136,7 @@ TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, 
         size_t end = paraEnd;
         while (maxWidth > 0 && end > lineStart && isSpace(chars[end - 1].cp)) --end;
         if (lineStart < paraEnd || paraStart == paraEnd)
-            r.lines.push_back(shape(r.text, chars, lineStart, end, primary, size, rtl));
+            r.lines.push_back(shape(chars, lineStart, end, primary, size, rtl));
         paraStart = i + 1;
     }
     if (r.text.empty()) r.lines.clear();

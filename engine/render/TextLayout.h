@@ -7,7 +7,7 @@ typedef struct FT_FaceRec_* FT_Face;
 
 namespace engine {
 
-// Lays text out on the CPU with raqm (FriBidi for the order of mixed directions, HarfBuzz for
+// Lays text out on the CPU (TextShaper: FriBidi for the order of mixed directions, HarfBuzz for
 // shaping): lines broken at spaces and between two CJK characters to fit a width, each line's
 // glyphs in visual order with their pen positions. No GL is involved, so labels are measured in
 // headless runs. Characters the font lacks come from the fallback fonts.

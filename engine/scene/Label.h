@@ -10,7 +10,7 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-// Text on FreeType and raqm: a TrueType file (or the default font, the first of the app package's
+// Text on FreeType, FriBidi and HarfBuzz: a TrueType file (or the default font, the first of the app package's
 // fonts, when the name is empty or not a readable file) at a size in points, text colour, an outline drawn with FreeType's stroker,
 // wrapping at a maximum line width, alignment. The content size is the measured text (plus the
 // outline on each side), known without GL; the glyphs go to the shared glyph atlas only when the
