@@ -6,9 +6,10 @@ namespace engine {
 
 namespace {
 Application* g_app = nullptr;
-std::function<std::unique_ptr<Application>()>& factory() {
-    static std::function<std::unique_ptr<Application>()> f;
-    return f;
+// The registration lasts for the process, across every start and stop of a port.
+AppInfo& registered() {
+    static AppInfo info;
+    return info;
 }
 }  // namespace
 
@@ -17,17 +18,19 @@ Application::~Application() {
     if (g_app == this) g_app = nullptr;
 }
 
-Application* Application::getInstance() { return g_app; }
+void Application::registerApp(AppInfo info) { registered() = std::move(info); }
+const AppInfo& Application::appInfo() { return registered(); }
+void Application::setFactory(std::function<std::unique_ptr<Application>()> f) { registered().create = std::move(f); }
 
-void Application::setFactory(std::function<std::unique_ptr<Application>()> f) { factory() = std::move(f); }
+Application* Application::getInstance() { return g_app; }
 
 Application* Application::createInstance() {
     destroyInstance();
-    if (!factory()) {
-        log("Application: no application factory registered");
+    if (!registered().create) {
+        log("Application: no application registered");
         return nullptr;
     }
-    g_app = factory()().release();
+    g_app = registered().create().release();
     return g_app;
 }
 

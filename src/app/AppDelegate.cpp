@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "app/GameInfo.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/PlatformHandler.h"
@@ -17,15 +19,6 @@ namespace {
 constexpr float kDesignWidth = 1125;
 constexpr float kDesignHeight = 2436;
 
-// Every backend creates the application through this factory; the screens move between the
-// menu and the game through the scene flow.
-const bool g_registered = [] {
-    engine::Application::setFactory([] { return std::make_unique<AppDelegate>(); });
-    SceneFlow::setScenes([]() -> engine::RefPtr<engine::Scene> { return MenuScene::create(); },
-                         []() -> engine::RefPtr<engine::Scene> { return GameScene::create(); });
-    return true;
-}();
-
 // The host decides once, at launch, whether the splash is shown before the menu.
 engine::RefPtr<engine::Scene> createFirstScene() {
     if (PlatformHandler::isShowSplashScene()) return SplashScene::create();
@@ -33,6 +26,17 @@ engine::RefPtr<engine::Scene> createFirstScene() {
 }
 
 }  // namespace
+
+void AppDelegate::registerApp() {
+    engine::AppInfo info;
+    info.name = GameInfo::title();
+    info.designSize = {kDesignWidth, kDesignHeight};
+    info.policy = engine::ResolutionPolicy::FIXED_WIDTH;
+    info.create = [] { return std::make_unique<AppDelegate>(); };
+    engine::Application::registerApp(std::move(info));
+    SceneFlow::setScenes([]() -> engine::RefPtr<engine::Scene> { return MenuScene::create(); },
+                         []() -> engine::RefPtr<engine::Scene> { return GameScene::create(); });
+}
 
 void AppDelegate::initGLContextAttrs() {
     engine::GLContextAttrs attrs;
@@ -44,9 +48,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    (void)g_registered;
-    // The backend has already opened its window (titled "Vantor") before launching, so there is
-    // no view to make here.
+    // The port has already opened its window (titled with the registered name) before launching,
+    // so there is no view to make here.
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(0.033333335f);

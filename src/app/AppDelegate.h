@@ -4,6 +4,10 @@
 // The game's application object: sets up the view and runs the first scene.
 class AppDelegate : public engine::Application {
 public:
+    // Tells the engine the app's name, design resolution and how to make this object, and the
+    // scene flow its two scenes. Called once by main (and by the test executables' set-up).
+    static void registerApp();
+
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

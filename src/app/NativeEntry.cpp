@@ -1,7 +1,5 @@
 #include "app/NativeEntry.h"
 
-#include <memory>
-
 #include "app/AppDelegate.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -27,9 +25,8 @@ extern "C" {
 JNIEXPORT void JNICALL vantor_android_app_init(JNIEnv*) {
     logMain("vantor_android_app_init: creating the application delegate");
     // The engine's application slot is the one process-wide owner: creating through it destroys
-    // the delegate held before, and a second owner here would delete it twice. Naming the factory
-    // here also keeps the delegate's code in a library linked without whole-archive.
-    engine::Application::setFactory([] { return std::make_unique<AppDelegate>(); });
+    // the delegate held before, and a second owner here would delete it twice.
+    AppDelegate::registerApp();
     if (!engine::Application::createInstance()) logMain("vantor_android_app_init: the delegate could not be made");
 }
 

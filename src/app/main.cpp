@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AppDelegate.h"
 #include "app/RunnerOptions.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/DesktopBackend.h"
@@ -66,6 +67,7 @@ int runHeadless(const RunnerOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AppDelegate::registerApp();
     RunnerOptions options;
     std::string error;
     if (!RunnerOptions::parse(argc, argv, options, error)) {

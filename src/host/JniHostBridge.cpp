@@ -7,6 +7,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/base/Singletons.h"
 #include "host/KtAdManager.h"
+#include "host/PlatformHandler.h"
 
 namespace {
 
@@ -127,7 +128,13 @@ void JniHostBridge::releaseInstance() {
     g_jniBridge = nullptr;
 }
 
-void JniHostBridge::setJavaVM(JavaVM* vm) { g_javaVM = vm; }
+void JniHostBridge::setJavaVM(JavaVM* vm) {
+    g_javaVM = vm;
+    // With a VM the host is asked through JNI; without one the desktop host answers again.
+    PlatformHandler::BridgeSource source = nullptr;
+    if (vm) source = []() -> HostBridge* { return JniHostBridge::getInstance(); };
+    PlatformHandler::setPlatformBridge(source);
+}
 JavaVM* JniHostBridge::getJavaVM() { return g_javaVM; }
 
 JniHostBridge::JniHostBridge(std::string className) : className_(std::move(className)) {}

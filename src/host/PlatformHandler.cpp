@@ -2,10 +2,18 @@
 
 #include "host/DesktopHost.h"
 #include "host/HostBridge.h"
-#include "host/JniHostBridge.h"
+
+namespace {
+// Set by the port for the life of the process, like the engine's app registration.
+PlatformHandler::BridgeSource g_platformBridge = nullptr;
+}  // namespace
+
+void PlatformHandler::setPlatformBridge(BridgeSource source) { g_platformBridge = source; }
 
 HostBridge* PlatformHandler::getBridge() {
-    if (JniHostBridge::getJavaVM()) return JniHostBridge::getInstance();
+    if (g_platformBridge) {
+        if (HostBridge* bridge = g_platformBridge()) return bridge;
+    }
     return DesktopHost::getInstance();
 }
 

@@ -31,5 +31,10 @@ public:
     static void showLeaderboard() {}
     static void submitToLeaderboard(int score) { (void)score; }
 
+    // The bridge asked: the platform's own host while it can be asked, otherwise the desktop host.
     static HostBridge* getBridge();
+    // A port with a host of its own (the JNI bridge on Android) names a function that answers it,
+    // or null while it cannot be asked; null (the default) leaves the desktop host.
+    using BridgeSource = HostBridge* (*)();
+    static void setPlatformBridge(BridgeSource source);
 };

@@ -50,7 +50,10 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
     Director::destroyInstance();
     Director* d = Director::getInstance();
     d->setFrameSize(c.screenPixels);
-    d->setDesignResolutionSize(1125, 2436, ResolutionPolicy::FIXED_WIDTH);
+    // The app's design resolution holds from the first frame, before its launch sets it again.
+    const AppInfo& app = Application::appInfo();
+    const Size design = app.designSize.width > 0 && app.designSize.height > 0 ? app.designSize : c.screenPixels;
+    d->setDesignResolutionSize(design.width, design.height, app.policy);
     d->setAnimationInterval(kFrame);
 
     dataDir_ = c.dataDir;

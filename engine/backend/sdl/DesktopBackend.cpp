@@ -68,7 +68,8 @@ bool DesktopBackend::openSurface() {
     SdlGLContext::applyAttributes(Director::getGLContextAttrs());
     int w = std::max(1, options_.windowWidth), h = std::max(1, options_.windowHeight);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    const std::string& title = options_.title.empty() ? Application::appInfo().name : options_.title;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         log("DesktopBackend: cannot open a window: %s", SDL_GetError());
         return false;

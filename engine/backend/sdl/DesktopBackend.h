@@ -13,7 +13,7 @@ namespace engine {
 
 struct DesktopOptions {
     int windowWidth = 390, windowHeight = 844;  // points; a phone's shape
-    std::string title = "Vantor";
+    std::string title;                          // empty: the registered app's name
     std::string language;                       // empty: the system's
     std::string dataDir;                        // writable folder; empty: the default one
     int maxFrames = 0;                          // quit after this many frames; 0: when the window closes

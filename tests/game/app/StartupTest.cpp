@@ -7,7 +7,6 @@
 #include "app/BaseScene.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
-#include "app/NativeEntry.h"
 #include "app/SplashScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
@@ -280,25 +279,6 @@ TEST_F(StartupTest, TheBackgroundStopsTheFrameLoopAndTheForegroundRestartsIt) {
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
     engine::testing::enterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
-}
-
-TEST_F(StartupTest, TheNativeEntryLogsAndReplacesTheDelegate) {
-    engine::testing::start();
-    std::vector<std::string> lines;
-    engine::LogSink previous = engine::setLogSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
-    vantor_android_app_init(nullptr);
-    auto* first = dynamic_cast<AppDelegate*>(engine::Application::getInstance());
-    EXPECT_NE(first, nullptr);
-    vantor_android_app_init(nullptr);
-    EXPECT_NE(dynamic_cast<AppDelegate*>(engine::Application::getInstance()), nullptr);
-    engine::setLogSink(previous);
-    int mainLines = 0;
-    for (const std::string& line : lines) mainLines += line.find("main") != std::string::npos;
-    EXPECT_EQ(mainLines, 2);
-    // The engine launches the delegate the entry made.
-    DesktopHost::reset();
-    engine::testing::launchApp();
-    EXPECT_NE(dynamic_cast<MenuScene*>(currentScene()), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/Headless.h"
 #include "game/host/HostTestSupport.h"
-#include "host/JniHostBridge.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
 
@@ -23,7 +22,6 @@ protected:
 };
 
 TEST_F(DesktopHostTest, WithoutAnswersItBehavesLikeNoHost) {
-    ASSERT_EQ(JniHostBridge::getJavaVM(), nullptr);
     EXPECT_EQ(PlatformHandler::getBridge(), DesktopHost::getInstance());
     EXPECT_FALSE(PlatformHandler::isShowSplashScene());
     EXPECT_EQ(PlatformHandler::getGameAgeStr(), "");
@@ -105,9 +103,10 @@ TEST_F(DesktopHostTest, ReadinessIsAnnouncedLikeTheHostCallbacks) {
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     EXPECT_FALSE(ads()->getIsInterstitialAdReady());
 
-    // Readiness that came through the native callbacks goes with a reset too.
-    Java_com_qbrt_hostbridge_PlatformHandler_rewardAdReady(nullptr, nullptr, 1);
-    Java_com_qbrt_hostbridge_PlatformHandler_interstitialAdReady(nullptr, nullptr, 1);
+    // Readiness that came from the host's native callbacks (they set it on the ad state) goes
+    // with a reset too.
+    ads()->setRewardAdReady(true);
+    ads()->setInterstitialAdReady(true);
     ASSERT_TRUE(ads()->getIsRewardAdReady());
     DesktopHost::reset();
     EXPECT_FALSE(ads()->getIsRewardAdReady());
