@@ -45,6 +45,7 @@ void touchDown(float x, float y) { backend()->touchDown({x, y}); }
 void touchMove(float x, float y) { backend()->touchMove({x, y}); }
 void touchUp(float x, float y) { backend()->touchUp({x, y}); }
 void keyBack() { backend()->keyBack(); }
+void pressKey(int keyCode) { backend()->pressKey(keyCode); }
 void enterBackground() { backend()->enterBackground(); }
 void enterForeground() { backend()->enterForeground(); }
 std::vector<std::string> takePlayedSounds() { return backend()->takePlayedSounds(); }

@@ -26,6 +26,7 @@ void touchDown(float x, float y);                // window (design) coordinates,
 void touchMove(float x, float y);
 void touchUp(float x, float y);
 void keyBack();                                  // press and release of the Back key (engine key code 6)
+void pressKey(int keyCode);                      // press and release of any key (engine/events/EventListenerKeyboard.h)
 void enterBackground(); void enterForeground();
 std::vector<std::string> takePlayedSounds();     // effect and music file names started since the last call, in order
 engine::Size windowSize();

@@ -5,10 +5,12 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/base/Clock.h"
+#include "engine/events/EventListenerKeyboard.h"
 
 namespace engine {
 
@@ -107,6 +109,10 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
         if (cmd == "background") b->enterBackground();
         if (cmd == "foreground") b->enterForeground();
         if (cmd == "quit") return Result::Quit;
+    } else if (cmd == "key") {
+        const int code = w.size() == 2 ? keyCodeForName(w[1]) : KEY_NONE;
+        if (code == KEY_NONE) return bad("key left|right|up|down|space|p|escape|backspace");
+        b->pressKey(code);
     } else if (cmd == "clock") {
         if (!numbers(w, 1, 1, v)) return bad("clock SECONDS_SINCE_1970");
         Clock::setWallTime(v[0]);
@@ -131,6 +137,17 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
         return Result::Malformed;
     }
     return Result::Ok;
+}
+
+int ScriptRunner::keyCodeForName(const std::string& name) {
+    static const std::pair<const char*, int> names[] = {
+        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP},          {"down", KEY_DOWN},
+        {"space", KEY_SPACE}, {"p", KEY_P},         {"escape", KEY_BACK}, {"backspace", KEY_BACK},
+    };
+    for (const auto& [known, code] : names) {
+        if (name == known) return code;
+    }
+    return KEY_NONE;
 }
 
 int ScriptRunner::run(std::istream& in, std::ostream& err) {

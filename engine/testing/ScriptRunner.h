@@ -8,6 +8,7 @@ namespace engine {
 // Plays a headless run from text commands, one a line (blank lines and lines starting with '#'
 // are skipped):
 //   wait SECONDS | down X Y | move X Y | up X Y | tap X Y | swipe X1 Y1 X2 Y2 [SECONDS]
+//   key NAME (left right up down space p escape backspace: a press and release)
 //   back | background | foreground | clock SECONDS_SINCE_1970 | host KEY=VALUE
 //   screenshot FILE.png | dump FILE.json | quit
 // Coordinates are window (design) points, origin bottom-left. The headless backend must be started.
@@ -26,6 +27,8 @@ public:
     Result execute(const std::string& line, std::string& message);
 
     static constexpr double kDefaultSwipeSeconds = 0.15;
+    // The engine key code of a `key` command's name; KEY_NONE for a name it does not know.
+    static int keyCodeForName(const std::string& name);
 
 private:
     HostHandler host_;

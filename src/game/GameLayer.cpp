@@ -46,6 +46,18 @@
 
 namespace {
 
+// The gesture a key of keyboard play stands for.
+PIECE_GESTURE pieceGestureForKey(int keyCode) {
+    switch (keyCode) {
+        case engine::KEY_LEFT: return PIECE_GESTURE_LEFT;
+        case engine::KEY_RIGHT: return PIECE_GESTURE_RIGHT;
+        case engine::KEY_UP:
+        case engine::KEY_SPACE: return PIECE_GESTURE_TURN;
+        case engine::KEY_DOWN: return PIECE_GESTURE_DROP;
+        default: return PIECE_GESTURE_NONE;
+    }
+}
+
 const char* const kLoopKey = "gameLoop";
 const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kTransformSound = "sounds/effect_transform.wav";
@@ -357,6 +369,11 @@ void GameLayer::onEnter() {
         touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelledHandler(t, e); };
         eventDispatcher_->addEventListenerWithSceneGraphPriority(touchListener.get(), this);
     }
+    keyListener = engine::EventListenerKeyboard::create();
+    if (keyListener) {
+        keyListener->onKeyPressed = [this](int keyCode, engine::Event*) { onKeyPressedHandler(keyCode); };
+        eventDispatcher_->addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    }
     // The system may end the app while it is in the background: a game under way (played, paused
     // by a panel or a guide, a prop in use, the grace after a second chance) is stored then as the
     // pause button stores it, so it resumes instead of being lost. An ending one is not resumed.
@@ -383,6 +400,7 @@ void GameLayer::onExit() {
     adSource.reset();
     eventDispatcher_->removeEventListenersForTarget(this);
     touchListener.reset();
+    keyListener.reset();
     backgroundListener.reset();
     unschedule(kLoopKey);
     BaseLayer::onExit();
@@ -635,6 +653,21 @@ void GameLayer::onTouchEndedHandler(engine::Touch* touch, engine::Event*) {
 
 void GameLayer::onTouchCancelledHandler(engine::Touch* touch, engine::Event* event) {
     onTouchEndedHandler(touch, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard play: a key does what its gesture or the pause button does, and only when they could
+// (a piece is waiting, nothing is paused, no panel lies over the screen).
+
+void GameLayer::onKeyPressedHandler(int keyCode) {
+    if (keyCode == engine::KEY_P) {
+        onPause(nullptr);
+        return;
+    }
+    const PIECE_GESTURE gesture = pieceGestureForKey(keyCode);
+    if (gesture == PIECE_GESTURE_NONE) return;
+    if (gameState != GAME_STATE_PLAYING || isPaused || !curGroup || curGroup->isEmpty() || isCoveredByAPanel()) return;
+    applyGesture(gesture);
 }
 
 void GameLayer::applyGesture(PIECE_GESTURE gesture) {

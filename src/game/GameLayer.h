@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/ui/Menu.h"
 #include "game/GameBoardGeometry.h"
@@ -91,6 +92,9 @@ public:
     void onTouchMovedHandler(engine::Touch* touch, engine::Event* event);
     void onTouchEndedHandler(engine::Touch* touch, engine::Event* event);
     void onTouchCancelledHandler(engine::Touch* touch, engine::Event* event);
+
+    // ---- keyboard play: left and right move a column, up or space turns, down drops, P pauses ----
+    void onKeyPressedHandler(int keyCode);
 
     // ---- buttons ----
     void onColorTheme(engine::Ref* sender);
@@ -183,6 +187,7 @@ private:
     engine::Menu* propMenu = nullptr;
     engine::Menu* buttonMenu = nullptr;
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
+    engine::RefPtr<engine::EventListenerKeyboard> keyListener;
     engine::RefPtr<engine::EventListenerCustom> backgroundListener;
     engine::RefPtr<GameData> profileSource;
     engine::RefPtr<LevelData> levelSource;

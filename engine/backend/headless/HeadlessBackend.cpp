@@ -139,10 +139,12 @@ void HeadlessBackend::cancelTouch() {
     Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchCancelled, t.get());
 }
 
-void HeadlessBackend::keyBack() {
+void HeadlessBackend::keyBack() { pressKey(KEY_BACK); }
+
+void HeadlessBackend::pressKey(int keyCode) {
     EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
-    ed->dispatchKey(KEY_BACK, true);
-    ed->dispatchKey(KEY_BACK, false);
+    ed->dispatchKey(keyCode, true);
+    ed->dispatchKey(keyCode, false);
 }
 
 void HeadlessBackend::enterBackground() {

@@ -48,6 +48,7 @@ public:
     void touchMove(Vec2 at);
     void touchUp(Vec2 at);
     void keyBack();
+    void pressKey(int keyCode);    // a press and release
     std::vector<std::string> takePlayedSounds();
     std::string dumpJson();
     bool screenshot(const std::string& pngPath);

@@ -23,6 +23,12 @@ int InputMapper::keyCodeFor(SDL_Keycode key) {
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:
             return KEY_BACK;
+        case SDLK_LEFT: return KEY_LEFT;
+        case SDLK_RIGHT: return KEY_RIGHT;
+        case SDLK_UP: return KEY_UP;
+        case SDLK_DOWN: return KEY_DOWN;
+        case SDLK_SPACE: return KEY_SPACE;
+        case SDLK_p: return KEY_P;
         default:
             return KEY_NONE;
     }

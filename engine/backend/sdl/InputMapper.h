@@ -36,7 +36,7 @@ public:
     void setGeometry(Size windowPoints, Size designSize);
     Vec2 windowToDesign(float x, float y) const;         // SDL window coordinates, origin top-left
     Vec2 normalizedToDesign(float nx, float ny) const;   // SDL finger coordinates, 0..1 from top-left
-    static int keyCodeFor(SDL_Keycode key);              // KEY_BACK for Escape, Backspace and AC Back, else KEY_NONE
+    static int keyCodeFor(SDL_Keycode key);              // KEY_BACK for Escape, Backspace and AC Back, the play keys, else KEY_NONE
 
     InputEvent translate(const SDL_Event& event);
     bool hasTouch() const { return source_ != Source::None; }

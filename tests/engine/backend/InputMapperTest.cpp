@@ -77,12 +77,14 @@ TEST(InputMapper, WindowPointsMapToDesignPointsFromTheBottomLeft) {
     EXPECT_NEAR(f.y, 0.75f * 2435, 1e-2);
 }
 
-TEST(InputMapper, BackKeysAreKeySixAndOthersAreIgnored) {
+TEST(InputMapper, BackKeysAreKeySixPlayKeysTheirOwnAndOthersAreIgnored) {
     struct Case {
         SDL_Keycode key;
         int code;
-    } cases[] = {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}, {SDLK_AC_BACK, KEY_BACK}, {SDLK_a, KEY_NONE},
-                 {SDLK_RETURN, KEY_NONE}};
+    } cases[] = {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}, {SDLK_AC_BACK, KEY_BACK},
+                 {SDLK_LEFT, KEY_LEFT},   {SDLK_RIGHT, KEY_RIGHT},    {SDLK_UP, KEY_UP},
+                 {SDLK_DOWN, KEY_DOWN},   {SDLK_SPACE, KEY_SPACE},    {SDLK_p, KEY_P},
+                 {SDLK_a, KEY_NONE},      {SDLK_RETURN, KEY_NONE}};
     InputMapper m = phone();
     for (const auto& c : cases) {
         EXPECT_EQ(InputMapper::keyCodeFor(c.key), c.code) << c.key;
@@ -91,7 +93,8 @@ TEST(InputMapper, BackKeysAreKeySixAndOthersAreIgnored) {
         EXPECT_EQ(down.kind, c.code ? Kind::KeyPressed : Kind::None) << c.key;
         EXPECT_EQ(up.kind, c.code ? Kind::KeyReleased : Kind::None) << c.key;
         if (c.code) {
-            EXPECT_EQ(down.keyCode, KEY_BACK);
+            EXPECT_EQ(down.keyCode, c.code) << c.key;
+            EXPECT_EQ(up.keyCode, c.code) << c.key;
         }
     }
     EXPECT_EQ(m.translate(keyEvent(SDL_KEYDOWN, SDLK_ESCAPE, 1)).kind, Kind::None) << "auto-repeat";

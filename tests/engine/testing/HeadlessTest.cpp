@@ -279,4 +279,31 @@ TEST(ScriptRunner, HostSettingsGoToTheHandler) {
     ht::stop();
 }
 
+TEST(ScriptRunner, KeyPressesAndReleasesTheNamedKey) {
+    ht::start();
+    auto node = Node::create();
+    ht::currentScene()->addChild(node);
+    std::vector<std::string> seen;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](int code, Event*) { seen.push_back("down " + std::to_string(code)); };
+    keys->onKeyReleased = [&](int code, Event*) { seen.push_back("up " + std::to_string(code)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
+    const std::pair<const char*, int> names[] = {{"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP},
+                                                 {"down", KEY_DOWN}, {"space", KEY_SPACE}, {"p", KEY_P},
+                                                 {"escape", KEY_BACK}, {"backspace", KEY_BACK}};
+    ScriptRunner runner;
+    std::string msg;
+    for (const auto& [name, code] : names) {
+        seen.clear();
+        EXPECT_EQ(runner.execute(std::string("key ") + name, msg), ScriptRunner::Result::Ok) << name;
+        EXPECT_EQ(seen, (std::vector<std::string>{"down " + std::to_string(code), "up " + std::to_string(code)}))
+            << name;
+    }
+    seen.clear();
+    for (const char* bad : {"key", "key enter", "key LEFT", "key left right", "key 21"})
+        EXPECT_EQ(runner.execute(bad, msg), ScriptRunner::Result::Malformed) << bad;
+    EXPECT_TRUE(seen.empty());
+    ht::stop();
+}
+
 }  // namespace
