@@ -25,15 +25,7 @@ engine::RefPtr<GameData>& instanceSlot() {
 
 bool isPropIndex(int prop) { return prop >= 0 && prop < GameData::kPropCount; }
 
-// Counters and gold are 32-bit; a sum past the range stops at its end instead of wrapping.
-int32_t clampedSum(int32_t value, int64_t amount) {
-    int64_t sum = static_cast<int64_t>(value) + amount;
-    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(sum);
-}
-
-void increment(int32_t& counter) { counter = clampedSum(counter, 1); }
+void increment(int32_t& counter) { counter = KtTools::ktSaturatedSum(counter, 1); }
 
 // The wall clock in whole seconds, kept within int32 (a clock past 2038 or a broken one saturates).
 int32_t wallSeconds() {
@@ -174,7 +166,7 @@ void GameData::finishedGuideGame() {
 
 void GameData::addGoldCoin(int amount) {
     if (amount < 0) return;
-    goldCount = clampedSum(goldCount, amount);
+    goldCount = KtTools::ktSaturatedSum(goldCount, amount);
     saveData();
     dataChanged();
 }
@@ -233,7 +225,7 @@ void GameData::receiveDailyReward(int task, int gold) {
     if (gold < 0) {
         engine::log("GameData: daily reward of task %d with negative gold %d pays nothing", task, gold);
     } else {
-        goldCount = clampedSum(goldCount, gold);
+        goldCount = KtTools::ktSaturatedSum(goldCount, gold);
     }
     if (int32_t GameData::*day = claimDayMember(task)) this->*day = KtTools::ktDaysFrom1970();
     dataChanged();

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Singletons.h"
 #include "engine/platform/KeyValueStore.h"
+#include "kit/KtTools.h"
 
 namespace {
 // Stored data relies on these names: never change them.
@@ -88,7 +89,7 @@ void LevelData::revive() {
 }
 
 void LevelData::addScore(int points) {
-    score += points;
+    score = KtTools::ktSaturatedSum(score, points);
     dataChanged();
 }
 
@@ -111,7 +112,7 @@ int LevelData::getPropUsedCount(int prop) const { return isPropIndex(prop) ? pro
 
 void LevelData::propUsed(int prop) {
     if (!isPropIndex(prop)) return;
-    ++propUsedCount[prop];
+    propUsedCount[prop] = KtTools::ktSaturatedSum(propUsedCount[prop], 1);
     dataChanged();
 }
 

@@ -43,7 +43,8 @@ BlockRewardPanel::BlockRewardPanel() {
 }
 
 int BlockRewardPanel::rewardGoldOfLevel(int level) {
-    return std::clamp(50 * level - 450, 0, MAX_REWARD_GOLD);
+    // In 64 bits: a level read from an edited store may be near the int limit.
+    return static_cast<int>(std::clamp<int64_t>(50LL * level - 450, 0, MAX_REWARD_GOLD));
 }
 
 bool BlockRewardPanel::isNeedRewardNum(int level) {

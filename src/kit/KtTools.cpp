@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -44,6 +45,18 @@ std::string KtTools::ktLongToStr(int64_t value, int width) {
     char buffer[kNumberBuffer];
     std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
     return padded(buffer, width);
+}
+
+int KtTools::ktSaturatedSum(int value, int64_t amount) {
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    constexpr int64_t kMin = std::numeric_limits<int>::min();
+    // Both halves fit in 64 bits only once the amount is inside the int range's span.
+    if (amount > kMax - kMin) return std::numeric_limits<int>::max();
+    if (amount < kMin - kMax) return std::numeric_limits<int>::min();
+    const int64_t sum = static_cast<int64_t>(value) + amount;
+    if (sum > kMax) return std::numeric_limits<int>::max();
+    if (sum < kMin) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
 }
 
 std::string KtTools::ktLevelToNumStr(int level) {

@@ -19,6 +19,9 @@ public:
     // Whole days since 1970-01-01 00:00 UTC on the engine's wall clock; no time zone applies.
     static int ktDaysFrom1970();
     static float ktAngleToRadian(float degrees);
+    // value + amount, stopping at the ends of the int range instead of wrapping: gold, scores and
+    // counters are stored ints that an edited or long-played profile can bring near the limit.
+    static int ktSaturatedSum(int value, int64_t amount);
     // Decimal digits of value >= 1; 0 for value <= 0.
     static int ktDigitCount(int value);
     // Pieces between the separators; empty pieces are kept except after a final separator.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -84,6 +85,20 @@ TEST_F(LevelDataTest, IsOneInstanceUntilReleased) {
     EXPECT_EQ(a, LevelData::getInstance());
     a->addScore(5);
     EXPECT_EQ(freshRecord()->getScore(), 0);  // the score was never saved
+}
+
+// A stored score near the int limit (an edited store, or a very long game) stays at the limit.
+TEST_F(LevelDataTest, ScoresAndUseCountsStopAtTheIntLimit) {
+    storeFullRecord("3-0-0");
+    store()->setIntegerForKey(kScore, INT_MAX - 5);
+    store()->setIntegerForKey(kProp[2], INT_MAX);
+    LevelData* d = freshRecord();
+    d->addScore(15);
+    EXPECT_EQ(d->getScore(), INT_MAX);
+    d->addScore(-20);
+    EXPECT_EQ(d->getScore(), INT_MAX - 20);
+    d->propUsed(2);
+    EXPECT_EQ(d->getPropUsedCount(2), INT_MAX);
 }
 
 TEST_F(LevelDataTest, ReadsEveryFieldByItsKeyWhenABoardIsStored) {

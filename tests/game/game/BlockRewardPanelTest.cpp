@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,8 @@ protected:
 TEST(BlockRewardGold, FiftyAPerLevelFromTenUpToTheCap) {
     const struct {
         int level, gold;
-    } cases[] = {{10, 50}, {11, 100}, {12, 150}, {20, 550}, {48, 1950}, {49, 2000}, {50, 2000}, {60, 2000}, {9, 0}, {2, 0}};
+    } cases[] = {{10, 50}, {11, 100}, {12, 150}, {20, 550}, {48, 1950}, {49, 2000}, {50, 2000}, {60, 2000}, {9, 0}, {2, 0},
+                 {INT_MAX, 2000}, {INT_MIN, 0}};  // levels from an edited store
     for (const auto& c : cases) EXPECT_EQ(BlockRewardPanel::rewardGoldOfLevel(c.level), c.gold) << "level " << c.level;
 }
 

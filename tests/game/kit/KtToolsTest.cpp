@@ -91,6 +91,24 @@ TEST(KtToolsNumbers, DigitCountsAndAngles) {
     EXPECT_EQ(KtTools::ktAngleToRadian(0.f), 0.f);
 }
 
+TEST(KtToolsNumbers, SumsStopAtTheEndsOfTheIntRange) {
+    const struct {
+        int value;
+        int64_t amount;
+        int sum;
+    } cases[] = {
+        {1, 2, 3},
+        {INT_MAX - 5, 15, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MIN + 1, -2, INT_MIN},
+        {0, INT64_MAX, INT_MAX},
+        {0, INT64_MIN, INT_MIN},
+        {INT_MIN, INT64_MAX, INT_MAX},
+        {INT_MAX, -static_cast<int64_t>(INT_MAX), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KtTools::ktSaturatedSum(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+}
+
 TEST(KtToolsDays, DayNumberChangesAtUtcMidnightInEveryTimeZone) {
     struct Case {
         double wallClock;
