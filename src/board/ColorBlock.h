@@ -29,6 +29,8 @@ public:
     static constexpr float kCellsPerSecond = 12.0f;
     // From this level on a tile shows the infinity icon instead of a number.
     static constexpr int kInfinityLevel = 110;
+    // The highest level a tile is read back at: from the infinity icon on every face is the same.
+    static constexpr int kMaxStoredLevel = kInfinityLevel;
     // The landing sound plays at most once in this many milliseconds, however many tiles land.
     static constexpr double kLandSoundGapMs = 200.0;
     // The break sound has its own clock and the same limit.

@@ -503,21 +503,40 @@ void GridPanel::setBlockData(const std::string& text) {
     // Restoring starts no gravity: a board that owed it before is replaced as a whole.
     isNeedCheckMove = false;
     if (text.empty()) return;
-    int skipped = 0;
+    int malformed = 0;
+    int taken = 0;
+    int capped = 0;
+    std::vector<bool> occupied(static_cast<size_t>(gridCountX) * static_cast<size_t>(gridCountY), false);
     const std::vector<std::string> pieces = KtTools::ktSplit(text, "#");
     for (const std::string& piece : pieces) {
         int level = 0;
         int x = 0;
         int y = 0;
         if (!readSavedPiece(piece, level, x, y)) {
-            ++skipped;
+            ++malformed;
             continue;
+        }
+        // One tile a cell: stacked tiles would merge with each other, and an edited text could
+        // otherwise put thousands on the board.
+        const size_t cell = static_cast<size_t>(getGridIndex(x, y));
+        if (occupied[cell]) {
+            ++taken;
+            continue;
+        }
+        occupied[cell] = true;
+        if (level > ColorBlock::kMaxStoredLevel) {
+            level = ColorBlock::kMaxStoredLevel;
+            ++capped;
         }
         addSavedBlock(level, x, y);
     }
-    if (skipped > 0) {
-        engine::log("GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, left out", skipped,
-                    pieces.size(), gridCountX, gridCountY);
+    if (malformed > 0 || taken > 0) {
+        engine::log("GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, %d on a cell "
+                    "already taken, left out", malformed, pieces.size(), gridCountX, gridCountY, taken);
+    }
+    if (capped > 0) {
+        engine::log("GridPanel: saved board: %d levels above %d read as %d", capped, ColorBlock::kMaxStoredLevel,
+                    ColorBlock::kMaxStoredLevel);
     }
 }
 

@@ -77,8 +77,9 @@ public:
     bool isSavePending() const { return savePending; }
     // Stores the board at once, settled or not (the app is leaving); a pending save still follows.
     void storeBoardAsItStands();
-    // Replaces the board by the tiles of a saved-board text, skipping malformed pieces; starts
-    // neither gravity nor a merge check.
+    // Replaces the board by the tiles of a saved-board text, skipping malformed pieces, pieces off
+    // the grid and pieces on a cell already taken (with a log line); levels above the infinity
+    // tile's are read as it. Starts neither gravity nor a merge check.
     void setBlockData(const std::string& text);
 
     static constexpr int kPropEffectZ = 1;

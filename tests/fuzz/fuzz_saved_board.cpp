@@ -4,7 +4,8 @@
 //
 // Properties checked on every input:
 // - setBlockData() never crashes or reads out of bounds (the sanitizers watch);
-// - every tile it keeps lies inside the grid, has a level of at least 1 and rests in its cell;
+// - every tile it keeps lies inside the grid, alone in its cell, has a level from 1 to the
+//   infinity tile's and rests there;
 // - it keeps no more tiles than the text has pieces;
 // - the board's own text of what was kept reads back to the very same text and tiles.
 #include <cstdint>
@@ -52,10 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t pieces = text.empty() ? 0 : 1;
     for (char c : text) pieces += c == '#' ? 1 : 0;
     check(panel->getBlocks().size() <= pieces, "more tiles than pieces");
+    bool taken[kColumns * kRows] = {};
     for (const ColorBlock* b : panel->getBlocks()) {
         check(b->getGridX() >= 0 && b->getGridX() < kColumns, "tile outside the columns");
         check(b->getGridY() >= 0 && b->getGridY() < kRows, "tile outside the rows");
         check(b->getBlockLevel() >= 1, "tile below level 1");
+        check(b->getBlockLevel() <= ColorBlock::kMaxStoredLevel, "tile above the infinity level");
+        bool& cell = taken[b->getGridY() * kColumns + b->getGridX()];
+        check(!cell, "two tiles in one cell");
+        cell = true;
         check(b->getState() == BLOCK_STATE_NORMAL, "restored tile not at rest");
     }
     check(!panel->getIsNeedCheckMove() && !panel->isNeedCheckMerge() && !panel->isPanelFull(),

@@ -53,16 +53,16 @@ protected:
 
 // ---------------------------------------------------------------- lookups
 
-TEST_F(BoardPropsTest, LookupsFindTheFirstTileOfACellAndAFallingTileAtItsTarget) {
+TEST_F(BoardPropsTest, LookupsFindTheTileOfACellAndAFallingTileAtItsTarget) {
     engine::RefPtr<GridPanel> board = makeBoard();
     EXPECT_EQ(board->getBlockByGrid(0, 0), nullptr);
-    board->setBlockData("3-0-0#4-1-0#5-1-0#6-2-3");
+    board->setBlockData("3-0-0#4-1-0#5-1-1#6-2-3");
     const auto& tiles = board->getBlocks();
     struct Case {
         int x, y;
         int listIndex;  // -1: none
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 3, 3}, {2, 0, -1}, {-1, 0, -1}, {0, 12, -1}, {7, 0, -1}};
+    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}, {2, 3, 3}, {2, 0, -1}, {-1, 0, -1}, {0, 12, -1}, {7, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         ColorBlock* expected = c.listIndex < 0 ? nullptr : tiles[static_cast<size_t>(c.listIndex)];

@@ -49,10 +49,11 @@ TEST_F(SavedBoardTest, ReadingKeepsWellFormedPiecesAndSkipsTheRest) {
         {"x-0-0#3-y-0", {"3@0,0"}},                         // no digits read as 0
         {" 3-+1-\t2", {"3@1,2"}},                           // leading space and a sign
         {"3x-1y-0z", {"3@1,0"}},                            // reading stops at the first non-digit
-        {"2147483647-0-0", {"2147483647@0,0"}},             // the largest int is a level like any other
+        {"2147483647-0-0#111-1-0#110-2-0#109-3-0",          // above the infinity tile: read as it
+         {"110@0,0", "110@1,0", "110@2,0", "109@3,0"}},
         {"2147483648-0-0#99999999999999999999-1-0", {}},    // out of range: malformed
         {"3-4294967296-0#3-0-4294967297", {}},
-        {"4-3-3#4-3-3", {"4@3,3", "4@3,3"}},                // taken exactly as written
+        {"4-3-3#5-3-3#6-3-3#7-2-3", {"4@3,3", "7@2,3"}},    // one tile a cell: the first one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -77,9 +78,30 @@ TEST_F(SavedBoardTest, SkippedPiecesAreLoggedOnceAndAWellFormedTextIsNot) {
     board->setBlockData("5-2-0#4-1-0#");
     EXPECT_TRUE(lines.empty());
     board->setBlockData("5-2-0#x#6-9-0#7-1-1");
-    engine::setLogSink(previous);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("saved board: 2 of 4 pieces"), std::string::npos) << lines[0];
+    board->setBlockData("5-2-0#6-2-0#200-1-0");
+    engine::setLogSink(previous);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("1 on a cell already taken"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("1 levels above 110"), std::string::npos) << lines[2];
+}
+
+// An edited text of thousands of pieces on one cell, or on every cell many times over, restores
+// one tile a cell at most, and they do not merge with each other.
+TEST_F(SavedBoardTest, StackedPiecesRestoreOneTileACell) {
+    std::string stacked;
+    for (int i = 0; i < 10000; ++i) stacked += (i ? "#" : "") + std::string("3-0-0");
+    std::string everywhere;
+    for (int i = 0; i < 10000; ++i)
+        everywhere += (i ? "#" : "") + std::to_string(i % 5 + 1) + "-" + std::to_string(i % 7) + "-" + std::to_string(i / 7 % 10);
+    engine::RefPtr<GridPanel> board = makeBoard(7, 10);
+    board->setBlockData(stacked);
+    EXPECT_EQ(inListOrder(board), (Layout{"3@0,0"}));
+    drop(board, single(3), 1);  // two equal tiles side by side: no merge
+    EXPECT_EQ(inListOrder(board), (Layout{"3@0,0", "3@1,0"}));
+    board->setBlockData(everywhere);
+    EXPECT_EQ(board->getBlocks().size(), 70u);
 }
 
 TEST_F(SavedBoardTest, ReadingReplacesTheBoardAsResetDoes) {
