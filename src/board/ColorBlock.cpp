@@ -95,6 +95,7 @@ void ColorBlock::setLastMergeGrid(int x, int y, int distance) {
 
 void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
     state = BLOCK_STATE_MERGING;
+    growthDue = lastMergeDistance == 0;
     mergeEndCallback = std::move(onEnd);
     double step = static_cast<double>(mergeDuration) + 0.02;
     double wait = step * (maxDistance - lastMergeDistance);
@@ -107,14 +108,20 @@ void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
 
 void ColorBlock::showMergeEffect() {
     if (lastMergeDistance == 0) {
-        // A level read from an edited saved board may already be the largest an int holds.
-        if (blockLevel < std::numeric_limits<int>::max()) blockLevel += 1;
+        blockLevel = grownLevel(blockLevel);
+        growthDue = false;
         updateBlockView();
         showMergeGrowth();
     } else {
         hideBlockFace();
         showMergeStreak();
     }
+}
+
+int ColorBlock::grownLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
+
+int ColorBlock::getSettledLevel() const {
+    return state == BLOCK_STATE_MERGING && growthDue ? grownLevel(blockLevel) : blockLevel;
 }
 
 void ColorBlock::mergeEnd() {

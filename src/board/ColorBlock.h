@@ -88,8 +88,12 @@ public:
     // chance is about to break. A saved board leaves such tiles out.
     bool isDoomed() const { return doomed; }
     void setDoomed(bool on) { doomed = on; }
-    // Struck, dead or doomed: on its way off the board, its price paid.
-    bool isLeaving() const { return isStruck() || doomed; }
+    // Struck, dead, doomed or flowing into a merge's start tile: on its way off the board.
+    bool isLeaving() const { return isStruck() || doomed || isMergingAway(); }
+    // The start tile of a running merge: the merge's points are paid when it ends.
+    bool isMergeStartDue() const { return state == BLOCK_STATE_MERGING && lastMergeDistance == 0; }
+    // The level once the running merge has ended: the start tile grows one level part-way through.
+    int getSettledLevel() const;
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
@@ -121,6 +125,9 @@ private:
     void showShockFlash();
     // Broken, struck or bombed to death: the end of a move or merge must not bring it back.
     bool isStruck() const { return state == BLOCK_STATE_DYING || state == BLOCK_STATE_DEAD; }
+    bool isMergingAway() const { return state == BLOCK_STATE_MERGING && lastMergeDistance != 0; }
+    // A level one higher is the merge's result: capped where an int ends.
+    static int grownLevel(int level);
     void buildFace(float width);
 
     float blockWidth = 1.0f;
@@ -143,4 +150,5 @@ private:
     int lastMergeGridY = -1;
     int lastMergeDistance = -1;
     float mergeDuration = 0.2f;
+    bool growthDue = false;  // a merge's start tile that has not grown yet
 };

@@ -234,6 +234,10 @@ void GridPanel::checkBlockMerge() {
     if (!merged) praiseCheck();
 }
 
+int GridPanel::mergePoints(int mergeNumber) {
+    return KtTools::ktSaturatedSum(KtTools::ktSaturatedSum(0, 5LL * mergeNumber), 10);
+}
+
 void GridPanel::blockMergeEndHandler(ColorBlock* block) {
     if (!block) return;
     LevelData* record = LevelData::getInstance();
@@ -243,7 +247,7 @@ void GridPanel::blockMergeEndHandler(ColorBlock* block) {
         record->setMaxBlockLevel(level);
     }
     mergeCount += 1;
-    if (record) record->addScore(5 * mergeCount + 10);
+    if (record) record->addScore(mergePoints(mergeCount));
     showCombo(block->getGridX(), block->getGridY());
     // Counts as landed again, so a chain merge is found by the next check.
     landedBlocks.pushBack(block);
@@ -455,7 +459,7 @@ std::string GridPanel::getBlockData() const {
         const int x = moving ? b->getMoveToGridX() : b->getGridX();
         const int y = moving ? b->getMoveToGridY() : b->getGridY();
         char item[64];
-        std::snprintf(item, sizeof item, "%d-%d-%d", b->getBlockLevel(), x, y);
+        std::snprintf(item, sizeof item, "%d-%d-%d", b->getSettledLevel(), x, y);
         if (!text.empty()) text += "#";
         text += item;
     }
@@ -475,7 +479,23 @@ void GridPanel::saveBlockData() {
     LevelData::getInstance()->setBlocksData(getBlockData());
 }
 
-void GridPanel::storeBoardAsItStands() { LevelData::getInstance()->setBlocksData(getBlockData()); }
+GridPanel::PendingMerges GridPanel::getPendingMerges() const {
+    // Each start tile ends its merge once, paying as blockMergeEndHandler does, in whatever order.
+    PendingMerges pending;
+    int count = mergeCount;
+    for (const ColorBlock* b : blocks) {
+        if (!b->isMergeStartDue()) continue;
+        count = KtTools::ktSaturatedSum(count, 1);
+        pending.points = KtTools::ktSaturatedSum(pending.points, mergePoints(count));
+        pending.topLevel = std::max(pending.topLevel, b->getSettledLevel());
+    }
+    return pending;
+}
+
+void GridPanel::storeBoardAsItStands() {
+    const PendingMerges pending = getPendingMerges();
+    LevelData::getInstance()->setBlocksData(getBlockData(), pending.points, pending.topLevel);
+}
 
 bool GridPanel::readSavedPiece(const std::string& piece, int& level, int& x, int& y) const {
     std::vector<std::string> parts = KtTools::ktSplit(piece, "-");

@@ -68,14 +68,23 @@ public:
     // on; the full flag is cleared at once.
     void revive();
     // The saved-board text: "level-x-y" per tile in list order, joined by "#". Tiles that are
-    // dying, dead or doomed are left out, and a moving tile is at the cell it is heading for, so the
-    // text of a board that has not settled is the board it is settling into.
+    // dying, dead, doomed or flowing into a merge are left out, a merge's start tile has the level
+    // it grows to, and a moving tile is at the cell it is heading for: the text of a board that
+    // has not settled is the board it is settling into.
     std::string getBlockData() const;
+    // What the merges under way will add to the record when they end; stored with a board that
+    // has not settled, so that its text and its score are of one moment.
+    struct PendingMerges {
+        int points = 0;
+        int topLevel = 0;   // 0: no merge under way
+    };
+    PendingMerges getPendingMerges() const;
     // Stores the board in the game-in-progress record once it is settled, retrying every 0.3 s.
     void saveBlockData();
     // A save that waits for the board to settle.
     bool isSavePending() const { return savePending; }
-    // Stores the board at once, settled or not (the app is leaving); a pending save still follows.
+    // Stores the board at once, settled or not (the app is leaving), with the points of the merges
+    // under way; a pending save still follows.
     void storeBoardAsItStands();
     // Replaces the board by the tiles of a saved-board text, skipping malformed pieces, pieces off
     // the grid and pieces on a cell already taken (with a log line); levels above the infinity
@@ -111,6 +120,8 @@ public:
 
 private:
     bool isInsideGrid(int x, int y) const;
+    // The points of the n-th merge of a streak.
+    static int mergePoints(int mergeNumber);
     // Index of the tile's cell for the per-check arrays, or -1 for a tile outside the visible grid.
     int cellIndexOf(const ColorBlock* block) const;
     // The row above the highest tile of the column, a moving tile counting at its target.

@@ -1,5 +1,6 @@
 #include "data/LevelData.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/base/RefPtr.h"
@@ -59,12 +60,14 @@ void LevelData::readData() {
     for (int i = 0; i < kPropCount; ++i) propUsedCount[i] = store->getIntegerForKey(propKey(i), 0);
 }
 
-void LevelData::saveData() {
+void LevelData::saveData() { writeRecord(0, 0); }
+
+void LevelData::writeRecord(int pendingPoints, int pendingTopLevel) {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     store->setStringForKey(kKeyBlocksData, blocksData);
     if (!blocksData.empty()) {
-        store->setIntegerForKey(kKeyScore, score);
-        store->setIntegerForKey(kKeyMaxNumLevel, maxNumLevel);
+        store->setIntegerForKey(kKeyScore, KtTools::ktSaturatedSum(score, pendingPoints));
+        store->setIntegerForKey(kKeyMaxNumLevel, std::max(maxNumLevel, pendingTopLevel));
         store->setIntegerForKey(kKeyLastRewardLevel, lastRewardLevel);
         store->setBoolForKey(kKeyIsRevived, isRevived);
         for (int i = 0; i < kPropCount; ++i) store->setIntegerForKey(propKey(i), propUsedCount[i]);
@@ -103,9 +106,11 @@ void LevelData::recordRewardLevel(int level) {
     if (level > lastRewardLevel) lastRewardLevel = level;
 }
 
-void LevelData::setBlocksData(const std::string& text) {
+void LevelData::setBlocksData(const std::string& text) { setBlocksData(text, 0, 0); }
+
+void LevelData::setBlocksData(const std::string& text, int pendingPoints, int pendingTopLevel) {
     blocksData = text;
-    saveData();
+    writeRecord(pendingPoints, pendingTopLevel);
 }
 
 int LevelData::getPropUsedCount(int prop) const { return isPropIndex(prop) ? propUsedCount[prop] : 0; }

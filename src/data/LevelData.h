@@ -34,6 +34,9 @@ public:
     void setMaxBlockLevel(int level);
     void recordRewardLevel(int level);
     void setBlocksData(const std::string& text);
+    // The same for a board whose merges are still under way: their points and top level are
+    // stored with its text, while memory gets them from the merges themselves when they end.
+    void setBlocksData(const std::string& text, int pendingPoints, int pendingTopLevel);
     int getPropUsedCount(int prop) const;
     void propUsed(int prop);
 
@@ -44,6 +47,8 @@ public:
     static std::string propKey(int prop);
 
 private:
+    void writeRecord(int pendingPoints, int pendingTopLevel);
+
     int score = 0;
     int maxNumLevel = 2;
     bool isRevived = false;

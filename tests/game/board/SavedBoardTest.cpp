@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BoardTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/testing/Headless.h"
+#include "kit/KtTools.h"
 
 namespace {
 
@@ -225,6 +228,59 @@ TEST_F(SavedBoardTest, DoomedTilesAreNeverSaved) {
     board->revive();  // the bottom three rows break from 1 s on
     board->storeBoardAsItStands();
     EXPECT_EQ(record()->getBlocksData(), "6-0-3");
+}
+
+// A board stored while a merge runs (the app leaves for the background, or Home is tapped on a
+// pause panel before the board settled) is one whole moment: the board the merge ends in, with the
+// merge's points and its new top level. Merges that flow from the middle and from the far end,
+// stored at every frame of their run, store what the settled board stores once they are over.
+TEST_F(SavedBoardTest, ABoardStoredDuringAMergeIsTheBoardAfterItWithItsPoints) {
+    const char* kBoard = "datkajtabycegamedkleskdd";
+    const char* kScore = "daalelvdkjtldaascore0dj";
+    const char* kMaxLevel = "dladkjkemaxdhjflaenum3h";
+    struct Case {
+        const char* label;
+        const char* board;
+        int column;          // where the third tile lands, and so where the merge ends
+        const char* merged;  // the tile it ends in
+    } cases[] = {
+        {"into the middle", "3-0-0#3-2-0#5-4-0", 1, "4-1-0"},
+        {"from the far end", "3-0-0#3-1-0#5-4-0", 2, "4-2-0"},
+    };
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    // The tiles of a text in cell order (gravity sorts the list once the merged tiles are gone).
+    auto tiles = [](const std::string& text) {
+        std::vector<std::string> pieces = KtTools::ktSplit(text, "#");
+        std::sort(pieces.begin(), pieces.end());
+        return pieces;
+    };
+    for (const Case& c : cases) {
+        // Frame 0 is the frame the merge check starts the merge in; the last one sees it over.
+        for (int frame = 0;; ++frame) {
+            SCOPED_TRACE(std::string(c.label) + ", frame " + std::to_string(frame));
+            record()->resetLevelData();
+            record()->addScore(100);
+            engine::RefPtr<GridPanel> board = makeBoard();
+            board->setBlockData(c.board);
+            board->fallABlockGroup(single(3), c.column);
+            while (!board->isAllBlockNormal() || !board->isNeedCheckMerge()) engine::testing::advance(kFrame);
+            board->checkBlockMerge();
+            ASSERT_FALSE(board->isAllBlockNormal());
+            for (int i = 0; i < frame; ++i) loopStep(board);
+            const bool over = !board->isSavePending() && board->isAllBlockNormal();
+            board->storeBoardAsItStands();
+            EXPECT_EQ(tiles(store->getStringForKey(kBoard, "")), (std::vector<std::string>{c.merged, "5-4-0"}))
+                << store->getStringForKey(kBoard, "");
+            EXPECT_EQ(store->getIntegerForKey(kScore, 0), 115);
+            EXPECT_EQ(store->getIntegerForKey(kMaxLevel, 0), 4);
+            // Memory still waits for the merge: its points come when it ends, once.
+            settle(board);
+            EXPECT_EQ(record()->getScore(), 115);
+            board->removeFromParent();
+            if (over) break;
+            ASSERT_LT(frame, 60) << "the merge never ended";
+        }
+    }
 }
 
 // Leaving the screen (Home from a pause taken while tiles moved) stops the wait: the board it was
