@@ -41,7 +41,7 @@ std::string AudioEngine::resolve(const std::string& name) {
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
     std::string path = resolve(name);
     if (path.empty()) return;
-    if (backend_->playMusic(path, loop) && keepsPlayedLog_) played_.push_back(name);
+    if (backend_->playMusic(path, loop)) note(name);
 }
 
 void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
@@ -56,7 +56,7 @@ unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch
     std::string path = resolve(name);
     if (path.empty()) return 0;
     unsigned id = backend_->playEffect(path, loop, pitch, pan, gain);
-    if (id != 0 && keepsPlayedLog_) played_.push_back(name);
+    if (id != 0) note(name);
     return id;
 }
 
@@ -65,11 +65,33 @@ void AudioEngine::resumeEffect(unsigned id) { backend_->resumeEffect(id); }
 void AudioEngine::stopEffect(unsigned id) { backend_->stopEffect(id); }
 void AudioEngine::stopAllEffects() { backend_->stopAllEffects(); }
 
-std::vector<std::string> AudioEngine::takePlayedSince(size_t& cursor) const {
-    if (cursor > played_.size()) cursor = played_.size();
-    std::vector<std::string> out(played_.begin() + static_cast<long>(cursor), played_.end());
-    cursor = played_.size();
+AudioEngine::PlayedReader AudioEngine::openPlayedReader() {
+    PlayedReader reader = nextReader_++;
+    readers_[reader];
+    return reader;
+}
+
+void AudioEngine::closePlayedReader(PlayedReader reader) { readers_.erase(reader); }
+
+std::vector<std::string> AudioEngine::takePlayed(PlayedReader reader) {
+    auto it = readers_.find(reader);
+    if (it == readers_.end()) return {};
+    std::vector<std::string> out(it->second.begin(), it->second.end());
+    it->second.clear();
     return out;
+}
+
+size_t AudioEngine::heldPlayedCount() const {
+    size_t n = 0;
+    for (const auto& kv : readers_) n += kv.second.size();
+    return n;
+}
+
+void AudioEngine::note(const std::string& name) {
+    for (auto& kv : readers_) {
+        if (kv.second.size() >= kMaxHeldNames) kv.second.pop_front();
+        kv.second.push_back(name);
+    }
 }
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,8 +11,8 @@
 namespace engine {
 
 // Background music and sound effects by asset name ("sounds/effect_button.wav"). Names are
-// resolved through FileUtils; a missing file logs once and plays nothing. Every sound that starts
-// is noted in order, so tests and the runner's dump can see what was played.
+// resolved through FileUtils; a missing file logs once and plays nothing. The names of the sounds
+// that start are noted, in order, for the readers that ask for them (tests, the runner's dump).
 class AudioEngine {
 public:
     static AudioEngine* getInstance();   // with a recording backend until one is set
@@ -32,22 +34,28 @@ public:
     void stopEffect(unsigned id);
     void stopAllEffects();
 
-    // Names started so far, in order; a consumer keeps its own position in this list. Kept for
-    // the headless runs and tests that read it; a window run turns it off, or it would grow with
-    // every sound for as long as the game is played.
-    const std::vector<std::string>& playedLog() const { return played_; }
-    void setKeepsPlayedLog(bool on) { keepsPlayedLog_ = on; }
-    std::vector<std::string> takePlayedSince(size_t& cursor) const;
+    // A reader of the names started from now on. Nothing is noted while no reader is open, and
+    // a reader holds only what it has not taken yet, at most kMaxHeldNames (the oldest go first),
+    // so a game played for hours holds no growing list.
+    using PlayedReader = unsigned;
+    static constexpr size_t kMaxHeldNames = 10000;
+    PlayedReader openPlayedReader();
+    void closePlayedReader(PlayedReader reader);
+    // The names started since the reader's previous take (or its opening), in order.
+    std::vector<std::string> takePlayed(PlayedReader reader);
+    // Names held for all open readers together.
+    size_t heldPlayedCount() const;
 
 private:
     AudioEngine();
     std::string resolve(const std::string& name);
+    void note(const std::string& name);
 
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<std::string> played_;
+    std::map<PlayedReader, std::deque<std::string>> readers_;
+    PlayedReader nextReader_ = 1;
     std::set<std::string> reportedMissing_;
     float musicVolume_ = 1;
-    bool keepsPlayedLog_ = true;
 };
 
 }  // namespace engine

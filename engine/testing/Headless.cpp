@@ -20,6 +20,7 @@ void start(const HeadlessOptions& o) {
     c.language = o.language;
     c.wallClock = o.wallClock;
     c.render = o.render;
+    c.notesPlayedSounds = true;
     HeadlessBackend::startUp(c);
 }
 

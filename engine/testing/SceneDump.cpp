@@ -53,7 +53,7 @@ std::string SceneDump::node(const Node* n) {
     return out;
 }
 
-std::string SceneDump::document(size_t& soundCursor) {
+std::string SceneDump::document(unsigned soundReader) {
     Director* d = Director::getInstance();
     std::string out = "{\"window\":{\"width\":" + DumpWriter::number(d->getWinSize().width) +
                       ",\"height\":" + DumpWriter::number(d->getWinSize().height) + "}";
@@ -68,7 +68,7 @@ std::string SceneDump::document(size_t& soundCursor) {
     }
     out += "},\"sounds\":[";
     first = true;
-    for (const auto& s : AudioEngine::getInstance()->takePlayedSince(soundCursor)) {
+    for (const auto& s : AudioEngine::getInstance()->takePlayed(soundReader)) {
         if (!first) out += ",";
         first = false;
         out += DumpWriter::quote(s);

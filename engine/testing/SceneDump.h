@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -7,10 +6,10 @@ namespace engine {
 class Node;
 
 // The runner's JSON document: window, time, scene tree, flushed settings and the sounds started
-// since the previous dump (the caller keeps that position).
+// since the previous dump (taken from the caller's AudioEngine reader).
 class SceneDump {
 public:
-    static std::string document(size_t& soundCursor);
+    static std::string document(unsigned soundReader);
     static std::string node(const Node* node);
 };
 

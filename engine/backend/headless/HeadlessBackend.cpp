@@ -68,7 +68,9 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
     FileUtils::getInstance()->setWritablePath(dataDir_);
     Device::setLanguageCode(c.language);
     AudioEngine::destroyInstance();
-    AudioEngine::getInstance();
+    // The dump lists the sounds since the previous dump, from the start on.
+    dumpReader_ = AudioEngine::getInstance()->openPlayedReader();
+    if (c.notesPlayedSounds) soundReader_ = AudioEngine::getInstance()->openPlayedReader();
     if (c.render) openSurface();
     d->runWithScene(Scene::create());
 }
@@ -161,10 +163,11 @@ void HeadlessBackend::enterForeground() {
 }
 
 std::vector<std::string> HeadlessBackend::takePlayedSounds() {
-    return AudioEngine::getInstance()->takePlayedSince(soundCursor_);
+    if (soundReader_ == 0) return {};
+    return AudioEngine::getInstance()->takePlayed(soundReader_);
 }
 
-std::string HeadlessBackend::dumpJson() { return SceneDump::document(dumpCursor_); }
+std::string HeadlessBackend::dumpJson() { return SceneDump::document(dumpReader_); }
 
 bool HeadlessBackend::screenshot(const std::string& pngPath) {
     if (!OffscreenRenderer::isRunning()) return false;

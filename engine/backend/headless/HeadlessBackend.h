@@ -22,6 +22,9 @@ public:
         std::string language = "en";
         double wallClock = 1.7e9;
         bool render = false;
+        // takePlayedSounds() answers the sounds started since the start or its previous call. The
+        // test harness wants that; the runner reads sounds through its dumps only.
+        bool notesPlayedSounds = false;
     };
 
     static HeadlessBackend* instance();   // null when not started
@@ -49,7 +52,7 @@ public:
     void touchUp(Vec2 at);
     void keyBack();
     void pressKey(int keyCode);    // a press and release
-    std::vector<std::string> takePlayedSounds();
+    std::vector<std::string> takePlayedSounds();   // empty unless the config notes them
     std::string dumpJson();
     bool screenshot(const std::string& pngPath);
     const std::string& dataDir() const { return dataDir_; }
@@ -64,8 +67,8 @@ private:
     bool ownsDataDir_ = false;
     bool background_ = false;
     RefPtr<Touch> touch_;
-    size_t soundCursor_ = 0;
-    size_t dumpCursor_ = 0;
+    unsigned soundReader_ = 0;   // AudioEngine readers; 0: none
+    unsigned dumpReader_ = 0;
 };
 
 }  // namespace engine

@@ -150,7 +150,6 @@ void DesktopBackend::launchApp() {
     d->setFrameSize(framePixels());
     rendererAttached_ = FrameRenderer::attach(framePixels());
     if (!rendererAttached_) log("DesktopBackend: the renderer could not start; frames are not drawn");
-    AudioEngine::getInstance()->setKeepsPlayedLog(false);  // nobody reads it in a window
     if (auto audio = openAudio()) AudioEngine::getInstance()->setBackend(std::move(audio));
     if (!app->applicationDidFinishLaunching()) log("DesktopBackend: the application did not finish launching");
     resized();

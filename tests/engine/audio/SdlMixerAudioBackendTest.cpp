@@ -165,6 +165,7 @@ TEST_F(SdlMixerAudioBackendTest, MusicPlaysLoopedStopsAndIsReplaced) {
 TEST_F(SdlMixerAudioBackendTest, AudioEngineResolvesNamesAndNotesWhatStarted) {
     FileUtils::getInstance()->setAssetRoot(dir.string());
     AudioEngine* engine = AudioEngine::getInstance();
+    const AudioEngine::PlayedReader reader = engine->openPlayedReader();
     engine->setBackend(open());
     ASSERT_NE(dynamic_cast<SdlMixerAudioBackend*>(engine->getBackend()), nullptr);
     engine->playBackgroundMusic("sounds/tone.wav", true);
@@ -174,7 +175,7 @@ TEST_F(SdlMixerAudioBackendTest, AudioEngineResolvesNamesAndNotesWhatStarted) {
     EXPECT_EQ(engine->playEffect("sounds/broken.wav"), 0u);
     EXPECT_EQ(engine->playEffect("sounds/missing.wav"), 0u);
     std::vector<std::string> expected{"sounds/tone.wav", "sounds/other.wav"};
-    EXPECT_EQ(engine->playedLog(), expected);
+    EXPECT_EQ(engine->takePlayed(reader), expected);
     engine->stopBackgroundMusic();
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/platform/KeyValueStore.h"
@@ -19,9 +22,15 @@ engine::RecordingAudioBackend* device() {
     return static_cast<engine::RecordingAudioBackend*>(engine::AudioEngine::getInstance()->getBackend());
 }
 engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
+// Every sound started in the test so far, gathered from the harness as it goes.
+std::vector<std::string>& playedSoFar() {
+    static std::vector<std::string> played;
+    for (std::string& s : engine::testing::takePlayedSounds()) played.push_back(std::move(s));
+    return played;
+}
 size_t playedCount(const std::string& name) {
     size_t n = 0;
-    for (const std::string& s : engine::AudioEngine::getInstance()->playedLog()) n += s == name;
+    for (const std::string& s : playedSoFar()) n += s == name;
     return n;
 }
 size_t pausedLoops() {
@@ -32,6 +41,10 @@ size_t pausedLoops() {
 
 class KtSoundEngineTest : public kittest::HeadlessKitTest {
 protected:
+    void SetUp() override {
+        kittest::HeadlessKitTest::SetUp();
+        playedSoFar().clear();
+    }
     KtSoundEngine* sound() { return KtSoundEngine::getInstance(); }
 };
 
