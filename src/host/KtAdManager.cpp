@@ -2,10 +2,14 @@
 
 #include <new>
 
+#include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 namespace {
 KtAdManager* g_adManager = nullptr;
+const char* const kWaitKey = "rewardWait";
 }
 
 KtAdManager* KtAdManager::getInstance() {
@@ -24,7 +28,10 @@ void KtAdManager::releaseInstance() {
     if (old) old->release();
 }
 
-KtAdManager::~KtAdManager() { listeners.clear(); }
+KtAdManager::~KtAdManager() {
+    stopWait();
+    listeners.clear();
+}
 
 void KtAdManager::dataChanged() { listeners.notify(KT_DATA_AD); }
 
@@ -44,12 +51,47 @@ void KtAdManager::setRewardAdReady(bool ready) {
     dataChanged();
 }
 
+void KtAdManager::setRewardTag(int tag) {
+    rewardTag = tag;
+    rewardResult = 0;
+    if (tag != KT_REWARD_TAG_NONE)
+        startWait();
+    else
+        stopWait();
+}
+
 void KtAdManager::rewardHandle(bool success) {
+    stopWait();
     rewardResult = success ? 1 : -1;
     dataChanged();
 }
 
 void KtAdManager::rewardRecieved() {
+    stopWait();
     rewardResult = 0;
     rewardTag = 0;
+}
+
+// On the director's scheduler: it counts frames, and there are none while the app is away.
+void KtAdManager::startWait() {
+    if (!engine::Director::hasInstance()) return;
+    waiting = true;
+    engine::Director::getInstance()->getScheduler()->scheduleOnce([this](float) { waitEnded(); }, this,
+                                                                  kRewardWaitSeconds, kWaitKey);
+}
+
+void KtAdManager::stopWait() {
+    if (!waiting) return;
+    waiting = false;
+    if (engine::Director::hasInstance()) engine::Director::getInstance()->getScheduler()->unschedule(kWaitKey, this);
+}
+
+// The feature hears of a failed ad (its toast, its buttons back) and clears the request as usual;
+// an answer the host sends after all then finds no tag and pays nobody.
+void KtAdManager::waitEnded() {
+    waiting = false;
+    engine::log("KtAdManager: the rewarded ad for tag %d had no answer in %.0f s; taken as not earned", rewardTag,
+                static_cast<double>(kRewardWaitSeconds));
+    rewardResult = -1;
+    dataChanged();
 }

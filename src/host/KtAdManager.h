@@ -19,8 +19,14 @@ enum KtRewardTag : int {
 // Rewarded ads: the feature sets its tag, asks the host to show the ad, and on the code-3
 // notification acts only when the tag is its own and the result is non-zero (1 earned, -1 not),
 // then calls rewardRecieved() so a later notification does not pay twice.
+//
+// A host that never answers would leave the feature waiting for ever: after kRewardWaitSeconds
+// of frames the wait ends as a failed ad. Frames stop while the app is in the background, which
+// is where a full-screen ad puts it, so a long video is never cut short.
 class KtAdManager : public engine::Ref {
 public:
+    static constexpr float kRewardWaitSeconds = 15.0f;
+
     static KtAdManager* getInstance();
     static void releaseInstance();
     static bool hasInstance();  // without making one
@@ -31,7 +37,10 @@ public:
     virtual bool getIsRewardAdReady() const { return rewardAdReady; }
     virtual int getRewardResult() const { return rewardResult; }
     virtual int getRewardTag() const { return rewardTag; }
-    virtual void setRewardTag(int tag) { rewardTag = tag; }
+    // A new request: the tag, no result yet (an answer nobody took must not pay this feature),
+    // and the wait for the host's answer starts.
+    virtual void setRewardTag(int tag);
+    bool isWaitingForReward() const { return waiting; }
 
     // Calls the listener's dataChangedHandle(3) at once, then keeps it (with a reference).
     void addAListener(KtDataChangeListener* listener);
@@ -49,10 +58,14 @@ public:
 
 private:
     KtAdManager() = default;
+    void startWait();
+    void stopWait();
+    void waitEnded();
 
     bool interstitialAdReady = false;
     bool rewardAdReady = false;
     int rewardResult = 0;
     int rewardTag = 0;
+    bool waiting = false;
     KtListenerList listeners;
 };

@@ -249,9 +249,11 @@ TEST_F(BlockRewardPanelTest, VideoOutcomes) {
         const char* result;
         int gold;
         bool doubleEnabled, toast, closes;
+        double answerAfter;  // the video takes 1 s; an unanswered one ends with the game's wait
     } cases[] = {
-        {"1", 100, false, false, true},
-        {"-1", 0, true, true, false},
+        {"1", 100, false, false, true, 1.1},
+        {"-1", 0, true, true, false, 1.1},
+        {"none", 0, true, true, false, KtAdManager::kRewardWaitSeconds + 0.1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
@@ -269,7 +271,7 @@ TEST_F(BlockRewardPanelTest, VideoOutcomes) {
         EXPECT_FALSE(panel->getDoubleBtn()->isEnabled());
         EXPECT_EQ(profile()->getGoldCount(), gold);
 
-        ht::advance(1.1);
+        ht::advance(c.answerAfter);
         EXPECT_EQ(profile()->getGoldCount(), gold + c.gold);
         EXPECT_EQ(panel->getDoubleBtn()->isEnabled(), c.doubleEnabled);
         EXPECT_TRUE(panel->getReceiveBtn()->isEnabled());

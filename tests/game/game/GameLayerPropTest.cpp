@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/KtAdManager.h"
+#include "widgets/MessageToast.h"
 #include "ui/ConfirmPanel.h"
 
 using gametest::GameScreenTest;
@@ -135,6 +136,27 @@ TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
     // The same outcome again, after it was taken, pays nothing.
     KtAdManager::getInstance()->dataChanged();
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 140);
+}
+
+// A video for gold the host never answers ends as a failed one; the answer, if it comes after all,
+// pays nothing.
+TEST_F(GameScreenTest, AnUnansweredVideoForGoldEndsAsAFailedOne) {
+    startGame();
+    seeAllGuides();
+    engine::testing::advance(kFrame);
+    setGold(40);
+    layer->onHammer(nullptr);
+    ASSERT_EQ(dialogs().size(), 1u);
+    dialogs()[0]->onConfirm(nullptr);
+    engine::testing::advance(KtAdManager::kRewardWaitSeconds - 0.5);
+    EXPECT_TRUE(gametest::sceneChildren<MessageToast>().empty());
+    engine::testing::advance(1.0);
+    EXPECT_EQ(gametest::sceneChildren<MessageToast>().size(), 1u);
+    EXPECT_EQ(KtAdManager::getInstance()->getRewardTag(), 0);
+    KtAdManager::getInstance()->rewardHandle(true);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 40);
+    EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), 0);
+    EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
 }
 
 TEST_F(GameScreenTest, AdOutcomeOfAnotherFeatureIsLeftAlone) {

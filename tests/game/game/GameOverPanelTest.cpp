@@ -157,6 +157,7 @@ TEST_F(GameOverTest, RewardResultsForTheSecondChance) {
         {"paid", KT_REWARD_TAG_REVIVE, true, true, 0, 0, true},
         {"failed: the offer comes back", KT_REWARD_TAG_REVIVE, false, false, 1, 1, true},
         {"another feature's ad", KT_REWARD_TAG_WHEEL, true, false, 0, 0, false},
+        {"never answered: the offer comes back", KT_REWARD_TAG_REVIVE, false, false, 1, 1, true},
     };
     for (const Case& c : cases) {
         startCase();
@@ -166,13 +167,24 @@ TEST_F(GameOverTest, RewardResultsForTheSecondChance) {
         for (ConfirmPanel* offer : sceneChildren<ConfirmPanel>()) offer->removeFromParent();
         const int adsBefore = GameData::getInstance()->getTodayRewardAdCount();
         KtAdManager::getInstance()->setRewardTag(c.tag);
-        KtAdManager::getInstance()->rewardHandle(c.success);
+        const bool answered = std::string(c.name).find("never") == std::string::npos;
+        if (answered) {
+            KtAdManager::getInstance()->rewardHandle(c.success);
+        } else {
+            engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);
+        }
         EXPECT_EQ(layer->getGameState(), c.revived ? GAME_STATE_REVIVED : GAME_STATE_OVER) << c.name;
         EXPECT_EQ(LevelData::getInstance()->getIsRevived(), c.revived) << c.name;
         EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), adsBefore + (c.revived ? 1 : 0)) << c.name;
         EXPECT_EQ(sceneChildren<ConfirmPanel>().size(), c.offers) << c.name;
         EXPECT_EQ(sceneChildren<MessageToast>().size(), c.toasts) << c.name;
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult() == 0, c.consumed) << c.name;
+        if (!answered) {
+            // The answer that comes after the offer is back revives nothing.
+            KtAdManager::getInstance()->rewardHandle(true);
+            EXPECT_EQ(layer->getGameState(), GAME_STATE_OVER);
+            EXPECT_FALSE(LevelData::getInstance()->getIsRevived());
+        }
     }
 }
 

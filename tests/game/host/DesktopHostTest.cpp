@@ -39,9 +39,12 @@ TEST_F(DesktopHostTest, WithoutAnswersItBehavesLikeNoHost) {
     ads()->addAListener(l);
     ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
     PlatformHandler::showRewardAd();
-    engine::testing::advance(60);
+    engine::testing::advance(KtAdManager::kRewardWaitSeconds - 0.5);
     EXPECT_EQ(l->codes.size(), 1u);  // a rewarded ad is never answered
     EXPECT_EQ(ads()->getRewardTag(), KT_REWARD_TAG_WHEEL);
+    engine::testing::advance(60);
+    EXPECT_EQ(l->failed, 1);  // the game's own wait gives up on it
+    EXPECT_EQ(l->granted, 0);
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     ads()->removeAListener(l);
 }

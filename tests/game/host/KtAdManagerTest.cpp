@@ -109,4 +109,57 @@ TEST_F(KtAdManagerTest, TagStaysUntilAnAnswerIsTaken) {
     EXPECT_EQ(ads()->getRewardTag(), 0);
 }
 
+// A host that never answers: after 15 s of frames in the foreground the feature hears of a failed
+// ad, once; time in the background (where a full-screen ad puts the app) does not count; and an
+// answer that comes after all pays nobody, neither that feature nor the next one to ask.
+TEST_F(KtAdManagerTest, ARequestNobodyAnswersEndsAsAFailedAdAfterFifteenSecondsInTheForeground) {
+    auto wheel = RewardListener::create(KT_REWARD_TAG_WHEEL);
+    auto menu = RewardListener::create(KT_REWARD_TAG_MENU_GOLD);
+    ads()->addAListener(wheel);
+    ads()->addAListener(menu);
+    ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
+    EXPECT_TRUE(ads()->isWaitingForReward());
+    engine::testing::advance(10.0);
+    engine::testing::enterBackground();
+    engine::testing::advance(60.0);  // a long video
+    engine::testing::enterForeground();
+    engine::testing::advance(KtAdManager::kRewardWaitSeconds - 10.0 - 0.1);
+    EXPECT_EQ(wheel->failed, 0);
+    EXPECT_EQ(ads()->getRewardTag(), KT_REWARD_TAG_WHEEL);
+    engine::testing::advance(0.2);
+    EXPECT_EQ(wheel->failed, 1);
+    EXPECT_FALSE(ads()->isWaitingForReward());
+    EXPECT_EQ(ads()->getRewardTag(), 0);
+    engine::testing::advance(30.0);
+    EXPECT_EQ(wheel->failed, 1);
+
+    ads()->rewardHandle(true);  // the lost answer turns up
+    EXPECT_EQ(wheel->granted + menu->granted, 0);
+    ads()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
+    ads()->dataChanged();
+    EXPECT_EQ(menu->granted + menu->failed, 0);
+    EXPECT_EQ(ads()->getRewardResult(), 0);
+
+    // An answer in time stops the wait: no failure follows it.
+    ads()->rewardHandle(true);
+    EXPECT_EQ(menu->granted, 1);
+    engine::testing::advance(20.0);
+    EXPECT_EQ(menu->failed, 0);
+    ads()->removeAListener(wheel);
+    ads()->removeAListener(menu);
+}
+
+// An answer nobody took (its screen was closed) must not pay the next feature that asks.
+TEST_F(KtAdManagerTest, ANewTagStartsWithNoResult) {
+    ads()->setRewardTag(KT_REWARD_TAG_GOAL);
+    ads()->rewardHandle(true);
+    EXPECT_EQ(ads()->getRewardResult(), 1);
+    ads()->setRewardTag(KT_REWARD_TAG_THEME_GOLD);
+    EXPECT_EQ(ads()->getRewardResult(), 0);
+    auto theme = RewardListener::create(KT_REWARD_TAG_THEME_GOLD);
+    ads()->addAListener(theme);
+    EXPECT_EQ(theme->granted, 0);
+    ads()->removeAListener(theme);
+}
+
 }  // namespace

@@ -196,12 +196,14 @@ struct AdCase {
     const char* result;
     int goldAfter;
     const char* toast;
+    double wait;
 };
 
 TEST_F(ColorThemePanelTest, ShortOfGoldTheVideoOfferPaysOnlyForAFinishedVideo) {
     const AdCase cases[] = {
-        {"1", 199, "You got 100 gold!"},
-        {"-1", 99, "The video did not finish, so there is no reward this time."},
+        {"1", 199, "You got 100 gold!", 0.1},
+        {"-1", 99, "The video did not finish, so there is no reward this time.", 0.1},
+        {"none", 99, "The video did not finish, so there is no reward this time.", KtAdManager::kRewardWaitSeconds + 0.1},
     };
     for (const AdCase& c : cases) {
         SCOPED_TRACE(c.result);
@@ -218,7 +220,7 @@ TEST_F(ColorThemePanelTest, ShortOfGoldTheVideoOfferPaysOnlyForAFinishedVideo) {
         confirmDialog();
         std::vector<std::string> calls = DesktopHost::takeCalls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), "showRewardAd"), calls.end());
-        ht::advance(0.1);
+        ht::advance(c.wait);
         EXPECT_EQ(GameData::getInstance()->getGoldCount(), c.goldAfter);
         EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), adsBefore + (c.goldAfter == 199 ? 1 : 0));
         EXPECT_TRUE(menutest::sceneShowsText(c.toast));

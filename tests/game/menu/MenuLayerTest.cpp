@@ -360,8 +360,12 @@ TEST_F(MenuLayerTest, AWatchedVideoPaysOneHundredGoldAndAFailedOneNothing) {
         const char* result;
         int gold;
         std::string toast;
+        double wait;
     };
-    const std::vector<Case> cases = {{"1", 700, "You got 100 gold!"}, {"-1", 600, ""}};
+    // Earned, not earned, and never answered (the game's own wait gives up on it).
+    const std::vector<Case> cases = {{"1", 700, "You got 100 gold!", 0.5},
+                                     {"-1", 600, "", 0.5},
+                                     {"none", 600, "", KtAdManager::kRewardWaitSeconds + 0.5}};
     for (const Case& c : cases) {
         MenuLayer* m = launchWith({{"reward_ready", "1"}, {"reward_result", c.result}});
         ASSERT_NE(m, nullptr);
@@ -373,13 +377,15 @@ TEST_F(MenuLayerTest, AWatchedVideoPaysOneHundredGoldAndAFailedOneNothing) {
         EXPECT_EQ(dialog->getMessageLabel()->getString(), "Watch a video to get 100 gold?");
         tap(dialog->getConfirmBtn());
         EXPECT_EQ(DesktopHost::takeCalls(), std::vector<std::string>{"showRewardAd"});
-        ht::advance(0.5);
+        ht::advance(c.wait);
         EXPECT_EQ(profile()->getGoldCount(), c.gold) << c.result;
         EXPECT_EQ(profile()->getTodayRewardAdCount(), c.gold > 600 ? 1 : 0);
         EXPECT_TRUE(sceneShowsText(toast)) << toast;
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0) << "the answer is cleared";
-        // A second notification does not pay again.
+        // A second notification does not pay again, nor an answer after the wait gave up.
         KtAdManager::getInstance()->dataChanged();
+        EXPECT_EQ(profile()->getGoldCount(), c.gold);
+        if (std::string(c.result) == "none") KtAdManager::getInstance()->rewardHandle(true);
         EXPECT_EQ(profile()->getGoldCount(), c.gold);
         ht::stop();
     }

@@ -237,16 +237,28 @@ TEST_F(WheelPanelTest, TheVideoButtonComesBackWhenTheHourIsOver) {
 }
 
 TEST_F(WheelPanelTest, AFailedVideoToastsAndNeitherSpinsNorStartsTheCountdown) {
-    DesktopHost::configure("reward_ready", "1");
-    DesktopHost::configure("reward_result", "-1");
-    open();
-    tapAd();
-    ht::advance(0.1);
-    EXPECT_FALSE(panel->getIsRotating());
-    EXPECT_TRUE(panel->getAdBtn()->isEnabled());
-    EXPECT_EQ(profile()->getLastAdWheelSecond(), 0);
-    EXPECT_EQ(ads()->getRewardTag(), 0);
-    EXPECT_TRUE(showsText(ht::currentScene(), "The video did not finish, so there is no reward this time."));
+    // A video the host says was not finished, and one it never answers for.
+    const struct {
+        const char* result;
+        double wait;
+    } cases[] = {{"-1", 0.1}, {"none", KtAdManager::kRewardWaitSeconds + 0.1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        DesktopHost::configure("reward_ready", "1");
+        DesktopHost::configure("reward_result", c.result);
+        open();
+        tapAd();
+        ht::advance(c.wait);
+        EXPECT_FALSE(panel->getIsRotating());
+        EXPECT_TRUE(panel->getAdBtn()->isEnabled());
+        EXPECT_EQ(profile()->getLastAdWheelSecond(), 0);
+        EXPECT_EQ(ads()->getRewardTag(), 0);
+        EXPECT_TRUE(showsText(ht::currentScene(), "The video did not finish, so there is no reward this time."));
+        ads()->rewardHandle(true);  // an answer after the wait gave up spins nothing
+        EXPECT_FALSE(panel->getIsRotating());
+        panel->removeFromParent();
+        ht::advance(5);
+    }
 }
 
 TEST_F(WheelPanelTest, OnlyTheWheelsOwnRewardTagSpinsTheWheel) {
