@@ -1,15 +1,14 @@
 #include "engine/render/CustomCommand.h"
 
-#include <GLES2/gl2.h>
-
 #include <cstring>
 
+#include "engine/render/Gl.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
 
 CustomCommand::~CustomCommand() {
-    if (vbo_ && RenderContext::isActive() && vboGeneration_ == RenderContext::generation()) glDeleteBuffers(1, &vbo_);
+    if (vbo_ && RenderContext::isActive() && vboGeneration_ == RenderContext::generation()) Gl::deleteBuffers(1, &vbo_);
 }
 
 void CustomCommand::init(float globalZ, const Mat4& transform, uint32_t flags) {
@@ -35,38 +34,38 @@ bool CustomCommand::execute(const std::vector<UniformValue>& uniforms) {
     if (!ProgramState::apply(program, uniforms)) return false;
     if (vbo_ && vboGeneration_ != RenderContext::generation()) vbo_ = 0;
     if (!vbo_) {
-        glGenBuffers(1, &vbo_);
+        Gl::genBuffers(1, &vbo_);
         vboGeneration_ = RenderContext::generation();
         vboDirty_ = true;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    Gl::bindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vboDirty_) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size()), data_.data(), GL_STATIC_DRAW);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size()), data_.data(), GL_STATIC_DRAW);
         vboDirty_ = false;
     }
     std::vector<int> enabled;
     for (const Attribute& a : attributes_) {
         int loc = program->getAttribLocation(a.name);
         if (loc < 0) continue;
-        glEnableVertexAttribArray(static_cast<GLuint>(loc));
-        glVertexAttribPointer(static_cast<GLuint>(loc), a.components, a.unsignedByte ? GL_UNSIGNED_BYTE : GL_FLOAT,
+        Gl::enableVertexAttribArray(static_cast<GLuint>(loc));
+        Gl::vertexAttribPointer(static_cast<GLuint>(loc), a.components, a.unsignedByte ? GL_UNSIGNED_BYTE : GL_FLOAT,
                               a.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride_),
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
         enabled.push_back(loc);
     }
     if (blend_ == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
+        Gl::disable(GL_BLEND);
     } else {
-        glEnable(GL_BLEND);
+        Gl::enable(GL_BLEND);
         // As for quads: alpha composes as "over", so screenshots and captures keep a correct alpha.
-        glBlendFuncSeparate(blend_.src, blend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Gl::blendFuncSeparate(blend_.src, blend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     GLenum mode = primitive_ == Primitive::TRIANGLE_STRIP ? GL_TRIANGLE_STRIP
                   : primitive_ == Primitive::LINES        ? GL_LINES
                                                           : GL_TRIANGLES;
-    glDrawArrays(mode, 0, vertexCount_);
-    for (int loc : enabled) glDisableVertexAttribArray(static_cast<GLuint>(loc));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    Gl::drawArrays(mode, 0, vertexCount_);
+    for (int loc : enabled) Gl::disableVertexAttribArray(static_cast<GLuint>(loc));
+    Gl::bindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 

@@ -1,12 +1,11 @@
 #include "engine/render/FrameRenderer.h"
 
-#include <GLES2/gl2.h>
-
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/RenderContext.h"
@@ -27,16 +26,16 @@ int g_animating = 0;
 
 void drawFrame(Scene* scene) {
     if (!g_frame || !scene) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, 0);
+    Gl::viewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
+    Gl::disable(GL_DEPTH_TEST);
+    Gl::disable(GL_STENCIL_TEST);
+    Gl::disable(GL_SCISSOR_TEST);
+    Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Gl::stencilMask(0xFF);
+    Gl::clearColor(0, 0, 0, 1);
+    Gl::clearStencil(0);
+    Gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     Renderer* r = g_frame->renderer.get();
     r->resetStats();
     scene->visit(r, Director::getInstance()->getProjection(), 0);
@@ -81,10 +80,10 @@ bool FrameRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heig
     height = static_cast<int>(g_frame->pixels.height);
     if (width <= 0 || height <= 0) return false;
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-    while (glGetError() != GL_NO_ERROR) {
+    while (Gl::getError() != GL_NO_ERROR) {
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Gl::pixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl::readPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows start at the bottom.
     size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> tmp(row);
@@ -95,7 +94,7 @@ bool FrameRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& heig
         std::copy(b, b + row, a);
         std::copy(tmp.begin(), tmp.end(), b);
     }
-    return glGetError() == GL_NO_ERROR;
+    return Gl::getError() == GL_NO_ERROR;
 }
 
 bool FrameRenderer::savePng(const std::string& path) {

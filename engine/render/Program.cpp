@@ -1,11 +1,10 @@
 #include "engine/render/Program.h"
 
-#include <GLES2/gl2.h>
-
 #include <cctype>
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -92,17 +91,17 @@ std::string withoutComments(const std::string& src) {
 }
 
 unsigned compile(GLenum kind, const std::string& src) {
-    unsigned s = glCreateShader(kind);
+    unsigned s = Gl::createShader(kind);
     const char* text = src.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
+    Gl::shaderSource(s, 1, &text, nullptr);
+    Gl::compileShader(s);
     GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    Gl::getShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char info[1024] = {0};
-        glGetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        Gl::getShaderInfoLog(s, sizeof info - 1, nullptr, info);
         log("Program: %s shader does not compile: %s", kind == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
-        glDeleteShader(s);
+        Gl::deleteShader(s);
         return 0;
     }
     return s;
@@ -144,7 +143,7 @@ void Program::releaseBuiltins() {
 }
 
 Program::~Program() {
-    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) glDeleteProgram(name_);
+    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) Gl::deleteProgram(name_);
 }
 
 // Finds "uniform [precision] type name[, name2];" declarations.
@@ -203,26 +202,26 @@ unsigned link(const std::string& vsSource, const std::string& fsSource, std::str
     unsigned vs = compile(GL_VERTEX_SHADER, vsSource);
     unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fsSource) : 0;
     if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+        if (vs) Gl::deleteShader(vs);
         why.clear();  // compile() has said why
         return 0;
     }
-    unsigned name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glBindAttribLocation(name, Program::ATTRIB_POSITION, "a_position");
-    glBindAttribLocation(name, Program::ATTRIB_TEXCOORD, "a_texCoord");
-    glBindAttribLocation(name, Program::ATTRIB_COLOR, "a_color");
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    unsigned name = Gl::createProgram();
+    Gl::attachShader(name, vs);
+    Gl::attachShader(name, fs);
+    Gl::bindAttribLocation(name, Program::ATTRIB_POSITION, "a_position");
+    Gl::bindAttribLocation(name, Program::ATTRIB_TEXCOORD, "a_texCoord");
+    Gl::bindAttribLocation(name, Program::ATTRIB_COLOR, "a_color");
+    Gl::linkProgram(name);
+    Gl::deleteShader(vs);
+    Gl::deleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    Gl::getProgramiv(name, GL_LINK_STATUS, &ok);
     if (ok) return name;
     char info[1024] = {0};
-    glGetProgramInfoLog(name, sizeof info - 1, nullptr, info);
+    Gl::getProgramInfoLog(name, sizeof info - 1, nullptr, info);
     why = info;
-    glDeleteProgram(name);
+    Gl::deleteProgram(name);
     return 0;
 }
 
@@ -244,7 +243,7 @@ bool Program::build() {
         if (!why.empty()) log("Program: does not link: %s", why.c_str());
         return false;
     }
-    for (Uniform& u : uniforms_) u.glLocation = glGetUniformLocation(name_, u.name.c_str());
+    for (Uniform& u : uniforms_) u.glLocation = Gl::getUniformLocation(name_, u.name.c_str());
     return true;
 }
 
@@ -257,13 +256,13 @@ bool Program::use() {
     }
     if (!name_ && !failed_ && !build()) failed_ = true;
     if (!name_) return false;
-    glUseProgram(name_);
+    Gl::useProgram(name_);
     return true;
 }
 
 int Program::getAttribLocation(const std::string& name) {
     if (!name_) return -1;
-    return glGetAttribLocation(name_, name.c_str());
+    return Gl::getAttribLocation(name_, name.c_str());
 }
 
 int Program::glUniformLocation(int loc) const {

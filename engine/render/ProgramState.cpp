@@ -1,9 +1,9 @@
 #include "engine/render/ProgramState.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -76,20 +76,20 @@ bool ProgramState::apply(Program* program, const std::vector<UniformValue>& valu
         int gl = program->glUniformLocation(u.location);
         if (gl < 0) continue;
         switch (program->getUniformType(u.location)) {
-            case UniformType::Float: glUniform1fv(gl, 1, u.data); break;
-            case UniformType::Vec2: glUniform2fv(gl, 1, u.data); break;
-            case UniformType::Vec3: glUniform3fv(gl, 1, u.data); break;
-            case UniformType::Vec4: glUniform4fv(gl, 1, u.data); break;
-            case UniformType::Mat4: glUniformMatrix4fv(gl, 1, GL_FALSE, u.data); break;
-            case UniformType::Int: glUniform1i(gl, u.intValue); break;
+            case UniformType::Float: Gl::uniform1fv(gl, 1, u.data); break;
+            case UniformType::Vec2: Gl::uniform2fv(gl, 1, u.data); break;
+            case UniformType::Vec3: Gl::uniform3fv(gl, 1, u.data); break;
+            case UniformType::Vec4: Gl::uniform4fv(gl, 1, u.data); break;
+            case UniformType::Mat4: Gl::uniformMatrix4fv(gl, 1, GL_FALSE, u.data); break;
+            case UniformType::Int: Gl::uniform1i(gl, u.intValue); break;
             case UniformType::Sampler2D:
                 if (u.texture) u.texture->bind(u.intValue);
-                glUniform1i(gl, u.intValue);
+                Gl::uniform1i(gl, u.intValue);
                 break;
             case UniformType::Unknown: break;
         }
     }
-    glActiveTexture(GL_TEXTURE0);
+    Gl::activeTexture(GL_TEXTURE0);
     return true;
 }
 

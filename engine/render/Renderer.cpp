@@ -1,10 +1,9 @@
 #include "engine/render/Renderer.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/render/Gl.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/TextureCache.h"
 
@@ -23,12 +22,12 @@ constexpr size_t kMaxQuadsPerCall = 16384;
 
 void setBlend(BlendFunc b) {
     if (b == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
+        Gl::disable(GL_BLEND);
         return;
     }
-    glEnable(GL_BLEND);
+    Gl::enable(GL_BLEND);
     // The alpha channel always composes as "over", so offscreen captures keep a correct alpha.
-    glBlendFuncSeparate(b.src, b.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Gl::blendFuncSeparate(b.src, b.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 }  // namespace
 
@@ -36,8 +35,8 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     if (RenderContext::isActive() && generation_ == RenderContext::generation()) {
-        if (vbo_) glDeleteBuffers(1, &vbo_);
-        if (ibo_) glDeleteBuffers(1, &ibo_);
+        if (vbo_) Gl::deleteBuffers(1, &vbo_);
+        if (ibo_) Gl::deleteBuffers(1, &ibo_);
     }
 }
 
@@ -126,8 +125,8 @@ void Renderer::ensureBuffers() {
         generation_ = RenderContext::generation();
     }
     if (vbo_) return;
-    glGenBuffers(1, &vbo_);
-    glGenBuffers(1, &ibo_);
+    Gl::genBuffers(1, &vbo_);
+    Gl::genBuffers(1, &ibo_);
     std::vector<uint16_t> idx(kMaxQuadsPerCall * 6);
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
         auto b = static_cast<uint16_t>(q * 4);
@@ -135,8 +134,8 @@ void Renderer::ensureBuffers() {
         o[0] = b; o[1] = static_cast<uint16_t>(b + 1); o[2] = static_cast<uint16_t>(b + 2);
         o[3] = static_cast<uint16_t>(b + 2); o[4] = static_cast<uint16_t>(b + 1); o[5] = static_cast<uint16_t>(b + 3);
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    Gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
 }
 
@@ -151,37 +150,37 @@ void Renderer::drawBatch(const std::vector<const Record*>& batch) {
     const auto& uniforms = first.uniforms >= 0 ? snapshots_[static_cast<size_t>(first.uniforms)] : kNoUniforms;
     if (!ProgramState::apply(program, uniforms)) return;
     if (program->getMVPLocation() >= 0 && program->glUniformLocation(program->getMVPLocation()) >= 0)
-        glUniformMatrix4fv(program->glUniformLocation(program->getMVPLocation()), 1, GL_FALSE, Mat4::IDENTITY.m);
-    if (program->getTextureLocation() >= 0) glUniform1i(program->glUniformLocation(program->getTextureLocation()), 0);
+        Gl::uniformMatrix4fv(program->glUniformLocation(program->getMVPLocation()), 1, GL_FALSE, Mat4::IDENTITY.m);
+    if (program->getTextureLocation() >= 0) Gl::uniform1i(program->glUniformLocation(program->getTextureLocation()), 0);
     // A picture that could not be made (a file that does not decode, one larger than the GPU
     // takes) draws nothing, rather than the black of an incomplete texture.
     if (!first.texture->bind(0)) return;
     setBlend(first.blend);
     ensureBuffers();
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(Program::ATTRIB_POSITION);
-    glEnableVertexAttribArray(Program::ATTRIB_TEXCOORD);
-    glEnableVertexAttribArray(Program::ATTRIB_COLOR);
+    Gl::bindBuffer(GL_ARRAY_BUFFER, vbo_);
+    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    Gl::enableVertexAttribArray(Program::ATTRIB_POSITION);
+    Gl::enableVertexAttribArray(Program::ATTRIB_TEXCOORD);
+    Gl::enableVertexAttribArray(Program::ATTRIB_COLOR);
     for (size_t start = 0; start < upload_.size(); start += kMaxQuadsPerCall) {
         size_t n = std::min(kMaxQuadsPerCall, upload_.size() - start);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &upload_[start], GL_STREAM_DRAW);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &upload_[start], GL_STREAM_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        glVertexAttribPointer(Program::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(Vertex, r)));
-        glVertexAttribPointer(Program::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+        Gl::vertexAttribPointer(Program::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+        Gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
         stats_.drawCalls += 1;
         stats_.vertices += static_cast<int>(n * 4);
     }
-    glDisableVertexAttribArray(Program::ATTRIB_POSITION);
-    glDisableVertexAttribArray(Program::ATTRIB_TEXCOORD);
-    glDisableVertexAttribArray(Program::ATTRIB_COLOR);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    Gl::disableVertexAttribArray(Program::ATTRIB_POSITION);
+    Gl::disableVertexAttribArray(Program::ATTRIB_TEXCOORD);
+    Gl::disableVertexAttribArray(Program::ATTRIB_COLOR);
+    Gl::bindBuffer(GL_ARRAY_BUFFER, 0);
+    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void Renderer::render() {

@@ -1,9 +1,8 @@
 #include "engine/render/Texture2D.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -76,7 +75,7 @@ void Texture2D::setAntiAlias(bool linear) {
 }
 
 void Texture2D::releaseGL() {
-    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) glDeleteTextures(1, &name_);
+    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) Gl::deleteTextures(1, &name_);
     name_ = 0;
 }
 
@@ -90,25 +89,25 @@ unsigned Texture2D::glName() {
     if (!ensureDecoded() || width_ <= 0) return 0;
     if (!fitsTheGpu()) return 0;
     if (!name_) {
-        glGenTextures(1, &name_);
+        Gl::genTextures(1, &name_);
         generation_ = RenderContext::generation();
     }
-    glBindTexture(GL_TEXTURE_2D, name_);
+    Gl::bindTexture(GL_TEXTURE_2D, name_);
     GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Gl::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const void* data = image_ ? image_->pixels().data() : nullptr;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     dirty_ = false;
     return name_;
 }
 
 bool Texture2D::fitsTheGpu() const {
     GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    Gl::getIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (largest <= 0 || (width_ <= largest && height_ <= largest)) return true;
     if (!tooLargeReported_) {
         log("Texture2D: '%s' is %d x %d, larger than the %d this GPU takes; not drawn", fileName_.c_str(), width_,
@@ -119,9 +118,9 @@ bool Texture2D::fitsTheGpu() const {
 }
 
 unsigned Texture2D::bind(int unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
+    Gl::activeTexture(GL_TEXTURE0 + unit);
     unsigned n = glName();
-    glBindTexture(GL_TEXTURE_2D, n);
+    Gl::bindTexture(GL_TEXTURE_2D, n);
     return n;
 }
 

@@ -1,8 +1,7 @@
 #include "engine/scene/ClippingNode.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
 
@@ -78,13 +77,13 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     const bool inverted = inverted_;
     // 1. This layer's bit: all pass (inverted) or none; then the stencil's pixels flip it.
     renderer->addCallback([=] {
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(bit);
-        glClearStencil(inverted ? 0xFF : 0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glStencilFunc(GL_NEVER, bit, bit);
-        glStencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+        Gl::enable(GL_STENCIL_TEST);
+        Gl::stencilMask(bit);
+        Gl::clearStencil(inverted ? 0xFF : 0);
+        Gl::clear(GL_STENCIL_BUFFER_BIT);
+        Gl::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        Gl::stencilFunc(GL_NEVER, bit, bit);
+        Gl::stencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     });
     Mat4 own = parentTransform * Mat4::fromAffine(getNodeToParentTransform());
     bool alphaTest = alphaThreshold_ < 1;
@@ -97,20 +96,20 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     if (alphaTest) renderer->popStateOverride();
     // 2. The content: where this bit and every outer clipping bit are set.
     renderer->addCallback([=] {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glStencilMask(0);
-        glStencilFunc(GL_EQUAL, upTo, upTo);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        Gl::stencilMask(0);
+        Gl::stencilFunc(GL_EQUAL, upTo, upTo);
+        Gl::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     });
     Node::visit(renderer, parentTransform, flags);
     // 3. Back to the outer clipping node's test, or none.
     renderer->addCallback([=] {
         if (layer == 0) {
-            glDisable(GL_STENCIL_TEST);
+            Gl::disable(GL_STENCIL_TEST);
         } else {
-            glStencilFunc(GL_EQUAL, below, below);
+            Gl::stencilFunc(GL_EQUAL, below, below);
         }
-        glStencilMask(0xFF);
+        Gl::stencilMask(0xFF);
     });
     renderer->popClipLayer();
 }

@@ -1,8 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Log.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 
@@ -33,8 +32,8 @@ RenderTexture::~RenderTexture() { releaseFramebuffer(); }
 
 void RenderTexture::releaseFramebuffer() {
     if (RenderContext::isActive() && generation_ == RenderContext::generation()) {
-        if (fbo_) glDeleteFramebuffers(1, &fbo_);
-        if (stencil_) glDeleteRenderbuffers(1, &stencil_);
+        if (fbo_) Gl::deleteFramebuffers(1, &fbo_);
+        if (stencil_) Gl::deleteRenderbuffers(1, &stencil_);
     }
     fbo_ = stencil_ = 0;
 }
@@ -46,21 +45,21 @@ bool RenderTexture::ensureFramebuffer() {
     generation_ = RenderContext::generation();
     unsigned tex = texture_->glName();
     if (!tex) return false;
-    glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    glGenRenderbuffers(1, &stencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, stencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Gl::genFramebuffers(1, &fbo_);
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    Gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    Gl::genRenderbuffers(1, &stencil_);
+    Gl::bindRenderbuffer(GL_RENDERBUFFER, stencil_);
+    Gl::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
+    Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+    if (Gl::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         // Clipping inside captures needs the stencil; drawing without it beats not drawing.
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        glDeleteRenderbuffers(1, &stencil_);
+        Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        Gl::deleteRenderbuffers(1, &stencil_);
         stencil_ = 0;
     }
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    bool ok = Gl::checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    Gl::bindRenderbuffer(GL_RENDERBUFFER, 0);
     if (!ok) {
         log("RenderTexture: the offscreen framebuffer is incomplete");
         releaseFramebuffer();
@@ -72,30 +71,30 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
     if (!node) return false;
     GLint previous = 0, viewport[4] = {0, 0, 0, 0};
     if (RenderContext::isActive()) {
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        Gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        Gl::getIntegerv(GL_VIEWPORT, viewport);
     }
     if (!ensureFramebuffer()) {
-        if (RenderContext::isActive()) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (RenderContext::isActive()) Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    Gl::viewport(0, 0, width_, height_);
+    Gl::disable(GL_STENCIL_TEST);
+    Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    Gl::stencilMask(0xFF);
     if (clear) {
-        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-        glClearStencil(0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        Gl::clearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        Gl::clearStencil(0);
+        Gl::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     Renderer renderer;
     Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
     // The node is drawn as if its parent's space were the texture's.
     node->visit(&renderer, projection * transform, 0);
     renderer.render();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    Gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return true;
 }
 
@@ -104,11 +103,11 @@ RefPtr<Image> RenderTexture::newImage() const {
     RefPtr<Image> img = Image::create(width_, height_);
     if (!img) return img;
     GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels().data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    Gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    Gl::pixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gl::readPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img->pixels().data());
+    Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     img->flipRows();
     img->setPremultiplied(true);
     img->unpremultiplyAlpha();

@@ -1,7 +1,5 @@
 #include "engine/ui/UiPaint.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -32,11 +31,11 @@ std::vector<PixelRect>& clipStack() {
 void applyScissor() {
     const auto& s = clipStack();
     if (s.empty()) {
-        glDisable(GL_SCISSOR_TEST);
+        Gl::disable(GL_SCISSOR_TEST);
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(s.back().x, s.back().y, std::max(0, s.back().w), std::max(0, s.back().h));
+    Gl::enable(GL_SCISSOR_TEST);
+    Gl::scissor(s.back().x, s.back().y, std::max(0, s.back().w), std::max(0, s.back().h));
 }
 
 void registerRelease() { registerSingletonRelease(&UiPaint::release); }
