@@ -1,6 +1,7 @@
 #include "engine/base/Clock.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace engine {
 
@@ -58,6 +59,13 @@ void Clock::reset() {
 double Clock::monotonicSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Clock::threadCpuSeconds() {
+    timespec t{};
+    // A platform without a per-thread clock measures real time instead.
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return monotonicSeconds();
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace engine

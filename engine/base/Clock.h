@@ -18,6 +18,7 @@ public:
     static void reset();                  // frame time 0, system wall clock
 
     static double monotonicSeconds();     // real monotonic time, for the desktop frame loop
+    static double threadCpuSeconds();     // CPU time of the calling thread, for frame figures
 };
 
 }  // namespace engine

@@ -45,6 +45,7 @@ Director::~Director() {
 
 void Director::setFrameSize(const Size& px) {
     frameSize_ = px;
+    markFrameDirty();
     setDesignResolutionSize(winSize_.width, winSize_.height, ResolutionPolicy::FIXED_WIDTH);
 }
 
@@ -63,6 +64,7 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
             winSize_ = {w, h};
             break;
     }
+    markFrameDirty();
     scaleX_ = static_cast<float>(fw / winSize_.width);
     scaleY_ = policy == ResolutionPolicy::FIXED_WIDTH || policy == ResolutionPolicy::FIXED_HEIGHT
                   ? scaleX_
@@ -81,6 +83,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     runningScene_ = scene;
+    markFrameDirty();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
@@ -88,6 +91,7 @@ void Director::runWithScene(Scene* scene) {
 void Director::endRunningScene() {
     RefPtr<Scene> scene = runningScene_;
     runningScene_.reset();
+    markFrameDirty();
     if (scene) endScene(scene.get());
 }
 
@@ -104,15 +108,24 @@ void Director::replaceScene(Scene* scene) {
     RefPtr<Scene> keepNew(scene);
     RefPtr<Scene> old = runningScene_;
     runningScene_ = scene;
+    markFrameDirty();
     if (old && old != keepNew) endScene(old.get());
     old.reset();
     scene->onEnter();
     scene->onEnterTransitionDidFinish();
 }
 
-void Director::mainLoop(double dt) {
+bool Director::mainLoop(double dt) {
+    const double cpuBefore = Clock::threadCpuSeconds();
     stepFrame(dt);
-    if (animating_) drawScene();
+    if (!animating_ || !frameDirty_) return false;
+    if (!canDraw() || !runningScene_) {
+        frameDirty_ = false;  // nothing can show the change; the frame is spent all the same
+        return false;
+    }
+    drawScene();
+    lastDrawnFrameCpu_ = Clock::threadCpuSeconds() - cpuBefore;
+    return true;
 }
 
 void Director::stepFrame(double dt) {
@@ -126,11 +139,24 @@ void Director::stepFrame(double dt) {
     inFrame_ = false;
 }
 
+void Director::markFrameDirty() {
+    if (g_director) g_director->frameDirty_ = true;
+}
+
+bool Director::needsRedraw() const { return frameDirty_; }
+
+void Director::setDrawHook(std::function<void(Scene*)> hook) {
+    drawHook_ = std::move(hook);
+    frameDirty_ = true;
+}
+
 void Director::drawScene() {
-    if (drawHook_ && runningScene_) {
-        RefPtr<Scene> scene = runningScene_;
-        drawHook_(scene.get());
-    }
+    // Cleared first: a change made while drawing (a label laying itself out again) draws once more.
+    frameDirty_ = false;
+    if (!drawHook_ || !runningScene_) return;
+    RefPtr<Scene> scene = runningScene_;
+    drawHook_(scene.get());
+    ++framesDrawn_;
 }
 
 }  // namespace engine

@@ -22,6 +22,12 @@ struct GLContextAttrs {
 
 // Owns the running scene, the scheduler, the action manager and the event dispatcher, and steps
 // frames: scheduler (timers, updates, then actions), then drawing. Scene changes are immediate.
+//
+// A frame is drawn only when something on screen changed since the last drawn one. Whatever
+// changes what the screen shows says so with markFrameDirty(): nodes do it from their setters
+// (position, size, scale, rotation, visibility, opacity, colour, order, children, pictures,
+// texts), particle systems while particles live, time-driven shaders while they draw, the backend
+// when the window is resized, exposed or brought back. A still screen then costs no drawing at all.
 class Director {
 public:
     static Director* getInstance();
@@ -57,19 +63,36 @@ public:
     // ---- frames ----
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
-    void mainLoop(double dt);                        // one frame of dt seconds: step, then draw
-    // The two halves of a frame, for a backend that skips drawing a still screen.
+    // One frame of dt seconds: step, then draw when the frame is dirty. True when a frame was
+    // drawn, which the backend then presents.
+    bool mainLoop(double dt);
+    // The two halves of a frame, for a backend that draws on its own terms.
     void stepFrame(double dt);
     void stopAnimation() { animating_ = false; }     // background: no scheduling, no drawing
-    void startAnimation() { animating_ = true; }
+    void startAnimation() {
+        animating_ = true;
+        frameDirty_ = true;
+    }
     bool isAnimating() const { return animating_; }
     uint64_t getTotalFrames() const { return frames_; }
     float getDeltaTime() const { return deltaTime_; }
     bool isInFrame() const { return inFrame_; }
 
+    // ---- redrawing ----
+    // Something that shows has changed: the next frame is drawn. Cheap; callable at any time,
+    // also before a director exists.
+    static void markFrameDirty();
+    // Whether the next frame must be drawn (what a backend asks before drawing).
+    bool needsRedraw() const;
+    // Frames drawn since the director was made, and this thread's CPU time of the last drawn
+    // frame (its step and its drawing), in seconds.
+    uint64_t getFramesDrawn() const { return framesDrawn_; }
+    double getLastDrawnFrameCpu() const { return lastDrawnFrameCpu_; }
+
     // The backend that can draw sets this; without it frames are stepped but not drawn.
-    void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
+    void setDrawHook(std::function<void(Scene*)> hook);
     bool canDraw() const { return static_cast<bool>(drawHook_); }
+    // Draws the running scene now, dirty or not (a screenshot, a test), and clears the mark.
     void drawScene();
 
 private:
@@ -86,9 +109,12 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     double animationInterval_ = 1.0 / 30.0;
     bool animating_ = true;
+    bool frameDirty_ = true;
     bool inFrame_ = false;
     bool displayStats_ = false;
     uint64_t frames_ = 0;
+    uint64_t framesDrawn_ = 0;
+    double lastDrawnFrameCpu_ = 0;
     float deltaTime_ = 0;
     std::function<void(Scene*)> drawHook_;
 };

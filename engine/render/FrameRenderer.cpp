@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/base/Log.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Image.h"
@@ -22,10 +21,10 @@ struct FrameState {
     FrameRenderer::Stats last;
 };
 FrameState* g_frame = nullptr;
-int g_animating = 0;
 
 void drawFrame(Scene* scene) {
     if (!g_frame || !scene) return;
+    const uint64_t glCallsBefore = Gl::calls();
     Gl::bindFramebuffer(GL_FRAMEBUFFER, 0);
     Gl::viewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
     Gl::disable(GL_DEPTH_TEST);
@@ -40,7 +39,7 @@ void drawFrame(Scene* scene) {
     r->resetStats();
     scene->visit(r, Director::getInstance()->getProjection(), 0);
     r->render();
-    g_frame->last = {r->getStats().drawCalls, r->getStats().vertices};
+    g_frame->last = {r->getStats().drawCalls, r->getStats().vertices, static_cast<int>(Gl::calls() - glCallsBefore)};
 }
 
 }  // namespace
@@ -105,18 +104,6 @@ bool FrameRenderer::savePng(const std::string& path) {
     if (!img) return false;
     img->pixels() = std::move(px);
     return img->savePng(path);
-}
-
-void FrameRenderer::beginAnimating() { ++g_animating; }
-void FrameRenderer::endAnimating() {
-    if (g_animating > 0) --g_animating;
-}
-int FrameRenderer::animatingHolders() { return g_animating; }
-
-bool FrameRenderer::isSceneAnimating() {
-    if (g_animating > 0) return true;
-    if (!Director::hasInstance()) return false;
-    return Director::getInstance()->getActionManager()->getNumberOfRunningActions() > 0;
 }
 
 }  // namespace engine

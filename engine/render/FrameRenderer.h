@@ -15,9 +15,11 @@ class Renderer;
 // the backend.
 class FrameRenderer {
 public:
+    // The figures of the last drawn frame.
     struct Stats {
         int drawCalls = 0;
         int vertices = 0;
+        int glCalls = 0;
     };
 
     static bool attach(const Size& framePixels);   // needs a current GL context
@@ -31,13 +33,6 @@ public:
     static bool savePng(const std::string& path);
     static Stats lastFrameStats();
     static Renderer* getRenderer();                // null when not attached
-
-    // Idle detection: something moves when an action runs or a holder (a live particle system,
-    // a time-driven shader) has said so. A backend may stop redrawing while nothing moves.
-    static void beginAnimating();
-    static void endAnimating();
-    static int animatingHolders();
-    static bool isSceneAnimating();
 };
 
 }  // namespace engine

@@ -21,6 +21,7 @@ RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil_ == stencil) return;
+    markDirty();
     if (stencil_ && running_) {
         stencil_->onExitTransitionDidStart();
         stencil_->onExit();

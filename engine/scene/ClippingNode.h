@@ -16,9 +16,15 @@ public:
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }
-    void setInverted(bool on) { inverted_ = on; }
+    void setInverted(bool on) {
+        inverted_ = on;
+        markDirty();
+    }
     bool isInverted() const { return inverted_; }
-    void setAlphaThreshold(float t) { alphaThreshold_ = t; }
+    void setAlphaThreshold(float t) {
+        alphaThreshold_ = t;
+        markDirty();
+    }
     float getAlphaThreshold() const { return alphaThreshold_; }
 
     void onEnter() override;

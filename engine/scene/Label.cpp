@@ -71,6 +71,7 @@ void Label::setString(const std::string& text) {
 
 void Label::enableOutline(const Color4B& color, int width) {
     outlineColor_ = color;
+    markDirty();
     int w = width > 0 ? std::min(width, kMaxOutline) : 0;
     if (w == outline_) return;
     outline_ = w;
@@ -111,6 +112,7 @@ void Label::relayout() {
     float w = dimensions_.width > 0 ? dimensions_.width : (layout_.lines.empty() ? 0 : layout_.width + 2.0f * outline_);
     float h = dimensions_.height > 0 ? dimensions_.height : (layout_.lines.empty() ? 0 : textHeight_ + 2.0f * outline_);
     setContentSize({w, h});
+    markDirty();   // new glyphs, even where the size stays
 }
 
 float Label::lineLeft(size_t line) const {

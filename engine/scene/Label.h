@@ -29,7 +29,10 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
-    void setTextColor(const Color4B& color) { textColor_ = color; }
+    void setTextColor(const Color4B& color) {
+        textColor_ = color;
+        markDirty();
+    }
     const Color4B& getTextColor() const { return textColor_; }
     void enableOutline(const Color4B& color, int width);   // width <= 0 turns it off
     void disableOutline() { enableOutline(outlineColor_, 0); }

@@ -15,7 +15,10 @@ public:
     void changeWidth(float w) { setContentSize({w, contentSize_.height}); }
     void changeHeight(float h) { setContentSize({contentSize_.width, h}); }
     void changeWidthAndHeight(float w, float h) { setContentSize({w, h}); }
-    void setBlendFunc(const BlendFunc& b) { blend_ = b; }
+    void setBlendFunc(const BlendFunc& b) {
+        blend_ = b;
+        markDirty();
+    }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 

@@ -81,6 +81,7 @@ void Node::insertChild(Node* child, int z) {
     child->localZOrder_ = z;
     child->orderOfArrival_ = ++g_arrival;
     child->parent_ = this;
+    markDirty();
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
     if (running_) {
@@ -97,6 +98,7 @@ void Node::detachChild(Node* child, size_t index, bool doCleanup) {
     }
     if (doCleanup) child->cleanup();
     child->parent_ = nullptr;
+    markDirty();
     // The exit callbacks may have rearranged the children; find the child again.
     long at = children_.indexOf(child);
     (void)index;
@@ -124,6 +126,7 @@ void Node::removeAllChildrenWithCleanup(bool doCleanup) {
         child->parent_ = nullptr;
     }
     for (Node* child : old) children_.eraseObject(child);
+    if (!old.empty()) markDirty();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
@@ -156,6 +159,7 @@ void Node::reorderChild(Node* child, int z) {
     child->orderOfArrival_ = ++g_arrival;
     reorderDirty_ = true;
     sortAllChildren();
+    markDirty();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -176,18 +180,48 @@ void Node::sortAllChildren() {
 
 // ---------------------------------------------------------------- properties
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+void Node::markDirty() { Director::markFrameDirty(); }
+
+void Node::setPosition(const Vec2& p) {
+    if (p == position_) return;
+    position_ = p;
+    markDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& a) {
+    if (a == anchorPoint_) return;
+    anchorPoint_ = a;
+    markDirty();
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
-void Node::setContentSize(const Size& s) { contentSize_ = s; }
+void Node::setContentSize(const Size& s) {
+    if (s == contentSize_) return;
+    contentSize_ = s;
+    markDirty();
+}
+
 void Node::setScale(float s) { setScale(s, s); }
+
 void Node::setScale(float sx, float sy) {
+    if (sx == scaleX_ && sy == scaleY_) return;
     scaleX_ = sx;
     scaleY_ = sy;
+    markDirty();
 }
-void Node::setRotation(float r) { rotation_ = r; }
+
+void Node::setRotation(float r) {
+    if (r == rotation_) return;
+    rotation_ = r;
+    markDirty();
+}
+
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    markDirty();
+}
 
 void Node::setOpacity(uint8_t opacity) {
     realOpacity_ = opacity;
@@ -196,7 +230,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    const auto shown = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    if (shown != displayedOpacity_) markDirty();
+    displayedOpacity_ = shown;
     if (!cascadeOpacity_) return;
     for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
 }
@@ -208,8 +244,10 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& pc) {
-    displayedColor_ = {static_cast<uint8_t>(realColor_.r * pc.r / 255), static_cast<uint8_t>(realColor_.g * pc.g / 255),
-                       static_cast<uint8_t>(realColor_.b * pc.b / 255)};
+    const Color3B shown{static_cast<uint8_t>(realColor_.r * pc.r / 255), static_cast<uint8_t>(realColor_.g * pc.g / 255),
+                        static_cast<uint8_t>(realColor_.b * pc.b / 255)};
+    if (!(shown == displayedColor_)) markDirty();
+    displayedColor_ = shown;
     if (!cascadeColor_) return;
     for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
 }

@@ -70,7 +70,7 @@ public:
     float getScaleY() const { return scaleY_; }
     virtual void setRotation(float degreesClockwise);
     float getRotation() const { return rotation_; }
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
@@ -156,6 +156,8 @@ public:
     uint64_t getEventPriorityIndex() const { return eventPriorityIndex_; }
 
 protected:
+    // What this node shows has changed: the next frame is drawn (Director::markFrameDirty).
+    static void markDirty();
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
     Scheduler* scheduler_;

@@ -10,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/QuadBuilder.h"
@@ -128,7 +127,6 @@ RefPtr<ParticleSystem> ParticleSystem::createWithTotalParticles(int count) {
     return makeRef<ParticleSystem>([&](ParticleSystem& p) { return p.initWithTotal(count); });
 }
 
-ParticleSystem::~ParticleSystem() { setHolding(false); }
 
 bool ParticleSystem::initWithTotal(int count) {
     random_ = (g_seed += 0x6D2B79F5u);
@@ -249,31 +247,12 @@ void ParticleSystem::setTextureWithSpriteFrame(SpriteFrame* frame) {
     texRotated_ = frame->isRotated();
 }
 
-void ParticleSystem::setHolding(bool on) {
-    if (on == holding_) return;
-    holding_ = on;
-    if (on)
-        FrameRenderer::beginAnimating();
-    else
-        FrameRenderer::endAnimating();
-}
-
-void ParticleSystem::onEnter() {
-    Node::onEnter();
-    setHolding(active_ || !particles_.empty());
-}
-
-void ParticleSystem::onExit() {
-    setHolding(false);
-    Node::onExit();
-}
-
 void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0;
     emitCounter_ = 0;
+    if (!particles_.empty()) markDirty();
     particles_.clear();
-    if (running_) setHolding(true);
 }
 
 void ParticleSystem::stopSystem() {
@@ -330,6 +309,8 @@ void ParticleSystem::addParticle() {
 }
 
 void ParticleSystem::update(float dt) {
+    // Live particles move every frame; the frame after the last one dies shows it gone.
+    if (!particles_.empty()) markDirty();
     if (active_) {
         if (emissionRate_ > 0) {
             float rate = 1.0f / emissionRate_;
@@ -370,8 +351,8 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.deltaRotation * dt;
         ++i;
     }
+    if (!particles_.empty()) markDirty();
     if (!active_ && particles_.empty()) {
-        setHolding(false);
         if (autoRemove_ && parent_) {
             RefPtr<Node> keep(this);
             removeFromParent();

@@ -28,7 +28,6 @@ public:
     static RefPtr<ParticleSystem> create(const std::string& plistFile);   // null + log when unreadable
     static RefPtr<ParticleSystem> createWithDictionary(const ValueMap& dict, const std::string& dirForTexture);
     static RefPtr<ParticleSystem> createWithTotalParticles(int count);
-    ~ParticleSystem() override;
 
     // ---- emission ----
     void resetSystem();
@@ -103,8 +102,6 @@ public:
     void setBlendFunc(const BlendFunc& b) { blend_ = b; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
-    void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -125,11 +122,10 @@ private:
     void addParticle();
     Vec2 nodePosition(const Particle& p, const AffineTransform& worldToNode) const;
     float random11();
-    void setHolding(bool on);
 
     std::vector<Particle> particles_;
     int total_ = 0;
-    bool active_ = true, autoRemove_ = false, holding_ = false;
+    bool active_ = true, autoRemove_ = false;
     float duration_ = DURATION_INFINITY, elapsed_ = 0, emitCounter_ = 0, emissionRate_ = 0;
     Mode mode_ = Mode::GRAVITY;
     PositionType positionType_ = PositionType::FREE;

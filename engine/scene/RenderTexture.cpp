@@ -95,6 +95,7 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
     renderer.render();
     Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     Gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    markDirty();   // the picture its sprite shows has changed
     return true;
 }
 

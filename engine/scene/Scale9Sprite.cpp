@@ -56,6 +56,7 @@ void Scale9Sprite::setCapInsets(const Rect& insets) {
     r.size.width = std::min(std::max(r.size.width, 0.0f), fs.width - r.origin.x);
     r.size.height = std::min(std::max(r.size.height, 0.0f), fs.height - r.origin.y);
     insets_ = r;
+    markDirty();
 }
 
 namespace {

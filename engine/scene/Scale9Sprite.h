@@ -24,7 +24,10 @@ public:
     const Rect& getCapInsets() const { return insets_; }   // the insets in use
     void setPreferredSize(const Size& size) { setContentSize(size); }
     const Size& getPreferredSize() const { return contentSize_; }
-    void setBlendFunc(const BlendFunc& b) { blend_ = b; }
+    void setBlendFunc(const BlendFunc& b) {
+        blend_ = b;
+        markDirty();
+    }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 

@@ -72,6 +72,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     rotated_ = frame->isRotated();
     trimmed_ = frame->getTrimmedRectInOriginal();
     setContentSize(frame->getOriginalSize());
+    markDirty();
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {
@@ -86,6 +87,7 @@ void Sprite::setSpriteFrame(const std::string& name) {
 void Sprite::setTexture(Texture2D* texture) {
     if (!texture) {
         texture_.reset();
+        markDirty();
         return;
     }
     setSpriteFrame(SpriteFrame::create(texture, Rect(Vec2::ZERO, texture->getContentSize())).get());
@@ -94,6 +96,28 @@ void Sprite::setTexture(Texture2D* texture) {
 void Sprite::setTextureRect(const Rect& rect) {
     if (!texture_) return;
     setSpriteFrame(SpriteFrame::create(texture_.get(), rect).get());
+}
+
+void Sprite::setFlippedX(bool on) {
+    if (on == flippedX_) return;
+    flippedX_ = on;
+    markDirty();
+}
+
+void Sprite::setFlippedY(bool on) {
+    if (on == flippedY_) return;
+    flippedY_ = on;
+    markDirty();
+}
+
+void Sprite::setBlendFunc(const BlendFunc& b) {
+    blend_ = b;
+    markDirty();
+}
+
+void Sprite::setProgramState(ProgramState* state) {
+    state_ = state;
+    markDirty();
 }
 
 Quad Sprite::makeQuad() const {

@@ -36,14 +36,14 @@ public:
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
 
-    void setFlippedX(bool on) { flippedX_ = on; }
-    void setFlippedY(bool on) { flippedY_ = on; }
+    void setFlippedX(bool on);
+    void setFlippedY(bool on);
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
-    void setBlendFunc(const BlendFunc& b) { blend_ = b; }
+    void setBlendFunc(const BlendFunc& b);
     const BlendFunc& getBlendFunc() const { return blend_; }
     // A program of one's own (it should take the standard position-texture-colour attributes).
-    void setProgramState(ProgramState* state) { state_ = state; }
+    void setProgramState(ProgramState* state);
     ProgramState* getProgramState() const { return state_.get(); }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -45,6 +46,15 @@ void appendNode(std::string& out, const Node* n) {
     out += "]}";
 }
 
+// The figures of the last drawn frame, and how many frames were drawn since start.
+std::string frameJson(const Director* d) {
+    const FrameRenderer::Stats s = FrameRenderer::lastFrameStats();
+    return "{\"drawCalls\":" + std::to_string(s.drawCalls) + ",\"glCalls\":" + std::to_string(s.glCalls) +
+           ",\"vertices\":" + std::to_string(s.vertices) +
+           ",\"cpuMs\":" + DumpWriter::number(d->getLastDrawnFrameCpu() * 1000.0) +
+           ",\"framesDrawn\":" + std::to_string(d->getFramesDrawn()) + "}";
+}
+
 }  // namespace
 
 std::string SceneDump::node(const Node* n) {
@@ -58,6 +68,7 @@ std::string SceneDump::document(unsigned soundReader) {
     std::string out = "{\"window\":{\"width\":" + DumpWriter::number(d->getWinSize().width) +
                       ",\"height\":" + DumpWriter::number(d->getWinSize().height) + "}";
     out += ",\"time\":" + DumpWriter::number(Clock::frameTime());
+    out += ",\"frame\":" + frameJson(d);
     out += ",\"scene\":" + (d->getRunningScene() ? node(d->getRunningScene()) : std::string("null"));
     out += ",\"store\":{";
     bool first = true;

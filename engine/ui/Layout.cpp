@@ -6,6 +6,26 @@ namespace engine::ui {
 
 RefPtr<Layout> Layout::create() { return makeRef<Layout>([](Layout& l) { return l.init(); }); }
 
+void Layout::setClippingEnabled(bool enabled) {
+    clipping_ = enabled;
+    markDirty();
+}
+
+void Layout::setBackGroundColorType(BackGroundColorType type) {
+    backgroundType_ = type;
+    markDirty();
+}
+
+void Layout::setBackGroundColor(const Color3B& color) {
+    backgroundColor_ = color;
+    markDirty();
+}
+
+void Layout::setBackGroundColorOpacity(uint8_t opacity) {
+    backgroundOpacity_ = opacity;
+    markDirty();
+}
+
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!isVisible()) return;
     if (!clipping_) {

@@ -11,13 +11,13 @@ public:
 
     static RefPtr<Layout> create();
 
-    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    void setClippingEnabled(bool enabled);
     bool isClippingEnabled() const { return clipping_; }
-    void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
+    void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return backgroundType_; }
-    void setBackGroundColor(const Color3B& color) { backgroundColor_ = color; }
+    void setBackGroundColor(const Color3B& color);
     const Color3B& getBackGroundColor() const { return backgroundColor_; }
-    void setBackGroundColorOpacity(uint8_t opacity) { backgroundOpacity_ = opacity; }
+    void setBackGroundColorOpacity(uint8_t opacity);
     uint8_t getBackGroundColorOpacity() const { return backgroundOpacity_; }
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;

@@ -5,15 +5,12 @@
 
 #include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/UiPaint.h"
 
 namespace engine::ui {
 
 RefPtr<PageView> PageView::create() { return makeRef<PageView>([](PageView& p) { return p.init(); }); }
-
-PageView::~PageView() { setAnimating(false); }
 
 bool PageView::init() {
     if (!Layout::init()) return false;
@@ -115,13 +112,9 @@ void PageView::startScroll(int index, float seconds) {
     toX_ = pageX(index);
     time_ = 0;
     duration_ = seconds;
-    setAnimating(true);
 }
 
-void PageView::stopScroll() {
-    scrolling_ = false;
-    setAnimating(false);
-}
+void PageView::stopScroll() { scrolling_ = false; }
 
 void PageView::settle() {
     stopScroll();
@@ -129,16 +122,6 @@ void PageView::settle() {
     RefPtr<PageView> keep(this);
     Callback fn = callback_;
     fn(this, EventType::TURNING);
-}
-
-// Holding the renderer awake while the pages slide on their own.
-void PageView::setAnimating(bool on) {
-    if (on == animating_) return;
-    animating_ = on;
-    if (on)
-        FrameRenderer::beginAnimating();
-    else
-        FrameRenderer::endAnimating();
 }
 
 bool PageView::onTouchBegan(Touch*) {

@@ -22,7 +22,6 @@ public:
 
     static RefPtr<PageView> create();
     bool init() override;
-    ~PageView() override;
 
     void setContentSize(const Size& size) override;
     void addPage(Node* page);                  // sized to the view
@@ -76,7 +75,6 @@ private:
     void startScroll(int index, float seconds);
     void stopScroll();
     void settle();
-    void setAnimating(bool on);
     void rebuildIndicator();
     void refreshIndicator();
 
@@ -91,7 +89,6 @@ private:
     float velocity_ = 0;
     bool scrolling_ = false;
     float fromX_ = 0, toX_ = 0, time_ = 0, duration_ = 0;
-    bool animating_ = false;
 
     RefPtr<Node> indicator_;
     bool indicatorEnabled_ = false;

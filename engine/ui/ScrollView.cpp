@@ -5,7 +5,6 @@
 
 #include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/ui/UiPaint.h"
 
 namespace engine::ui {
@@ -19,8 +18,6 @@ constexpr float kMinBarLength = 40.0f;
 }  // namespace
 
 RefPtr<ScrollView> ScrollView::create() { return makeRef<ScrollView>([](ScrollView& v) { return v.init(); }); }
-
-ScrollView::~ScrollView() { setAnimating(false); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -136,23 +133,11 @@ void ScrollView::startAutoScroll(Vec2 target, float seconds) {
     autoTo_ = target;
     autoTime_ = 0;
     autoDuration_ = seconds;
-    setAnimating(true);
 }
 
 void ScrollView::stopMotion() {
     autoScrolling_ = false;
     inertia_ = 0;
-    setAnimating(false);
-}
-
-// Holding the renderer awake while the view moves on its own, so an idle-aware backend draws it.
-void ScrollView::setAnimating(bool on) {
-    if (on == animating_) return;
-    animating_ = on;
-    if (on)
-        FrameRenderer::beginAnimating();
-    else
-        FrameRenderer::endAnimating();
 }
 
 void ScrollView::emit(EventType type) {
@@ -200,7 +185,6 @@ void ScrollView::onTouchEnded(Touch* touch) {
     velocity_ = 0;
     if (inertiaEnabled_ && std::fabs(v) > kMinInertia) {
         inertia_ = std::max(-kMaxInertia, std::min(kMaxInertia, v));
-        setAnimating(true);
         return;
     }
     emit(EventType::SCROLLING_ENDED);

@@ -47,11 +47,23 @@ public:
 
     void setInertiaScrollEnabled(bool enabled) { inertiaEnabled_ = enabled; }
     bool isInertiaScrollEnabled() const { return inertiaEnabled_; }
-    void setScrollBarEnabled(bool enabled) { scrollBar_ = enabled; }
+    void setScrollBarEnabled(bool enabled) {
+        scrollBar_ = enabled;
+        markDirty();
+    }
     bool isScrollBarEnabled() const { return scrollBar_; }
-    void setScrollBarColor(const Color3B& color) { barColor_ = color; }
-    void setScrollBarOpacity(uint8_t opacity) { barOpacity_ = opacity; }
-    void setScrollBarWidth(float width) { barWidth_ = width; }
+    void setScrollBarColor(const Color3B& color) {
+        barColor_ = color;
+        markDirty();
+    }
+    void setScrollBarOpacity(uint8_t opacity) {
+        barOpacity_ = opacity;
+        markDirty();
+    }
+    void setScrollBarWidth(float width) {
+        barWidth_ = width;
+        markDirty();
+    }
     // The bar's rectangle in the view's coordinates (empty when there is nothing to scroll).
     Rect getScrollBarRect() const;
 
@@ -61,7 +73,6 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void onExit() override;
     void addDumpFields(DumpWriter& out) const override;   // scrolledPercent (0 at the top or left)
-    ~ScrollView() override;
 
 protected:
     bool onTouchBegan(Touch* touch) override;
@@ -75,7 +86,6 @@ private:
     void moveBy(float delta);   // along the scrolling axis
     void startAutoScroll(Vec2 target, float seconds);
     void stopMotion();
-    void setAnimating(bool on);
     void emit(EventType type);
 
     RefPtr<Layout> inner_;
@@ -89,7 +99,6 @@ private:
     bool autoScrolling_ = false;
     Vec2 autoFrom_, autoTo_;
     float autoTime_ = 0, autoDuration_ = 0;
-    bool animating_ = false;
     bool scrollBar_ = true;
     Color3B barColor_{52, 65, 87};
     uint8_t barOpacity_ = 100;

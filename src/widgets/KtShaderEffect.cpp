@@ -1,6 +1,7 @@
 #include "widgets/KtShaderEffect.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Program.h"
 #include "engine/render/Texture2D.h"
@@ -41,4 +42,7 @@ void KtShaderEffect::updateUniforms() {
     programState_->setUniformVec4(extraDataLocation_, extraData_[0], extraData_[1], extraData_[2], extraData_[3]);
 }
 
-void KtShaderEffect::setExtraData(float x, float y, float z, float w) { extraData_ = {{x, y, z, w}}; }
+void KtShaderEffect::setExtraData(float x, float y, float z, float w) {
+    extraData_ = {{x, y, z, w}};
+    engine::Director::markFrameDirty();   // every sprite drawn through it changes
+}

@@ -8,7 +8,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
 
@@ -61,9 +60,7 @@ engine::RefPtr<KtShaderNode> KtShaderNode::create(const std::string& vertexFile,
 
 KtShaderNode::KtShaderNode() = default;
 
-KtShaderNode::~KtShaderNode() {
-    if (holdsAnimation_) engine::FrameRenderer::endAnimating();
-}
+KtShaderNode::~KtShaderNode() = default;
 
 bool KtShaderNode::initWithVertex(const std::string& vertexFile, const std::string& fragmentFile, float width,
                                   float height) {
@@ -100,7 +97,7 @@ void KtShaderNode::loadShaderVertex(const std::string& vertexFile, const std::st
         // A failed reload leaves no shader rather than a stale one.
         programState_.reset();
         command_.setProgramState(nullptr);
-        refreshAnimationHold();
+        markDirty();
         return;
     }
     if (state) setProgramState(state.get());
@@ -124,21 +121,27 @@ void KtShaderNode::setProgramState(engine::ProgramState* state) {
         const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
         state->setUniformVec2(screenSizeLocation_, frame.width, frame.height);
     }
-    refreshAnimationHold();
+    markDirty();
 }
 
-void KtShaderNode::setMainColor(const engine::Color4B& color) { mainColor_ = engine::Color4F(color); }
+void KtShaderNode::setMainColor(const engine::Color4B& color) {
+    mainColor_ = engine::Color4F(color);
+    markDirty();
+}
 
-void KtShaderNode::setExtraData(float x, float y, float z, float w) { extraData_ = {{x, y, z, w}}; }
+void KtShaderNode::setExtraData(float x, float y, float z, float w) {
+    extraData_ = {{x, y, z, w}};
+    markDirty();
+}
 
 void KtShaderNode::setLifeTime(float seconds) {
     lifeTime_ = seconds;
-    refreshAnimationHold();
+    markDirty();
 }
 
 void KtShaderNode::setIsEnable(bool enable) {
     isEnable_ = enable;
-    refreshAnimationHold();
+    markDirty();
 }
 
 bool KtShaderNode::isLifeEnd() const { return lifeTime_ > 0 && elapsedTime_ > lifeTime_; }
@@ -146,7 +149,7 @@ bool KtShaderNode::isLifeEnd() const { return lifeTime_ > 0 && elapsedTime_ > li
 void KtShaderNode::revive() {
     isEnable_ = true;
     elapsedTime_ = 0;
-    refreshAnimationHold();
+    markDirty();
 }
 
 bool KtShaderNode::isTimeDriven() const {
@@ -165,9 +168,12 @@ void KtShaderNode::updateUniforms() {
     s->setUniformVec4(extraDataLocation_, extraData_[0], extraData_[1], extraData_[2], extraData_[3]);
 }
 
+// A shader that reads the time changes its picture every frame while it draws; any shader
+// changes it in the frame its life runs out.
 void KtShaderNode::update(float dt) {
+    const bool drew = drawsNow();
     elapsedTime_ += dt;
-    refreshAnimationHold();
+    if (drew != drawsNow() || (drew && isTimeDriven())) markDirty();
 }
 
 bool KtShaderNode::drawsNow() const { return isEnable_ && !isLifeEnd(); }
@@ -182,7 +188,6 @@ bool KtShaderNode::shaderUnusable() {
         if (!vertexFile_.empty()) files += " with vertex shader '" + vertexFile_ + "'";
         engine::log("KtShaderNode: shader %s does not build; the node draws nothing", files.c_str());
         failureLogged_ = true;
-        refreshAnimationHold();
     }
     return true;
 }
@@ -194,29 +199,6 @@ void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transfor
     updateUniforms();
     // The renderer counts the command as one draw call of six vertices.
     renderer->addCommand(&command_);
-}
-
-void KtShaderNode::onEnter() {
-    Node::onEnter();
-    refreshAnimationHold();
-}
-
-void KtShaderNode::onExit() {
-    Node::onExit();
-    refreshAnimationHold();
-}
-
-// A node in the running scene whose picture changes with time keeps the screen from being
-// treated as still while it draws; a still shape (a tile body, a background) never does.
-void KtShaderNode::refreshAnimationHold() {
-    bool hold = isRunning() && drawsNow() && isTimeDriven();
-    if (hold == holdsAnimation_) return;
-    holdsAnimation_ = hold;
-    if (hold) {
-        engine::FrameRenderer::beginAnimating();
-    } else {
-        engine::FrameRenderer::endAnimating();
-    }
 }
 
 void KtShaderNode::addDumpFields(engine::DumpWriter& out) const {

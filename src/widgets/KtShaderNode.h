@@ -59,24 +59,19 @@ public:
     const engine::Size& getShaderSize() const { return shaderSize_; }
     const std::string& getVertexFile() const { return vertexFile_; }
     const std::string& getFragmentFile() const { return fragmentFile_; }
-    // Whether the shader reads u_time, so the screen changes while the node draws.
+    // Whether the shader reads u_time, so the screen changes every frame while the node draws.
     bool isTimeDriven() const;
-    // Whether the node now keeps the engine from treating the screen as still.
-    bool isHoldingAnimation() const { return holdsAnimation_; }
 
     // Writes u_resolution, u_mainColor, u_time and u_extraData into the program state.
     void updateUniforms();
 
     void update(float dt) override;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
-    void onEnter() override;
-    void onExit() override;
     void addDumpFields(engine::DumpWriter& out) const override;
 
 private:
     bool drawsNow() const;
     bool shaderUnusable();
-    void refreshAnimationHold();
 
     float lifeTime_ = -1;
     bool isEnable_ = true;
@@ -89,6 +84,5 @@ private:
     engine::RefPtr<engine::ProgramState> programState_;
     int resolutionLocation_ = -1, mainColorLocation_ = -1, mvpLocation_ = -1, timeLocation_ = -1,
         screenSizeLocation_ = -1, extraDataLocation_ = -1;
-    bool holdsAnimation_ = false;
     bool failureLogged_ = false;
 };

@@ -92,6 +92,7 @@ HeadlessBackend::~HeadlessBackend() {
 }
 
 bool HeadlessBackend::openSurface() { return OffscreenRenderer::start(screenPixels_); }
+void HeadlessBackend::presentFrame() { OffscreenRenderer::flush(); }
 void HeadlessBackend::closeSurface() { OffscreenRenderer::stop(); }
 double HeadlessBackend::now() const { return Clock::frameTime(); }
 std::unique_ptr<AudioBackend> HeadlessBackend::openAudio() { return std::make_unique<RecordingAudioBackend>(); }
@@ -109,8 +110,9 @@ void HeadlessBackend::advance(double seconds) {
     Director* d = Director::getInstance();
     long frames = static_cast<long>(std::floor(seconds / kFrame + 1e-9));
     double rest = seconds - static_cast<double>(frames) * kFrame;
-    for (long i = 0; i < frames; ++i) d->mainLoop(kFrame);
-    if (rest > 1e-9) d->mainLoop(rest);
+    for (long i = 0; i < frames; ++i)
+        if (d->mainLoop(kFrame)) presentFrame();
+    if (rest > 1e-9 && d->mainLoop(rest)) presentFrame();
 }
 
 void HeadlessBackend::touchDown(Vec2 at) {

@@ -13,7 +13,8 @@ class Scene;
 
 // The engine on a virtual clock: frames of exactly 1/30 s, input injected by the caller, sounds
 // recorded, and real GLES drawing offscreen when pictures are wanted. Its frame loop is the
-// caller's: advance() steps the frames a test or script asks for.
+// caller's: advance() steps the frames a test or script asks for, drawing those in which
+// something on screen changed.
 class HeadlessBackend : public Backend {
 public:
     struct Config {
@@ -35,7 +36,7 @@ public:
     const char* portName() const override { return "headless"; }
     bool openSurface() override;                   // the offscreen GLES surface, for config.render
     Size framePixels() const override { return screenPixels_; }
-    void presentFrame() override {}                // frames stay offscreen until a screenshot reads them
+    void presentFrame() override;                  // hands the frame to the GPU; it stays offscreen
     void closeSurface() override;
     bool pumpEvents() override { return true; }    // input is injected between frames by the caller
     void requestQuit() override {}                 // the script or test decides when to stop

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/Gl.h"
 
 // A hidden window on SDL's offscreen video driver gives a real GLES2 context (llvmpipe) with no
 // display, so headless runs draw exactly what a window would.
@@ -58,6 +59,10 @@ void OffscreenRenderer::stop() {
 }
 
 bool OffscreenRenderer::isRunning() { return g_context != nullptr && FrameRenderer::isAttached(); }
+
+void OffscreenRenderer::flush() {
+    if (isRunning()) Gl::flush();
+}
 
 bool OffscreenRenderer::screenshot(const std::string& pngPath) {
     if (!isRunning()) return false;

@@ -13,6 +13,9 @@ public:
     static bool start(const Size& framePixels);
     static void stop();
     static bool isRunning();
+    // Sends the drawn frame to the GPU. Without a swap nothing else does: the driver would keep
+    // every frame's commands queued, and the memory they hold, for ever.
+    static void flush();
     static bool screenshot(const std::string& pngPath);
 };
 

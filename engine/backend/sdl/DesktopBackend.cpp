@@ -114,7 +114,6 @@ void DesktopBackend::resized() {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     input_.setGeometry({static_cast<float>(w), static_cast<float>(h)}, d->getWinSize());
-    dirty_ = true;
 }
 
 // ---------------------------------------------------------------- time
@@ -166,7 +165,6 @@ void DesktopBackend::enterForeground() {
     if (!background_) return;
     background_ = false;
     tellForeground();
-    dirty_ = true;
 }
 
 // ---------------------------------------------------------------- input
@@ -207,10 +205,12 @@ void DesktopBackend::handle(const InputEvent& e) {
             quit_ = true;
             break;
         case InputEvent::Kind::Exposed:
+            // What the window showed may be gone (another window lay over it).
+            Director::markFrameDirty();
+            break;
         case InputEvent::Kind::None:
             break;
     }
-    if (e.kind != InputEvent::Kind::None) dirty_ = true;
 }
 
 void DesktopBackend::touch(Event::Kind kind, Vec2 at) {
@@ -239,16 +239,12 @@ void DesktopBackend::cancelTouch() {
 
 // ---------------------------------------------------------------- frames
 
-// Nothing moves: no action runs and no particle system or time-driven shader holds the renderer.
-bool DesktopBackend::idle() const { return !FrameRenderer::isSceneAnimating(); }
-
 int DesktopBackend::loop() {
     launchApp();
     if (!Application::getInstance() || !window_) return 1;
     Director* d = Director::getInstance();
     double last = now();
     double next = last;
-    double lastShown = last;
     int frames = 0;
     while (pumpEvents()) {
         if (background_) {
@@ -267,16 +263,9 @@ int DesktopBackend::loop() {
         if (next <= t) next = t + interval;  // fell behind: start again from now rather than rush
         double dt = clampDelta(t - last);
         last = t;
-        // Timers and per-frame updates run every frame; a still screen is drawn again only for
-        // input, an animation, or now and then, since a timer may have changed a label without
-        // an action.
-        d->stepFrame(dt);
-        if (dirty_ || !idle() || t - lastShown >= kStillRefresh) {
-            d->drawScene();
-            presentFrame();
-            lastShown = t;
-        }
-        dirty_ = false;
+        // Timers and per-frame updates run every frame; the frame is drawn and shown only when
+        // something on screen changed, so a still screen costs no drawing.
+        if (d->mainLoop(dt)) presentFrame();
         if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
     }
     return 0;

@@ -21,7 +21,8 @@ struct DesktopOptions {
 
 // The game in a resizable, high-DPI window with a GLES2 context, on SDL2: mouse and first finger
 // as the one touch, Escape/Backspace/Back as key 6, minimise and focus as background and
-// foreground, frames at the director's interval on the real clock.
+// foreground, frames at the director's interval on the real clock, drawn and shown only when
+// something on screen changed.
 class DesktopBackend : public Backend {
 public:
     // Runs the application the game registered until the window closes; the process's exit status.
@@ -43,8 +44,6 @@ public:
 
     // Frame deltas longer than this (a debugger pause, a stalled window) count as this much.
     static constexpr double kMaxFrameDelta = 0.1;
-    // While nothing animates, the frame is shown again at least this often.
-    static constexpr double kStillRefresh = 0.25;
     static double clampDelta(double seconds);
 
 private:
@@ -55,7 +54,6 @@ private:
     void resized();
     void touch(Event::Kind kind, Vec2 at);
     void cancelTouch();
-    bool idle() const;
 
     DesktopOptions options_;
     SDL_Window* window_ = nullptr;
@@ -65,7 +63,6 @@ private:
     RefPtr<Touch> touch_;
     bool background_ = false;
     bool quit_ = false;
-    bool dirty_ = true;   // something asks for a redraw even though nothing animates
 };
 
 }  // namespace engine

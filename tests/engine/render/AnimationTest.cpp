@@ -3,11 +3,11 @@
 #include "engine/actions/Animate.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/AnimationCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/FrameChecks.h"
 
 using namespace engine;
 
@@ -30,7 +30,6 @@ TEST_F(AnimationTest, AnimateShowsEachFrameForItsDelay) {
     RefPtr<Sprite> s = Sprite::createWithSpriteFrame(frame("trim.png"));
     engine::testing::currentScene()->addChild(s);
     s->runAction(Animate::create(anim.get()));
-    EXPECT_TRUE(FrameRenderer::isSceneAnimating());
     struct Step {
         double advance;
         const char* expect;
@@ -40,7 +39,7 @@ TEST_F(AnimationTest, AnimateShowsEachFrameForItsDelay) {
         EXPECT_TRUE(s->isFrameDisplayed(frame(st.expect))) << st.expect;
     }
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(FrameRenderer::isSceneAnimating());
+    EXPECT_FALSE(nextFrameChanges());   // the last picture stays: nothing more to draw
 }
 
 TEST_F(AnimationTest, RestoresTheOriginalFrameWhenAskedAndLoops) {

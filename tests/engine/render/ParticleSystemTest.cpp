@@ -4,10 +4,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Plist.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/FrameChecks.h"
 
 using namespace engine;
 
@@ -60,7 +60,6 @@ TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAndTheSceneGoesIdle) {
     p->setDuration(0.2f);
     p->setAutoRemoveOnFinish(true);
     engine::testing::currentScene()->addChild(p);
-    EXPECT_TRUE(FrameRenderer::isSceneAnimating());
     // A free particle stays where it was emitted when the system moves.
     engine::testing::advance(0.1);
     std::vector<Vec2> before = p->getParticlePositions();
@@ -72,11 +71,11 @@ TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAndTheSceneGoesIdle) {
     EXPECT_FALSE(p->isActive());
     EXPECT_GT(p->getParticleCount(), 0);
     EXPECT_NE(p->getParent(), nullptr);
-    EXPECT_TRUE(FrameRenderer::isSceneAnimating());
+    EXPECT_TRUE(nextFrameChanges());   // the last particles still move
     engine::testing::advance(1.0);   // the last particles live 1 s
     EXPECT_EQ(p->getParticleCount(), 0);
     EXPECT_EQ(p->getParent(), nullptr);
-    EXPECT_FALSE(FrameRenderer::isSceneAnimating());
+    EXPECT_FALSE(nextFrameChanges());
 }
 
 // A system that emits nothing (rate 0) still ends when its duration is up, and then goes away.

@@ -42,7 +42,6 @@ TEST(RenderLifecycle, StopLeavesNothingBehindWithOrWithoutPictures) {
         engine::testing::stop();
         EXPECT_EQ(Ref::liveCount(), before);
         EXPECT_FALSE(FrameRenderer::isAttached());
-        EXPECT_EQ(FrameRenderer::animatingHolders(), 0);
     }
     std::remove("/tmp/vantor-lifecycle.png");
 }

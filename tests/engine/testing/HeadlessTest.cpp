@@ -19,6 +19,7 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/testing/Headless.h"
 #include "engine/testing/ScriptRunner.h"
 
@@ -149,6 +150,40 @@ TEST(Headless, DumpListsNodesWithWorldPositions) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"store\":{}"), std::string::npos);
+    ht::stop();
+}
+
+// Frames are drawn only when something on screen changed: a still screen draws none, a move
+// draws each of its frames, and the dump tells the figures of the last drawn frame.
+TEST(Headless, DrawsOnlyFramesInWhichSomethingChanged) {
+    ht::HeadlessOptions o;
+    o.screenWidth = 225;
+    o.screenHeight = 488;
+    o.render = true;
+    ht::start(o);
+    Director* d = Director::getInstance();
+    RefPtr<LayerColor> box = LayerColor::create({200, 40, 40, 255}, 100, 100);
+    ht::currentScene()->addChild(box);
+    ht::advance(1);
+    const uint64_t settled = d->getFramesDrawn();
+    EXPECT_GE(settled, 1u);
+    ht::advance(2);
+    EXPECT_EQ(d->getFramesDrawn(), settled);   // nothing changed
+    box->setPosition(10, 0);
+    box->setPosition(10, 0);
+    ht::advance(1);
+    EXPECT_EQ(d->getFramesDrawn(), settled + 1);
+    box->runAction(MoveBy::create(0.5, {100, 0}));
+    ht::advance(1);
+    EXPECT_EQ(d->getFramesDrawn(), settled + 1 + 15);
+    box->setOpacity(255);   // the same value changes nothing
+    box->setVisible(true);
+    ht::advance(1);
+    EXPECT_EQ(d->getFramesDrawn(), settled + 16);
+
+    const std::string json = ht::dumpJson();
+    EXPECT_NE(json.find("\"frame\":{\"drawCalls\":1,\"glCalls\":"), std::string::npos) << json;
+    EXPECT_NE(json.find(",\"framesDrawn\":" + std::to_string(settled + 16) + "}"), std::string::npos) << json;
     ht::stop();
 }
 

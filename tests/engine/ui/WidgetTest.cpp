@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "tests/support/FrameChecks.h"
 
 namespace ht = engine::testing;
 using namespace engine;
@@ -106,11 +106,11 @@ TEST_F(PageViewTest, ScrollToPageTakesItsTimeThenReports) {
     EXPECT_TRUE(events.empty());
     EXPECT_LT(innerX(), -600.0f);
     EXPECT_GT(innerX(), -1200.0f);
-    EXPECT_TRUE(FrameRenderer::isSceneAnimating());
+    EXPECT_TRUE(nextFrameChanges());
     ht::advance(1.1);
     EXPECT_EQ(events, std::vector<int>{2});
     EXPECT_FLOAT_EQ(innerX(), -1200.0f);
-    EXPECT_FALSE(FrameRenderer::isSceneAnimating());
+    EXPECT_FALSE(nextFrameChanges());
 
     view->scrollToPage(9, 0.5f);   // clamped to the last page
     EXPECT_EQ(view->getCurrentPageIndex(), 2);
@@ -227,7 +227,7 @@ TEST_F(ScrollViewTest, AFlickCoastsWithinTheEdges) {
     EXPECT_LE(innerY(), 0.0f);
     EXPECT_GE(innerY(), -600.0f);
     EXPECT_FALSE(view->isScrolling());
-    EXPECT_FALSE(FrameRenderer::isSceneAnimating());
+    EXPECT_FALSE(nextFrameChanges());
 }
 
 TEST_F(ScrollViewTest, JumpsAndScrollsByPercent) {

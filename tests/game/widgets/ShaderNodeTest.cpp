@@ -13,6 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/game/widgets/ShaderTestSupport.h"
+#include "tests/support/FrameChecks.h"
 #include "widgets/KtShaderEffect.h"
 #include "widgets/KtShaderNode.h"
 #include "widgets/KtShaderSprite.h"
@@ -247,33 +248,29 @@ TEST_F(ShaderNodeHeadless, DrawQueuesOneCommandOnlyWhileEnabledAndAlive) {
 }
 
 TEST_F(ShaderNodeHeadless, OnlyATimeDrivenShaderThatDrawsKeepsTheScreenMoving) {
-    const int base = engine::FrameRenderer::animatingHolders();
     RefPtr<KtShaderNode> still = make(kSolid);
     RefPtr<KtShaderNode> timed = KtShaderNode::create("", dir.write("timed.frag", kTimed), 50, 50);
     EXPECT_FALSE(still->isTimeDriven());
     EXPECT_TRUE(timed->isTimeDriven());
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base);   // not in a scene yet
     scene()->addChild(still);
+    nextFrameChanges();
+    EXPECT_FALSE(nextFrameChanges());   // a still shape is drawn once
     scene()->addChild(timed);
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base + 1);
-    EXPECT_TRUE(engine::FrameRenderer::isSceneAnimating());
+    nextFrameChanges();
+    EXPECT_TRUE(nextFrameChanges());    // time moves the other's picture every frame
 
     timed->setIsEnable(false);
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base);
+    EXPECT_TRUE(nextFrameChanges());    // it goes
+    EXPECT_FALSE(nextFrameChanges());
     timed->revive();
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base + 1);
+    nextFrameChanges();
+    EXPECT_TRUE(nextFrameChanges());
     timed->setLifeTime(0.3f);
-    engine::testing::advance(0.4);   // life over: nothing moves any more
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base);
-    timed->revive();
-    EXPECT_TRUE(timed->isHoldingAnimation());
-    timed->removeFromParent();
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base);
-    scene()->addChild(timed);
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base + 1);
-    timed->removeFromParent();
-    timed.reset();
-    EXPECT_EQ(engine::FrameRenderer::animatingHolders(), base);
+    engine::testing::advance(0.4);      // life over: nothing moves any more
+    EXPECT_FALSE(nextFrameChanges());
+    still->setMainColor(Color4B(1, 2, 3, 255));
+    EXPECT_TRUE(nextFrameChanges());    // a new colour is drawn once
+    EXPECT_FALSE(nextFrameChanges());
 }
 
 TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
@@ -291,10 +288,10 @@ TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
         engine::Renderer renderer;
         n->draw(&renderer, engine::Mat4::IDENTITY, 0);
         EXPECT_EQ(renderer.queuedCommands(), 0u);
-        EXPECT_FALSE(n->isHoldingAnimation());
     }
     engine::testing::advance(0.2);   // updates run on a node without a shader all the same
     EXPECT_NEAR(noFrag->getElapsedTime(), 0.2, 1e-5);
+    EXPECT_FALSE(nextFrameChanges());   // and they change nothing on screen
     auto logged = [&](const std::string& what) {
         for (const std::string& l : lines)
             if (l.find("KtShaderNode") != std::string::npos && l.find(what) != std::string::npos) return true;
@@ -456,7 +453,7 @@ TEST_F(ShaderNodeDraws, BrokenShadersLogOnceAndDrawNothing) {
         for (const std::string& l : lines)
             if (l.find("KtShaderNode") != std::string::npos && l.find(n->getFragmentFile()) != std::string::npos) ++named;
         EXPECT_EQ(named, 1) << c.name;
-        EXPECT_FALSE(n->isHoldingAnimation()) << c.name;
+        EXPECT_FALSE(nextFrameChanges()) << c.name;
         n->removeFromParent();
     }
 }
