@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 
 std::string g_explicitCode;
+bool g_reduceMotion = false;
 
 std::string lowered(std::string s) {
     for (char& c : s) {
@@ -43,5 +44,8 @@ std::string Device::getLanguageCode() {
 }
 
 void Device::setLanguageCode(const std::string& code) { g_explicitCode = gameCode(lowered(code)); }
+
+bool Device::isReduceMotion() { return g_reduceMotion; }
+void Device::setReduceMotion(bool on) { g_reduceMotion = on; }
 
 }  // namespace engine

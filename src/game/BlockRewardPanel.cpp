@@ -8,6 +8,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "host/PlatformHandler.h"
@@ -82,7 +83,9 @@ bool BlockRewardPanel::initPanel(int level) {
     }
     if (engine::RefPtr<engine::Sprite> sun = engine::Sprite::createWithSpriteFrameName(kSunBurstFrame)) {
         sun->setPosition(0.5f * win.width, 0.6f * win.height);
-        sun->runAction(engine::RepeatForever::create(engine::RotateBy::create(kSunBurstTurnSeconds, 360)).get());
+        // Its turning is ambient: a device that asks for less motion gets a still sun.
+        if (!engine::Device::isReduceMotion())
+            sun->runAction(engine::RepeatForever::create(engine::RotateBy::create(kSunBurstTurnSeconds, 360)).get());
         bgNode->addChild(sun.get());
     } else {
         engine::log("BlockRewardPanel: no sun-burst (frame \"%s\" missing?)", kSunBurstFrame);

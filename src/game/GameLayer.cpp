@@ -20,6 +20,7 @@
 #include "engine/core/DumpWriter.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -209,8 +210,10 @@ void GameLayer::buildTopBar(const engine::Size& win) {
             circle->addChild(best.get());
             maxLevelBlock = best.get();
         }
+        // Ambient: a device that asks for less motion gets none, and a waiting game draws nothing.
         engine::RefPtr<engine::ParticleSystem> stars =
-            engine::ParticleSystem::create("particles/particle_float_star.plist");
+            engine::Device::isReduceMotion() ? nullptr
+                                             : engine::ParticleSystem::create("particles/particle_float_star.plist");
         if (stars) {
             stars->setPosVar({0.5f * tileSide, 0.05f * tileSide});
             stars->setPosition(0.5f * D, 0.4f * D - 0.5f * tileSide);

@@ -8,6 +8,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "host/KtAdManager.h"
 #include "kit/KtFormatter.h"
@@ -103,6 +104,7 @@ void DesktopHost::reset() {
     DesktopHost* host = getInstance();
     if (!host) return;
     host->answers_ = Answers();
+    engine::Device::setReduceMotion(false);
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
     // As with no host at all, no ad is ready, however the game heard that one was (from this
@@ -139,6 +141,12 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
     if (key == "rate") return parseBool(value, a.rate);
     if (key == "reward_result") return parseRewardResult(value, a.rewardResult);
     if (key == "reward_delay") return parseSeconds(value, a.rewardDelay);
+    if (key == "reduce_motion") {
+        bool on = false;
+        if (!parseBool(value, on)) return false;
+        engine::Device::setReduceMotion(on);
+        return true;
+    }
     if (key == "interstitial_ready" || key == "reward_ready") {
         bool ready = false;
         if (!parseBool(value, ready)) return false;

@@ -26,6 +26,8 @@
 //                           none (default) never answers
 //   reward_delay=SECONDS    how long after showRewardAd the answer comes (default 0: the next
 //                           frame); it is delivered on the main thread by the scheduler
+//   reduce_motion=0|1       the device's reduce-motion setting (engine::Device): ambient effects
+//                           are not started on screens built while it is on
 //
 // Every request the game makes is noted in order (takeCalls) and logged.
 class DesktopHost : public HostBridge {

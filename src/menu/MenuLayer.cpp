@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Layout.h"
 #include "host/KtAdManager.h"
@@ -153,8 +154,11 @@ void MenuLayer::addRecordPage(int page, float b) {
         recordInfinity[page]->setOpacity(0);
         container->addChild(recordInfinity[page].get());
     }
-    if (engine::RefPtr<engine::ParticleSystem> stars =
-            engine::ParticleSystem::create("particles/particle_float_star.plist")) {
+    // Ambient: a device that asks for less motion gets none, and a still menu draws nothing.
+    engine::RefPtr<engine::ParticleSystem> stars =
+        engine::Device::isReduceMotion() ? nullptr
+                                         : engine::ParticleSystem::create("particles/particle_float_star.plist");
+    if (stars) {
         stars->setSpeed(0.4f * b);
         stars->setStartSize(0.1f * b);
         stars->setPosVar(engine::Vec2(0.5f * b, 0.05f * b));
@@ -325,7 +329,8 @@ void MenuLayer::onLayerKeyBack() {
 void MenuLayer::menuLoop(float) {
     if (!recordCarousel) return;
     const int next = recordCarousel->getCurrentPageIndex() == PAGE_TODAY ? PAGE_ALL_TIME : PAGE_TODAY;
-    recordCarousel->scrollToPage(next, CAROUSEL_TURN_SECONDS);
+    // With less motion asked for, the page changes without sliding.
+    recordCarousel->scrollToPage(next, engine::Device::isReduceMotion() ? 0.0f : CAROUSEL_TURN_SECONDS);
 }
 
 void MenuLayer::onPageChanged(engine::Ref*, engine::ui::PageView::EventType) {

@@ -83,6 +83,7 @@ HeadlessBackend::~HeadlessBackend() {
     AudioEngine::destroyInstance();
     FileUtils::destroyInstance();
     Device::setLanguageCode("");
+    Device::setReduceMotion(false);
     Clock::reset();
     clearRandomSeedOverride();
     if (ownsDataDir_) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/Headless.h"
 #include "game/host/HostTestSupport.h"
@@ -70,23 +71,29 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         {"age", "bad \xC3(", nullptr, &PlatformHandler::getGameAgeStr, ""},  // not UTF-8
         {"title", "Vantor", nullptr, &PlatformHandler::getGameTitleStr, "Vantor"},
         {"title", "", nullptr, &PlatformHandler::getGameTitleStr, ""},
+        {"reduce_motion", "1", &engine::Device::isReduceMotion, nullptr, "1"},
+        {"reduce_motion", "off", &engine::Device::isReduceMotion, nullptr, "0"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DesktopHost::configure(c.key, c.value)) << c.key;
         std::string answer = c.flag ? (c.flag() ? "1" : "0") : c.text();
         EXPECT_EQ(answer, c.expected) << c.key << "=" << c.value;
     }
+    DesktopHost::configure("reduce_motion", "1");
+    DesktopHost::reset();
+    EXPECT_FALSE(engine::Device::isReduceMotion());
 }
 
 TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
     const std::pair<const char*, const char*> refused[] = {
         {"splash", "maybe"}, {"splash", ""},          {"reward_result", "2"}, {"reward_result", "yes"},
         {"reward_delay", "-1"}, {"reward_delay", "abc"}, {"reward_delay", "inf"}, {"reward_delay", ""},
-        {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},
+        {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},                 {"reduce_motion", "2"},
     };
     for (auto [key, value] : refused) EXPECT_FALSE(DesktopHost::configure(key, value)) << key << "=" << value;
     EXPECT_FALSE(PlatformHandler::isShowSplashScene());
     EXPECT_FALSE(ads()->getIsRewardAdReady());
+    EXPECT_FALSE(engine::Device::isReduceMotion());
     for (const char* arg : {"splash", "=1", ""}) EXPECT_FALSE(DesktopHost::configureFromArgument(arg)) << arg;
     EXPECT_TRUE(DesktopHost::configureFromArgument("age=a=b"));
     EXPECT_EQ(PlatformHandler::getGameAgeStr(), "a=b");
