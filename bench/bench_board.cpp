@@ -1,14 +1,21 @@
 // Cost of one drop on a 7 x 12 board: the fall, the merges and chains it sets off and the frames
-// until the board is settled again, with the game loop's checks in the game's order.
+// until the board is settled again, with the game loop's checks in the game's order. And one drop
+// on the game screen by itself: the piece falls, lands, the merge check runs and the next piece is
+// handed out, in frames of a second each so that every move ends in the frame it starts.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "app/GameScene.h"
 #include "board/BlockGroupManager.h"
 #include "board/GridPanel.h"
+#include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/core/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
+#include "game/GameLayer.h"
 #include "tests/support/BoardChecks.h"
 
 namespace {
@@ -51,6 +58,48 @@ void BM_RandomDropUntilSettled(benchmark::State& state) {
     engine::testing::stop();
 }
 BENCHMARK(BM_RandomDropUntilSettled)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// Frames of a second until the game screen has handed out the next piece (false: the game ended).
+bool untilNextPiece(GameLayer* layer, engine::Director* director) {
+    for (int i = 0; i < 100 && layer->getCurGroup()->isEmpty(); ++i) {
+        director->stepFrame(1.0);
+        if (layer->getGameState() != GAME_STATE_PLAYING) return false;
+    }
+    return !layer->getCurGroup()->isEmpty();
+}
+
+void BM_OneDrop(benchmark::State& state) {
+    engine::testing::start();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
+    GameData::getInstance()->finishedGuideGame();
+    LevelData::getInstance()->resetLevelData();
+    std::srand(4242);
+    engine::RefPtr<GameScene> scene = GameScene::create();
+    engine::testing::runScene(scene.get());
+    GameLayer* layer = scene->getGameLayer();
+    engine::Director* director = engine::Director::getInstance();
+    untilNextPiece(layer, director);
+    long games = 1;
+    for (auto _ : state) {
+        BlockGroup* piece = layer->getCurGroup();
+        const int column = std::rand() % (layer->getGridCountX() - piece->getXBlockCount() + 1);
+        layer->getGridPanel()->fallABlockGroup(piece, column);
+        piece->cleanAllBlocks();
+        if (!untilNextPiece(layer, director)) {
+            state.PauseTiming();
+            layer->restartGame();
+            untilNextPiece(layer, director);
+            ++games;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["games"] = static_cast<double>(games);
+    scene.reset();
+    engine::testing::runScene(engine::Scene::create().get());
+    engine::testing::stop();
+}
+BENCHMARK(BM_OneDrop)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
