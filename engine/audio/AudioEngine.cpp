@@ -31,17 +31,18 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->setMusicVolume(musicVolume_);
 }
 
+// The name itself when the package has such a file (the device reads it by name), else "".
 std::string AudioEngine::resolve(const std::string& name) {
     if (name.empty()) return {};
-    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-    if (path.empty() && reportedMissing_.insert(name).second) log("AudioEngine: sound file not found: %s", name.c_str());
-    return path;
+    if (FileUtils::getInstance()->isFileExist(name)) return name;
+    if (reportedMissing_.insert(name).second) log("AudioEngine: sound file not found: %s", name.c_str());
+    return {};
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
-    std::string path = resolve(name);
-    if (path.empty()) return;
-    if (backend_->playMusic(path, loop)) note(name);
+    std::string found = resolve(name);
+    if (found.empty()) return;
+    if (backend_->playMusic(found, loop)) note(name);
 }
 
 void AudioEngine::stopBackgroundMusic() { backend_->stopMusic(); }
@@ -53,9 +54,9 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 }
 
 unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
-    std::string path = resolve(name);
-    if (path.empty()) return 0;
-    unsigned id = backend_->playEffect(path, loop, pitch, pan, gain);
+    std::string found = resolve(name);
+    if (found.empty()) return 0;
+    unsigned id = backend_->playEffect(found, loop, pitch, pan, gain);
     if (id != 0) note(name);
     return id;
 }

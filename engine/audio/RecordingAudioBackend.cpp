@@ -2,8 +2,8 @@
 
 namespace engine {
 
-bool RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
-    musicPath_ = path;
+bool RecordingAudioBackend::playMusic(const std::string& name, bool loop) {
+    musicName_ = name;
     musicLoop_ = loop;
     musicPlaying_ = true;
     return true;
@@ -11,9 +11,9 @@ bool RecordingAudioBackend::playMusic(const std::string& path, bool loop) {
 
 void RecordingAudioBackend::stopMusic() { musicPlaying_ = false; }
 
-unsigned RecordingAudioBackend::playEffect(const std::string& path, bool loop, float, float, float) {
+unsigned RecordingAudioBackend::playEffect(const std::string& name, bool loop, float, float, float) {
     unsigned id = nextId_++;
-    if (loop) effects_[id] = Effect{path, true, false};
+    if (loop) effects_[id] = Effect{name, true, false};
     return id;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -58,23 +59,37 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
     if (initialisedFormats_) Mix_Quit();
 }
 
-void SdlMixerAudioBackend::reportOnce(const std::string& path, const char* what) {
-    if (reported_.insert(path).second) log("SdlMixerAudioBackend: cannot %s %s: %s", what, path.c_str(), Mix_GetError());
+void SdlMixerAudioBackend::reportOnce(const std::string& name, const char* what, const char* reason) {
+    if (reported_.insert(name).second)
+        log("SdlMixerAudioBackend: cannot %s %s: %s", what, name.c_str(), reason ? reason : Mix_GetError());
+}
+
+bool SdlMixerAudioBackend::readSound(const std::string& name, std::string& bytes, const char* what) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(name)) {
+        reportOnce(name, what, "no such file in the app package");
+        return false;
+    }
+    if (files->getContents(name, bytes) && !bytes.empty()) return true;
+    reportOnce(name, what, "the file cannot be read");
+    return false;
 }
 
 // ---------------------------------------------------------------- music
 
-bool SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
+bool SdlMixerAudioBackend::playMusic(const std::string& name, bool loop) {
     stopMusic();
-    music_ = Mix_LoadMUS(path.c_str());
+    if (!readSound(name, musicBytes_, "load music")) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size()));
+    music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music_) {
-        reportOnce(path, "load music");
+        reportOnce(name, "load music");
+        musicBytes_.clear();
         return false;
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-        reportOnce(path, "play music");
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+        reportOnce(name, "play music");
+        stopMusic();
         return false;
     }
     return true;
@@ -85,6 +100,7 @@ void SdlMixerAudioBackend::stopMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
 }
 
 bool SdlMixerAudioBackend::isMusicPlaying() const { return music_ && Mix_PlayingMusic() != 0; }
@@ -93,28 +109,32 @@ void SdlMixerAudioBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixV
 
 // ---------------------------------------------------------------- effects
 
-Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& path) {
-    auto it = chunks_.find(path);
+Mix_Chunk* SdlMixerAudioBackend::chunkFor(const std::string& name) {
+    auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
-    if (reported_.count(path)) return nullptr;  // failed before; do not retry the disk every time
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (reported_.count(name)) return nullptr;  // failed before; do not read the package every time
+    // A chunk is decoded whole, so the bytes can go once it is made.
+    std::string bytes;
+    if (!readSound(name, bytes, "load effect")) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
-        reportOnce(path, "load effect");
+        reportOnce(name, "load effect");
         return nullptr;
     }
-    chunks_[path] = chunk;
+    chunks_[name] = chunk;
     return chunk;
 }
 
-unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+unsigned SdlMixerAudioBackend::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     // The mixer has no resampling per channel, so a pitch other than 1 plays at the recorded pitch.
     (void)pitch;
-    Mix_Chunk* chunk = chunkFor(path);
+    Mix_Chunk* chunk = chunkFor(name);
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || static_cast<size_t>(channel) >= channelIds_.size()) {
         if (channel >= 0) Mix_HaltChannel(channel);
-        log("SdlMixerAudioBackend: no free channel for %s", path.c_str());
+        log("SdlMixerAudioBackend: no free channel for %s", name.c_str());
         return 0;
     }
     Mix_Volume(channel, toMixVolume(gain));

@@ -12,8 +12,9 @@ struct _Mix_Music;
 
 namespace engine {
 
-// Sound through SDL2_mixer: one music stream and effects on mixing channels. Effect files are
-// decoded once and kept by path; a file that cannot be loaded is reported once and plays nothing.
+// Sound through SDL2_mixer: one music stream and effects on mixing channels, decoded from the
+// bytes FileUtils reads. Effect files are decoded once and kept by name; a file that cannot be
+// loaded is reported once and plays nothing.
 // Needs SDL's audio subsystem to be initialised before create().
 class SdlMixerAudioBackend : public AudioBackend {
 public:
@@ -28,11 +29,11 @@ public:
     static std::unique_ptr<SdlMixerAudioBackend> create() { return create(Options{}); }
     ~SdlMixerAudioBackend() override;
 
-    bool playMusic(const std::string& path, bool loop) override;
+    bool playMusic(const std::string& name, bool loop) override;
     void stopMusic() override;
     bool isMusicPlaying() const override;
     void setMusicVolume(float volume) override;
-    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) override;
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
     void stopEffect(unsigned id) override;
@@ -45,14 +46,17 @@ public:
 
 private:
     SdlMixerAudioBackend() = default;
-    Mix_Chunk* chunkFor(const std::string& path);
+    Mix_Chunk* chunkFor(const std::string& name);
     int channelOf(unsigned id);
-    void reportOnce(const std::string& path, const char* what);
+    // The mixer's own error unless a reason is given.
+    void reportOnce(const std::string& name, const char* what, const char* reason = nullptr);
+    bool readSound(const std::string& name, std::string& bytes, const char* what);
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
     std::vector<unsigned> channelIds_;      // id now on each channel, 0 for none
     _Mix_Music* music_ = nullptr;
+    std::string musicBytes_;                // the mixer streams the music from these while it plays
     unsigned nextId_ = 1;
     bool initialisedFormats_ = false;
 };

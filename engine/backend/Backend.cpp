@@ -11,6 +11,8 @@
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/platform/AssetSource.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -44,9 +46,24 @@ std::unique_ptr<AudioBackend> Backend::openAudio() {
     notAvailable("openAudio");
     return nullptr;
 }
+std::unique_ptr<AssetSource> Backend::openAssets() {
+    notAvailable("openAssets");
+    return nullptr;
+}
+std::string Backend::writableFolder() const {
+    notAvailable("writableFolder");
+    return "";
+}
 void Backend::launchApp() { notAvailable("launchApp"); }
 void Backend::enterBackground() { notAvailable("enterBackground"); }
 void Backend::enterForeground() { notAvailable("enterForeground"); }
+
+void Backend::installPlatformServices() {
+    FileUtils* files = FileUtils::getInstance();
+    if (std::unique_ptr<AssetSource> assets = openAssets()) files->setAssetSource(std::move(assets));
+    const std::string folder = writableFolder();
+    if (!folder.empty()) files->setWritablePath(folder);
+}
 
 void Backend::tellBackground() {
     if (Application* app = Application::getInstance())

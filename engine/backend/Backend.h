@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/base/Geometry.h"
 
 namespace engine {
 
+class AssetSource;
 class AudioBackend;
 
 // Every function a platform port provides, one per task. A port is one folder (sdl/ for the
@@ -38,6 +40,10 @@ public:
     // ---- audio device ----
     virtual std::unique_ptr<AudioBackend> openAudio();   // the sound device; empty keeps AudioEngine's recording backend
 
+    // ---- platform services ----
+    virtual std::unique_ptr<AssetSource> openAssets();   // the app package, read by name; empty keeps FileUtils' folder
+    virtual std::string writableFolder() const;          // where the app's own files go; "" keeps FileUtils' default
+
     // ---- lifecycle ----
     virtual void launchApp();                            // Application::createInstance, initGLContextAttrs, applicationDidFinishLaunching
     virtual void enterBackground();                      // cancels the touch in progress, applicationDidEnterBackground, event "app_background"
@@ -45,6 +51,8 @@ public:
 
 protected:
     void notAvailable(const char* function) const;
+    // Hands the port's package and writable folder to FileUtils, which every reader goes through.
+    void installPlatformServices();
     // The app's side of going to the background and back, the same on every port: the
     // application's hook (or, with no application, the director's frame loop) and the named event.
     static void tellBackground();

@@ -13,6 +13,15 @@ AppInfo& registered() {
 }
 }  // namespace
 
+std::string AppInfo::folderName() const {
+    std::string folder;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        folder += (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '-';
+    }
+    return folder.empty() ? "app" : folder;
+}
+
 Application::Application() = default;
 Application::~Application() {
     if (g_app == this) g_app = nullptr;

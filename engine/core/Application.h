@@ -18,6 +18,10 @@ struct AppInfo {
     Size designSize;                                     // design points; empty: one point per pixel
     ResolutionPolicy policy = ResolutionPolicy::FIXED_WIDTH;
     std::function<std::unique_ptr<Application>()> create;
+
+    // The name as a folder name ("Vantor" -> "vantor"): lower case, anything but letters and
+    // digits as '-'.
+    std::string folderName() const;
 };
 
 // The game's application object: the engine calls it at launch and when the app goes to the

@@ -14,10 +14,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
-
-#ifndef VANTOR_ASSET_ROOT
-#define VANTOR_ASSET_ROOT "assets"
-#endif
+#include "engine/platform/AssetSource.h"
+#include "engine/platform/FolderAssetSource.h"
+#include "engine/platform/LocalFiles.h"
 
 namespace engine {
 
@@ -31,11 +30,6 @@ std::string withSlash(std::string dir) {
 }
 
 bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string tempPrefix(const std::string& base) { return "." + base + ".tmp-"; }
 
@@ -52,11 +46,6 @@ pid_t tempWriter(const std::string& name, const std::string& prefix) {
 bool isOtherLiveProcess(pid_t pid) {
     if (pid == ::getpid()) return false;
     return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Folds "." and ".." out of a relative name. A name that climbs above its starting folder is
@@ -99,47 +88,11 @@ bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
-bool readAll(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && isAbsolute(xdg)) return withSlash(xdg) + "vantor/";
-    const char* home = std::getenv("HOME");
-    if (home && isAbsolute(home)) return withSlash(home) + ".local/share/vantor/";
-    if (const struct passwd* pw = ::getpwuid(::getuid())) {
-        if (pw->pw_dir && isAbsolute(pw->pw_dir)) return withSlash(pw->pw_dir) + ".local/share/vantor/";
-    }
-    return "/tmp/vantor-" + std::to_string(::getuid()) + "/";
-}
-
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
     if (!g_instance) {
         g_instance = new FileUtils();
-        const char* env = std::getenv("VANTOR_ASSET_ROOT");
-        g_instance->setAssetRoot(env && *env ? env : VANTOR_ASSET_ROOT);
         registerSingletonRelease(&FileUtils::destroyInstance);
     }
     return g_instance;
@@ -150,7 +103,19 @@ void FileUtils::destroyInstance() {
     g_instance = nullptr;
 }
 
-void FileUtils::setAssetRoot(const std::string& dir) { assetRoot_ = withSlash(dir); }
+FileUtils::FileUtils() : assets_(std::make_unique<FolderAssetSource>(FolderAssetSource::locate())) {}
+FileUtils::~FileUtils() = default;
+
+void FileUtils::setAssetSource(std::unique_ptr<AssetSource> source) {
+    assets_ = source ? std::move(source) : std::make_unique<FolderAssetSource>("");
+}
+
+void FileUtils::setAssetRoot(const std::string& dir) { assets_ = std::make_unique<FolderAssetSource>(dir); }
+
+std::string FileUtils::getAssetRoot() const {
+    const auto* folder = dynamic_cast<const FolderAssetSource*>(assets_.get());
+    return folder ? folder->root() : "";
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
@@ -168,43 +133,55 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
-    if (isAbsolute(name)) return isRegularFile(name) ? name : "";
+    if (isAbsolute(name)) return LocalFiles::isFile(name) ? name : "";
     std::string rel;
     if (!normalizeRelative(name, rel)) {
         engine::logLevel(LogLevel::Warning, "file: refusing name '%s' (leaves its folder)", name.c_str());
         return "";
     }
+    const std::string root = getAssetRoot();
     for (const std::string& sp : searchPaths_) {
-        std::string candidate = (isAbsolute(sp) ? sp : assetRoot_ + sp) + rel;
-        if (isRegularFile(candidate)) return candidate;
+        std::string candidate = (isAbsolute(sp) ? sp : root + sp) + rel;
+        if ((isAbsolute(sp) || !root.empty()) && LocalFiles::isFile(candidate)) return candidate;
     }
-    std::string candidate = assetRoot_ + rel;
-    return isRegularFile(candidate) ? candidate : "";
+    const std::string candidate = root + rel;
+    return !root.empty() && LocalFiles::isFile(candidate) ? candidate : "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    if (name.empty()) return false;
+    if (isAbsolute(name)) return LocalFiles::isFile(name);
+    std::string rel;
+    if (!normalizeRelative(name, rel)) return false;
+    for (const std::string& sp : searchPaths_) {
+        if (isAbsolute(sp) ? LocalFiles::isFile(sp + rel) : assets_->exists(sp + rel)) return true;
+    }
+    return assets_->exists(rel);
+}
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     if (path.empty()) return false;
-    if (isAbsolute(path)) return isDirectory(path);
+    if (isAbsolute(path)) return LocalFiles::isFolder(path);
     std::string rel;
     if (!normalizeRelative(path, rel)) return false;
+    const std::string root = getAssetRoot();
     for (const std::string& sp : searchPaths_) {
-        if (isDirectory((isAbsolute(sp) ? sp : assetRoot_ + sp) + rel)) return true;
+        if (isAbsolute(sp) && LocalFiles::isFolder(sp + rel)) return true;
+        if (!isAbsolute(sp) && !root.empty() && LocalFiles::isFolder(root + sp + rel)) return true;
     }
-    return isDirectory(assetRoot_ + rel);
+    return !root.empty() && LocalFiles::isFolder(root + rel);
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {
     if (path.empty()) return false;
-    if (isDirectory(path)) return true;
+    if (LocalFiles::isFolder(path)) return true;
     // Each prefix in turn, like mkdir -p.
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         std::string prefix = path.substr(0, pos);
-        if (prefix.empty() || isDirectory(prefix)) continue;
-        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && isDirectory(prefix))) {
+        if (prefix.empty() || LocalFiles::isFolder(prefix)) continue;
+        if (::mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && LocalFiles::isFolder(prefix))) {
             engine::logLevel(LogLevel::Warning, "file: cannot create folder %s: %s", prefix.c_str(),
                              std::strerror(errno));
             return false;
@@ -217,17 +194,37 @@ bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
     out.clear();
-    std::string full = fullPathForFilename(name);
-    if (full.empty()) {
-        engine::logLevel(LogLevel::Warning, "file: not found: %s", name.c_str());
+    if (readName(name, out)) return true;
+    out.clear();
+    return false;
+}
+
+// A file of the disk by its path, or a name in the search paths and then the package.
+bool FileUtils::readName(const std::string& name, std::string& out) const {
+    if (name.empty()) {
+        engine::logLevel(LogLevel::Warning, "file: not found: (no name)");
         return false;
     }
-    if (!readAll(full, out)) {
-        engine::logLevel(LogLevel::Warning, "file: cannot read %s: %s", full.c_str(), std::strerror(errno));
-        out.clear();
+    if (isAbsolute(name)) {
+        if (!LocalFiles::isFile(name)) {
+            engine::logLevel(LogLevel::Warning, "file: not found: %s", name.c_str());
+            return false;
+        }
+        if (LocalFiles::readWhole(name, out)) return true;
+        engine::logLevel(LogLevel::Warning, "file: cannot read %s: %s", name.c_str(), std::strerror(errno));
         return false;
     }
-    return true;
+    std::string rel;
+    if (!normalizeRelative(name, rel)) {
+        engine::logLevel(LogLevel::Warning, "file: refusing name '%s' (leaves its folder)", name.c_str());
+        return false;
+    }
+    for (const std::string& sp : searchPaths_) {
+        if (isAbsolute(sp) ? LocalFiles::readWhole(sp + rel, out) : assets_->read(sp + rel, out)) return true;
+    }
+    if (assets_->read(rel, out)) return true;
+    engine::logLevel(LogLevel::Warning, "file: not found: %s (in %s)", name.c_str(), assets_->describe().c_str());
+    return false;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
@@ -324,9 +321,21 @@ bool FileUtils::writeStringToFile(const std::string& contents, const std::string
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
 std::string FileUtils::getWritablePath() const {
-    std::string dir = writablePath_.empty() ? defaultWritablePath() : writablePath_;
+    std::string dir = writablePath_.empty() ? userDataFolder(FolderAssetSource::executableName()) : writablePath_;
     createDirectory(dir);
     return dir;
+}
+
+std::string FileUtils::userDataFolder(const std::string& appFolder) {
+    const std::string app = appFolder.empty() ? "app" : appFolder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && isAbsolute(xdg)) return withSlash(xdg) + app + "/";
+    const char* home = std::getenv("HOME");
+    if (home && isAbsolute(home)) return withSlash(home) + ".local/share/" + app + "/";
+    if (const struct passwd* pw = ::getpwuid(::getuid())) {
+        if (pw->pw_dir && isAbsolute(pw->pw_dir)) return withSlash(pw->pw_dir) + ".local/share/" + app + "/";
+    }
+    return "/tmp/" + app + "-" + std::to_string(::getuid()) + "/";
 }
 
 }  // namespace engine

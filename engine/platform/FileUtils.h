@@ -1,30 +1,39 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
-// Where the app package's files are and where the game may write. Names like
-// "res/tilefuse.plist" are looked up under each search path in order, then under the asset root;
-// a name that is already an absolute path is used as it is. A relative name whose ".." parts
-// would climb out of the folder it is looked up in finds nothing.
+class AssetSource;
+
+// The app package's files by name, and the files the game writes. Names like
+// "res/tilefuse.plist" are looked up under each search path in order, then in the package, which
+// the port supplies as an AssetSource (a folder on disk unless it says otherwise); a name that is
+// already an absolute path is a file of the local disk (the writable folder, a test's files) and
+// is used as it is. A relative name whose ".." parts would climb out of the folder it is looked
+// up in finds nothing.
 class FileUtils {
 public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
-    void setAssetRoot(const std::string& dir);      // default: $VANTOR_ASSET_ROOT, else the build's assets/
-    const std::string& getAssetRoot() const { return assetRoot_; }
-    void setSearchPaths(const std::vector<std::string>& paths);  // relative ones are under the asset root
+    // The package. Default: the folder FolderAssetSource::locate() finds.
+    void setAssetSource(std::unique_ptr<AssetSource> source);
+    const AssetSource* getAssetSource() const { return assets_.get(); }
+    void setAssetRoot(const std::string& dir);      // the package as that folder
+    std::string getAssetRoot() const;               // the package's folder, "" when it is not a folder
+    void setSearchPaths(const std::vector<std::string>& paths);  // relative ones are in the package
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // Full path of an existing file, or "" when none is found.
+    // Full path of an existing file, or "" when none is found or the package is not a folder.
+    // Reading goes through getContents(); this is for tools that hand a path to the disk.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    bool isDirectoryExist(const std::string& path) const;
+    bool isDirectoryExist(const std::string& path) const;   // absolute, or in a package folder
     bool createDirectory(const std::string& path) const;     // with parents
     bool removeFile(const std::string& path) const;
 
@@ -42,13 +51,19 @@ public:
     // those of a process still running are its writes in progress and stay. Answers how many went.
     int removeLeftoverTempFiles(const std::string& fullPath) const;
 
-    // The app's writable folder, ending in '/'. Created on first use. Default:
-    // $XDG_DATA_HOME/vantor/, else ~/.local/share/vantor/.
+    // The app's writable folder, ending in '/'; the port sets it at start. Created on first use.
+    // Default: userDataFolder() of the executable's name.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
+    // A desktop user's folder for an app's data: $XDG_DATA_HOME/<app>/, else ~/.local/share/<app>/.
+    static std::string userDataFolder(const std::string& appFolder);
 
 private:
-    std::string assetRoot_;
+    FileUtils();
+    ~FileUtils();
+    bool readName(const std::string& name, std::string& out) const;
+
+    std::unique_ptr<AssetSource> assets_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };

@@ -90,10 +90,10 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
     if (unreadable_.count(fontFile)) return nullptr;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile);
-    if (!path.empty() && watcher()) watcher()(path);
+    const std::string* bytes = fontBytes(fontFile);
     FT_Face f = nullptr;
-    if (path.empty() || FT_New_Face(library_, path.c_str(), 0, &f) != 0 || !f) {
+    if (!bytes || FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                     static_cast<FT_Long>(bytes->size()), 0, &f) != 0 || !f) {
         log("FontCache: cannot read font '%s'", fontFile.c_str());
         unreadable_[fontFile] = true;
         return nullptr;
@@ -106,6 +106,20 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
     }
     faces_[key] = f;
     return f;
+}
+
+// A font file's bytes, read once through the app package and kept while faces made from them live.
+const std::string* FontCache::fontBytes(const std::string& fontFile) {
+    auto known = fontData_.find(fontFile);
+    if (known != fontData_.end()) return &known->second;
+    FileUtils* files = FileUtils::getInstance();
+    if (watcher() && files->isFileExist(fontFile)) {
+        const std::string path = files->fullPathForFilename(fontFile);
+        watcher()(path.empty() ? fontFile : path);
+    }
+    std::string bytes;
+    if (!files->getContents(fontFile, bytes) || bytes.empty()) return nullptr;
+    return &fontData_.emplace(fontFile, std::move(bytes)).first->second;
 }
 
 FT_Face FontCache::faceForCodepoint(FT_Face primary, float size, uint32_t cp) {

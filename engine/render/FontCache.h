@@ -32,16 +32,17 @@ public:
     // Changes whenever a new cache starts: layouts made with an older one hold faces that are gone.
     static uint32_t generation();
 
-    // A face for a font file (found through FileUtils) at a size in points; null + log when the
-    // file is unreadable. Faces live as long as the cache.
+    // A face for a font file (its bytes read by name through FileUtils, so from the app package)
+    // at a size in points; null + log when the file is unreadable. Faces live as long as the cache.
     FT_Face face(const std::string& fontFile, float size);
     // The font that stands in for a missing or unreadable one: the first of the app package's fonts
     // that exists; "" when there is none.
     static std::string defaultFontFile();
     // The app package's font files, tried in order for characters the chosen face does not have.
     static const std::vector<std::string>& fallbackFontFiles();
-    // Told the full path of every font file a face is read from (the test suite keeps tests on
-    // the package's fonts with it). Outlives the cache; an empty function stops the watching.
+    // Told the full path (the name where the package is not a folder) of every font file read,
+    // once a file (the test suite keeps tests on the package's fonts with it). Outlives the
+    // cache; an empty function stops the watching.
     using FileWatcher = std::function<void(const std::string& path)>;
     static void setFileWatcher(FileWatcher watcher);
     FT_Face faceForCodepoint(FT_Face primary, float size, uint32_t codepoint);
@@ -54,7 +55,10 @@ private:
     ~FontCache();
     bool place(int w, int h, int& page, int& x, int& y);
 
+    const std::string* fontBytes(const std::string& fontFile);
+
     FT_Library library_ = nullptr;
+    std::map<std::string, std::string> fontData_;   // FreeType reads the faces' bytes from here
     std::map<std::pair<std::string, int>, FT_Face> faces_;
     std::map<std::string, bool> unreadable_;
     std::map<std::pair<FT_Face, uint32_t>, FT_Face> fallbackFor_;

@@ -1,40 +1,15 @@
 #include "engine/render/Image.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PngCodec.h"
 
 namespace engine {
 
-namespace {
-
-// Converts any decoded surface to RGBA bytes.
-RefPtr<Image> fromSurface(SDL_Surface* loaded) {
-    if (!loaded) return {};
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return {};
-    RefPtr<Image> img = Image::create(rgba->w, rgba->h);
-    if (img) {
-        SDL_LockSurface(rgba);
-        for (int y = 0; y < rgba->h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-            std::memcpy(&img->pixels()[static_cast<size_t>(y) * rgba->w * 4], row, static_cast<size_t>(rgba->w) * 4);
-        }
-        SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    return img;
-}
-
-}  // namespace
-
 RefPtr<Image> Image::create(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return {};
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return {};
     auto img = makeRef<Image>();
     if (!img) return {};
     img->width_ = width;
@@ -44,10 +19,22 @@ RefPtr<Image> Image::create(int width, int height) {
 }
 
 RefPtr<Image> Image::createFromMemory(const uint8_t* data, size_t size) {
-    if (!data || size == 0) return {};
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return {};
-    return fromSurface(IMG_Load_RW(rw, 1));
+    std::string error;
+    return decode(data, size, error);
+}
+
+RefPtr<Image> Image::decode(const uint8_t* data, size_t size, std::string& error) {
+    PngCodec::Pixels decoded;
+    if (!PngCodec::decode(data, size, decoded, error, kMaxSide)) return {};
+    auto img = makeRef<Image>();
+    if (!img) {
+        error = "no memory for the picture";
+        return {};
+    }
+    img->width_ = decoded.width;
+    img->height_ = decoded.height;
+    img->pixels_ = std::move(decoded.rgba);
+    return img;
 }
 
 RefPtr<Image> Image::createFromFile(const std::string& name) {
@@ -56,8 +43,9 @@ RefPtr<Image> Image::createFromFile(const std::string& name) {
         log("Image: cannot read '%s'", name.c_str());
         return {};
     }
-    RefPtr<Image> img = createFromMemory(bytes.data(), bytes.size());
-    if (!img) log("Image: '%s' is not a picture we can decode (%s)", name.c_str(), IMG_GetError());
+    std::string error;
+    RefPtr<Image> img = decode(bytes.data(), bytes.size(), error);
+    if (!img) log("Image: '%s' is not a picture we can decode (%s)", name.c_str(), error.c_str());
     return img;
 }
 
@@ -96,13 +84,16 @@ void Image::flipRows() {
 
 bool Image::savePng(const std::string& path) const {
     if (pixels_.empty()) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
-                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    if (!ok) log("Image: cannot write '%s' (%s)", path.c_str(), IMG_GetError());
-    return ok;
+    std::string png, error;
+    if (!PngCodec::encode(pixels_.data(), width_, height_, png, error)) {
+        log("Image: cannot encode '%s' (%s)", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!FileUtils::getInstance()->writeFileAtomically(path, png)) {
+        log("Image: cannot write '%s'", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -13,8 +13,11 @@ namespace engine {
 class Image : public Ref {
 public:
     static RefPtr<Image> create(int width, int height);        // transparent black
-    static RefPtr<Image> createFromFile(const std::string& name);  // PNG through FileUtils; null + log on failure
-    static RefPtr<Image> createFromMemory(const uint8_t* data, size_t size);
+    static RefPtr<Image> createFromFile(const std::string& name);  // PNG asset by name; null + log on failure
+    static RefPtr<Image> createFromMemory(const uint8_t* data, size_t size);  // PNG bytes; null when not one
+    // The same, with the reason a picture could not be decoded.
+    static RefPtr<Image> decode(const uint8_t* data, size_t size, std::string& error);
+    static constexpr int kMaxSide = 16384;
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }

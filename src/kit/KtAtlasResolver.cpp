@@ -53,7 +53,7 @@ void KtAtlasResolver::releaseInstance() {
 
 void KtAtlasResolver::resolveAtlas(const std::string& atlasFile) {
     if (active) {
-        engine::log("KtAtlasResolver: '%s' is still being written; '%s' ignored", atlasPath.c_str(), atlasFile.c_str());
+        engine::log("KtAtlasResolver: '%s' is still being written; '%s' ignored", atlasName.c_str(), atlasFile.c_str());
         return;
     }
     if (!engine::RenderContext::isActive()) {
@@ -61,23 +61,22 @@ void KtAtlasResolver::resolveAtlas(const std::string& atlasFile) {
         return;
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string fullPath = files->fullPathForFilename(atlasFile);
-    if (fullPath.empty()) {
+    if (!files->isFileExist(atlasFile)) {
         engine::log("KtAtlasResolver: no atlas '%s'", atlasFile.c_str());
         return;
     }
-    std::string base = baseNameOf(fullPath);
+    std::string base = baseNameOf(atlasFile);
     if (!isSafeFileName(base)) {
         engine::log("KtAtlasResolver: atlas '%s' has no usable base name; not written", atlasFile.c_str());
         return;
     }
-    atlasPath = fullPath;
+    atlasName = atlasFile;
     outputDir = files->getWritablePath() + base;
     if (!files->isDirectoryExist(outputDir) && !files->createDirectory(outputDir)) {
         engine::log("KtAtlasResolver: cannot create '%s'", outputDir.c_str());
         return;
     }
-    engine::ValueMap dict = engine::Plist::readMapFromFile(atlasPath);
+    engine::ValueMap dict = engine::Plist::readMapFromFile(atlasName);
     const engine::Value& frames = engine::valueAt(dict, "frames");
     if (!frames.isMap()) {
         engine::log("KtAtlasResolver: atlas '%s' has no frame dictionary", atlasFile.c_str());
@@ -89,7 +88,7 @@ void KtAtlasResolver::resolveAtlas(const std::string& atlasFile) {
     // its frames out would take them from the running screens too.
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     ownsAtlas = frameNames.empty() || !cache->getSpriteFrameByName(frameNames.front());
-    if (ownsAtlas) cache->addSpriteFramesWithFile(atlasPath);
+    if (ownsAtlas) cache->addSpriteFramesWithFile(atlasName);
     frameIndex = -1;
     active = true;
     resolveAFrame();
@@ -157,7 +156,7 @@ void KtAtlasResolver::saveImageCallback(engine::Image* picture) {
     if (!active) return;
     if (!picture) {
         // The capture already said why; the remaining frames would fail the same way.
-        engine::log("KtAtlasResolver: frame '%s' was not captured; '%s' stopped", outputFile.c_str(), atlasPath.c_str());
+        engine::log("KtAtlasResolver: frame '%s' was not captured; '%s' stopped", outputFile.c_str(), atlasName.c_str());
         finish();
         return;
     }
@@ -182,5 +181,5 @@ void KtAtlasResolver::removeAtlasCache(const std::string& atlasFile) {
 
 void KtAtlasResolver::finish() {
     active = false;
-    if (ownsAtlas) removeAtlasCache(atlasPath);
+    if (ownsAtlas) removeAtlasCache(atlasName);
 }

@@ -47,17 +47,16 @@ void KtTextManager::loadFFStringData() {
     std::string name = kTableName;
     name.replace(name.size() - 6, 1, languageMark(engine::Device::getLanguageCode()));
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(name);
-    if (path.empty()) path = files->fullPathForFilename(kEnglishTable);
-    if (path.empty()) {
+    const std::string tableName = files->isFileExist(name) ? name : kEnglishTable;
+    if (!files->isFileExist(tableName)) {
         engine::log("KtTextManager: no text table for %s, every text is empty", name.c_str());
         return;
     }
-    engine::ValueMap table = engine::Plist::readMapFromFile(path);
+    engine::ValueMap table = engine::Plist::readMapFromFile(tableName);
     for (const auto& [key, value] : table) {
         std::string text = value.asString();
         if (!KtFormatter::isValidUtf8(text)) {
-            engine::log("KtTextManager: text of %s in %s is not valid UTF-8, left out", key.c_str(), path.c_str());
+            engine::log("KtTextManager: text of %s in %s is not valid UTF-8, left out", key.c_str(), tableName.c_str());
             continue;
         }
         replaceAll(text, "\\", "\n");

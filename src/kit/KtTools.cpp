@@ -133,9 +133,8 @@ std::vector<std::string> KtTools::ktSplit(const std::string& text, const std::st
 
 void KtTools::ktGameInfoHandle(const std::string& path) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    std::string fullPath = files->fullPathForFilename(path);
-    if (fullPath.empty()) return;
-    std::string sheet = files->getStringFromFile(fullPath);
+    if (!files->isFileExist(path)) return;
+    std::string sheet = files->getStringFromFile(path);
 
     engine::ValueMap tables[kSheetLanguageCount];
     KtTextManager* texts = KtTextManager::getInstance();

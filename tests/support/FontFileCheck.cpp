@@ -17,7 +17,9 @@ std::string assetRoot() {
     return root + "/";
 }
 
+// A path of the disk under assets/, or a name the package answered where it is not a folder.
 bool isInAssets(const std::string& path) {
+    if (!path.empty() && path[0] != '/') return true;
     char* real = ::realpath(path.c_str(), nullptr);
     std::string resolved = real ? real : path;
     ::free(real);

@@ -18,6 +18,7 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/SceneDump.h"
@@ -65,7 +66,8 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
         }
     }
     KeyValueStore::destroyInstance();
-    FileUtils::getInstance()->setWritablePath(dataDir_);
+    FileUtils::destroyInstance();
+    installPlatformServices();
     Device::setLanguageCode(c.language);
     AudioEngine::destroyInstance();
     // The dump lists the sounds since the previous dump, from the start on.
@@ -97,6 +99,9 @@ void HeadlessBackend::presentFrame() { OffscreenRenderer::flush(); }
 void HeadlessBackend::closeSurface() { OffscreenRenderer::stop(); }
 double HeadlessBackend::now() const { return Clock::frameTime(); }
 std::unique_ptr<AudioBackend> HeadlessBackend::openAudio() { return std::make_unique<RecordingAudioBackend>(); }
+std::unique_ptr<AssetSource> HeadlessBackend::openAssets() {
+    return std::make_unique<FolderAssetSource>(FolderAssetSource::locate());
+}
 
 void HeadlessBackend::launchApp() {
     Application* app = Application::getInstance();

@@ -43,6 +43,8 @@ public:
     double now() const override;                   // the virtual frame clock
     void waitUntil(double) override {}             // virtual time never waits
     std::unique_ptr<AudioBackend> openAudio() override;   // the recording backend
+    std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds
+    std::string writableFolder() const override { return dataDir_; }
     void launchApp() override;
     void enterBackground() override;
     void enterForeground() override;

@@ -14,6 +14,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FrameRenderer.h"
 
@@ -47,7 +48,7 @@ DesktopBackend::DesktopBackend(const DesktopOptions& o) : options_(o) {
     Clock::reset();
     Director::destroyInstance();
     if (!o.language.empty()) Device::setLanguageCode(o.language);
-    if (!o.dataDir.empty()) FileUtils::getInstance()->setWritablePath(o.dataDir);
+    installPlatformServices();
 }
 
 DesktopBackend::~DesktopBackend() {
@@ -132,6 +133,19 @@ void DesktopBackend::waitUntil(double seconds) {
 std::unique_ptr<AudioBackend> DesktopBackend::openAudio() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) return nullptr;
     return SdlMixerAudioBackend::create();
+}
+
+// ---------------------------------------------------------------- platform services
+
+std::unique_ptr<AssetSource> DesktopBackend::openAssets() {
+    const std::string root = FolderAssetSource::locate();
+    if (root.empty()) log("DesktopBackend: no assets folder beside the program or where it is installed");
+    return std::make_unique<FolderAssetSource>(root);
+}
+
+std::string DesktopBackend::writableFolder() const {
+    if (!options_.dataDir.empty()) return options_.dataDir;
+    return FileUtils::userDataFolder(Application::appInfo().folderName());
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -38,6 +38,8 @@ public:
     double now() const override;
     void waitUntil(double seconds) override;
     std::unique_ptr<AudioBackend> openAudio() override;
+    std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds
+    std::string writableFolder() const override;         // the data folder asked for, else the user's folder for the app
     void launchApp() override;
     void enterBackground() override;
     void enterForeground() override;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/backend/Backend.h"
 #include "engine/base/Log.h"
 
@@ -29,6 +30,8 @@ TEST(Backend, APortThatProvidesNothingRunsAndSaysWhatIsMissingOnce) {
         EXPECT_GT(port.now(), 0.0);
         port.waitUntil(0);
         EXPECT_EQ(port.openAudio(), nullptr);
+        EXPECT_EQ(port.openAssets(), nullptr);
+        EXPECT_EQ(port.writableFolder(), "");
         port.launchApp();
         port.enterBackground();
         port.enterForeground();
@@ -36,8 +39,8 @@ TEST(Backend, APortThatProvidesNothingRunsAndSaysWhatIsMissingOnce) {
         port.closeSurface();
     }
     setLogSink(previous);
-    ASSERT_EQ(lines.size(), 12u) << "one line per missing function";
-    for (const char* fn : {"openSurface", "pumpEvents", "openAudio", "enterForeground"}) {
+    ASSERT_EQ(lines.size(), 14u) << "one line per missing function";
+    for (const char* fn : {"openSurface", "pumpEvents", "openAudio", "openAssets", "writableFolder", "enterForeground"}) {
         std::string expected = std::string(fn) + ": not available on bare";
         int found = 0;
         for (const auto& l : lines) found += l.find(expected) != std::string::npos;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "PlatformTestSupport.h"
+#include "engine/platform/FolderAssetSource.h"
 
 namespace {
 
@@ -81,7 +82,26 @@ TEST_F(FileUtilsTest, AssetRootDefaults) {
 
     EnvGuard::set("VANTOR_ASSET_ROOT", nullptr);
     FileUtils::destroyInstance();
-    EXPECT_EQ(FileUtils::getInstance()->getAssetRoot(), std::string(VANTOR_ASSET_ROOT) + "/");
+    EXPECT_EQ(FileUtils::getInstance()->getAssetRoot(), engine::FolderAssetSource::locate());
+}
+
+// The package of a build folder (assets/ beside the binary) or of an installed copy
+// (../share/<program>/assets), whichever is there first; the environment overrides both.
+TEST_F(FileUtilsTest, TheAssetFolderIsFoundBesideTheProgramOrWhereItIsInstalled) {
+    EnvGuard env({"VANTOR_ASSET_ROOT"});
+    EnvGuard::set("VANTOR_ASSET_ROOT", nullptr);
+    using engine::FolderAssetSource;
+    const std::string build = dir() + "build/", installed = dir() + "usr/bin/";
+    std::filesystem::create_directories(build + "assets");
+    std::filesystem::create_directories(installed);
+    EXPECT_EQ(FolderAssetSource::locate(build, "vantor"), build + "assets/");
+    EXPECT_EQ(FolderAssetSource::locate(installed, "vantor"), "");
+    std::filesystem::create_directories(dir() + "usr/share/vantor/assets");
+    EXPECT_EQ(FolderAssetSource::locate(installed, "vantor"), installed + "../share/vantor/assets/");
+    EXPECT_EQ(FolderAssetSource::locate(installed, "other"), "");
+    EXPECT_EQ(FolderAssetSource::locate("", "vantor"), "");
+    EnvGuard::set("VANTOR_ASSET_ROOT", (dir() + "elsewhere").c_str());
+    EXPECT_EQ(FolderAssetSource::locate(build, "vantor"), dir() + "elsewhere/");
 }
 
 TEST_F(FileUtilsTest, WritablePath) {
@@ -90,13 +110,18 @@ TEST_F(FileUtilsTest, WritablePath) {
     files->setWritablePath("");  // back to the default
 
     EnvGuard::set("XDG_DATA_HOME", (dir() + "xdg").c_str());
-    EXPECT_EQ(files->getWritablePath(), dir() + "xdg/vantor/");
-    EXPECT_TRUE(files->isDirectoryExist(dir() + "xdg/vantor"));
+    EXPECT_EQ(FileUtils::userDataFolder("vantor"), dir() + "xdg/vantor/");
+    // With no folder set, the program's own name names it.
+    const std::string program = engine::FolderAssetSource::executableName();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(files->getWritablePath(), dir() + "xdg/" + program + "/");
+    EXPECT_TRUE(files->isDirectoryExist(dir() + "xdg/" + program));
 
     EnvGuard::set("XDG_DATA_HOME", nullptr);
     EnvGuard::set("HOME", (dir() + "home").c_str());
-    EXPECT_EQ(files->getWritablePath(), dir() + "home/.local/share/vantor/");
-    EXPECT_TRUE(files->isDirectoryExist(dir() + "home/.local/share/vantor"));
+    EXPECT_EQ(FileUtils::userDataFolder("vantor"), dir() + "home/.local/share/vantor/");
+    EXPECT_EQ(files->getWritablePath(), dir() + "home/.local/share/" + program + "/");
+    EXPECT_TRUE(files->isDirectoryExist(dir() + "home/.local/share/" + program));
 
     files->setWritablePath(dir() + "own");
     EXPECT_EQ(files->getWritablePath(), dir() + "own/");

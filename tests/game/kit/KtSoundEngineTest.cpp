@@ -120,7 +120,7 @@ TEST_F(KtSoundEngineTest, SameMusicIsNotRestartedWhilePlaying) {
     EXPECT_FALSE(device()->musicLoops());
 
     sound()->playBgm(kGameMusic, true);
-    EXPECT_NE(device()->musicPath().find(kGameMusic), std::string::npos);
+    EXPECT_NE(device()->musicName().find(kGameMusic), std::string::npos);
 }
 
 TEST_F(KtSoundEngineTest, EmptyMusicNameStopsAndForgets) {
@@ -161,7 +161,7 @@ TEST_F(KtSoundEngineTest, MusicSwitchStopsAndRestartsTheCurrentMusic) {
     sound()->setBGMEnable(true);
     EXPECT_TRUE(device()->isMusicPlaying());
     EXPECT_FALSE(device()->musicLoops());
-    EXPECT_NE(device()->musicPath().find(kGameMusic), std::string::npos);
+    EXPECT_NE(device()->musicName().find(kGameMusic), std::string::npos);
 }
 
 TEST_F(KtSoundEngineTest, EffectsPlayOnlyWithBothSwitchesOn) {
