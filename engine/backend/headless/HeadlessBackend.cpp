@@ -9,12 +9,8 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/base/Singletons.h"
-#include "engine/core/Application.h"
 #include "engine/core/Director.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -48,15 +44,6 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
     // The C library's random numbers start where a fresh process starts them (or at the fixed
     // seed of the run), so a run does not depend on the runs before it in the same process.
     seedRandom(1);
-    Director::destroyInstance();
-    Director* d = Director::getInstance();
-    d->setFrameSize(c.screenPixels);
-    // The app's design resolution holds from the first frame, before its launch sets it again.
-    const AppInfo& app = Application::appInfo();
-    const Size design = app.designSize.width > 0 && app.designSize.height > 0 ? app.designSize : c.screenPixels;
-    d->setDesignResolutionSize(design.width, design.height, app.policy);
-    d->setAnimationInterval(kFrame);
-
     dataDir_ = c.dataDir;
     if (dataDir_.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "vantor-headless-XXXXXX").string();
@@ -67,26 +54,23 @@ HeadlessBackend::HeadlessBackend(const Config& c) : screenPixels_(c.screenPixels
     }
     KeyValueStore::destroyInstance();
     FileUtils::destroyInstance();
-    installPlatformServices();
-    Device::setLanguageCode(c.language);
     AudioEngine::destroyInstance();
+    Device::setLanguageCode(c.language);
+    // The surface is opened here or never: a test without pictures has no GL at all.
+    AppRunner::Config run;
+    run.surfaceAtLaunch = false;
+    runner_ = std::make_unique<AppRunner>(*this, run);
     // The dump lists the sounds since the previous dump, from the start on.
     dumpReader_ = AudioEngine::getInstance()->openPlayedReader();
     if (c.notesPlayedSounds) soundReader_ = AudioEngine::getInstance()->openPlayedReader();
-    if (c.render) openSurface();
-    d->runWithScene(Scene::create());
+    if (c.render) runner_->openSurface();
+    Director::getInstance()->runWithScene(Scene::create());
 }
 
 HeadlessBackend::~HeadlessBackend() {
-    cancelTouch();
-    shutDownEngine();
-    closeSurface();
-    KeyValueStore::destroyInstance();
-    AudioEngine::destroyInstance();
-    FileUtils::destroyInstance();
+    runner_.reset();
     Device::setLanguageCode("");
     Device::setReduceMotion(false);
-    Clock::reset();
     clearRandomSeedOverride();
     if (ownsDataDir_) {
         std::error_code ec;
@@ -97,78 +81,43 @@ HeadlessBackend::~HeadlessBackend() {
 bool HeadlessBackend::openSurface() { return OffscreenRenderer::start(screenPixels_); }
 void HeadlessBackend::presentFrame() { OffscreenRenderer::flush(); }
 void HeadlessBackend::closeSurface() { OffscreenRenderer::stop(); }
-double HeadlessBackend::now() const { return Clock::frameTime(); }
 std::unique_ptr<AudioBackend> HeadlessBackend::openAudio() { return std::make_unique<RecordingAudioBackend>(); }
 std::unique_ptr<AssetSource> HeadlessBackend::openAssets() {
     return std::make_unique<FolderAssetSource>(FolderAssetSource::locate());
 }
 
-void HeadlessBackend::launchApp() {
-    Application* app = Application::getInstance();
-    if (!app) app = Application::createInstance();
-    if (!app) return;
-    app->initGLContextAttrs();
-    app->applicationDidFinishLaunching();
-}
+void HeadlessBackend::launchApp() { runner_->launch(); }
 
 void HeadlessBackend::advance(double seconds) {
     if (seconds <= 0) return;
-    Director* d = Director::getInstance();
     long frames = static_cast<long>(std::floor(seconds / kFrame + 1e-9));
     double rest = seconds - static_cast<double>(frames) * kFrame;
-    for (long i = 0; i < frames; ++i)
-        if (d->mainLoop(kFrame)) presentFrame();
-    if (rest > 1e-9 && d->mainLoop(rest)) presentFrame();
+    for (long i = 0; i < frames; ++i) runner_->stepBy(kFrame);
+    if (rest > 1e-9) runner_->stepBy(rest);
 }
 
-void HeadlessBackend::touchDown(Vec2 at) {
-    if (touch_) return;  // one touch at a time
-    touch_ = makeRef<Touch>();
-    touch_->begin(0, at);
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchBegan, touch_.get());
+// Input injected between frames reaches the game at once, as a script or test expects.
+void HeadlessBackend::deliver(InputEvent::Kind kind, Vec2 at, int keyCode) {
+    InputEvent e;
+    e.kind = kind;
+    e.location = at;
+    e.keyCode = keyCode;
+    runner_->post(e);
+    runner_->deliverInput();
 }
 
-void HeadlessBackend::touchMove(Vec2 at) {
-    if (!touch_) return;
-    touch_->moveTo(at);
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchMoved, touch_.get());
-}
-
-void HeadlessBackend::touchUp(Vec2 at) {
-    if (!touch_) return;
-    RefPtr<Touch> t = touch_;
-    touch_.reset();
-    t->moveTo(at);
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchEnded, t.get());
-}
-
-void HeadlessBackend::cancelTouch() {
-    if (!touch_) return;
-    RefPtr<Touch> t = touch_;
-    touch_.reset();
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchCancelled, t.get());
-}
-
+void HeadlessBackend::touchDown(Vec2 at) { deliver(InputEvent::Kind::TouchBegan, at); }
+void HeadlessBackend::touchMove(Vec2 at) { deliver(InputEvent::Kind::TouchMoved, at); }
+void HeadlessBackend::touchUp(Vec2 at) { deliver(InputEvent::Kind::TouchEnded, at); }
 void HeadlessBackend::keyBack() { pressKey(KEY_BACK); }
 
 void HeadlessBackend::pressKey(int keyCode) {
-    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
-    ed->dispatchKey(keyCode, true);
-    ed->dispatchKey(keyCode, false);
+    deliver(InputEvent::Kind::KeyPressed, {}, keyCode);
+    deliver(InputEvent::Kind::KeyReleased, {}, keyCode);
 }
 
-void HeadlessBackend::enterBackground() {
-    if (background_) return;
-    background_ = true;
-    cancelTouch();
-    tellBackground();
-}
-
-void HeadlessBackend::enterForeground() {
-    if (!background_) return;
-    background_ = false;
-    tellForeground();
-}
+void HeadlessBackend::enterBackground() { deliver(InputEvent::Kind::Background); }
+void HeadlessBackend::enterForeground() { deliver(InputEvent::Kind::Foreground); }
 
 std::vector<std::string> HeadlessBackend::takePlayedSounds() {
     if (soundReader_ == 0) return {};

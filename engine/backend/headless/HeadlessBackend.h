@@ -1,11 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/backend/AppRunner.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/InputEvent.h"
 #include "engine/base/Geometry.h"
-#include "engine/base/RefPtr.h"
-#include "engine/events/Touch.h"
 
 namespace engine {
 
@@ -13,8 +14,9 @@ class Scene;
 
 // The engine on a virtual clock: frames of exactly 1/30 s, input injected by the caller, sounds
 // recorded, and real GLES drawing offscreen when pictures are wanted. Its frame loop is the
-// caller's: advance() steps the frames a test or script asks for, drawing those in which
-// something on screen changed.
+// caller's: advance() steps the frames a test or script asks for through the engine's frame step
+// (AppRunner::stepBy), drawing those in which something on screen changed; input is delivered at
+// once, between frames.
 class HeadlessBackend : public Backend {
 public:
     struct Config {
@@ -38,17 +40,13 @@ public:
     Size framePixels() const override { return screenPixels_; }
     void presentFrame() override;                  // hands the frame to the GPU; it stays offscreen
     void closeSurface() override;
-    bool pumpEvents() override { return true; }    // input is injected between frames by the caller
-    void requestQuit() override {}                 // the script or test decides when to stop
-    double now() const override;                   // the virtual frame clock
-    void waitUntil(double) override {}             // virtual time never waits
     std::unique_ptr<AudioBackend> openAudio() override;   // the recording backend
     std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds
     std::string writableFolder() const override { return dataDir_; }
-    void launchApp() override;
-    void enterBackground() override;
-    void enterForeground() override;
 
+    void launchApp();
+    void enterBackground();
+    void enterForeground();
     void advance(double seconds);
     void touchDown(Vec2 at);
     void touchMove(Vec2 at);
@@ -63,13 +61,12 @@ public:
 private:
     explicit HeadlessBackend(const Config& config);
     ~HeadlessBackend() override;
-    void cancelTouch();
+    void deliver(InputEvent::Kind kind, Vec2 at = {}, int keyCode = 0);
 
     Size screenPixels_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
-    bool background_ = false;
-    RefPtr<Touch> touch_;
+    std::unique_ptr<AppRunner> runner_;
     unsigned soundReader_ = 0;   // AudioEngine readers; 0: none
     unsigned dumpReader_ = 0;
 };

@@ -20,8 +20,6 @@
 
 namespace engine {
 
-double DesktopBackend::clampDelta(double seconds) { return std::min(kMaxFrameDelta, std::max(0.0, seconds)); }
-
 int DesktopBackend::run(const DesktopOptions& options) {
     // Fingers arrive as fingers (their copies as mouse events are dropped by the input mapper);
     // the phone's Back button arrives as a key.
@@ -46,21 +44,13 @@ int DesktopBackend::run(const DesktopOptions& options) {
 
 DesktopBackend::DesktopBackend(const DesktopOptions& o) : options_(o) {
     Clock::reset();
-    Director::destroyInstance();
     if (!o.language.empty()) Device::setLanguageCode(o.language);
-    installPlatformServices();
+    runner_ = std::make_unique<AppRunner>(*this);
 }
 
 DesktopBackend::~DesktopBackend() {
-    cancelTouch();
-    shutDownEngine();
-    if (rendererAttached_) FrameRenderer::detach();
-    KeyValueStore::destroyInstance();
-    AudioEngine::destroyInstance();   // closes the mixer while SDL's audio is still up
-    FileUtils::destroyInstance();
-    closeSurface();
+    runner_.reset();  // closes the mixer while SDL's audio is still up, and the window
     if (!options_.language.empty()) Device::setLanguageCode("");
-    Clock::reset();
 }
 
 // ---------------------------------------------------------------- window and GL context
@@ -105,24 +95,18 @@ void DesktopBackend::closeSurface() {
     window_ = nullptr;
 }
 
+// The engine follows the drawable; touches follow the window's points onto the new design size.
 void DesktopBackend::resized() {
-    Size px = framePixels();
-    if (px.width <= 0 || px.height <= 0) return;
-    if (rendererAttached_) FrameRenderer::resize(px);
-    // The director keeps the design width and lets the height follow the new aspect.
-    Director* d = Director::getInstance();
-    d->setFrameSize(px);
+    runner_->resized();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    input_.setGeometry({static_cast<float>(w), static_cast<float>(h)}, d->getWinSize());
+    input_.setGeometry({static_cast<float>(w), static_cast<float>(h)}, Director::getInstance()->getWinSize());
 }
 
 // ---------------------------------------------------------------- time
 
-double DesktopBackend::now() const { return Clock::monotonicSeconds(); }
-
 void DesktopBackend::waitUntil(double seconds) {
-    double wait = seconds - now();
+    double wait = std::min(seconds - Clock::monotonicSeconds(), kIdleWaitMs / 1000.0);
     if (wait <= 0) return;
     // Waking for an event lets input reach the game without waiting for the next frame.
     SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait * 1000.0))));
@@ -148,139 +132,46 @@ std::string DesktopBackend::writableFolder() const {
     return FileUtils::userDataFolder(Application::appInfo().folderName());
 }
 
-// ---------------------------------------------------------------- lifecycle
-
-void DesktopBackend::launchApp() {
-    Application* app = Application::createInstance();
-    if (!app) return;
-    // The app names its context attributes before the window is made.
-    app->initGLContextAttrs();
-    if (!openSurface()) {
-        Application::destroyInstance();
-        return;
-    }
-    Director* d = Director::getInstance();
-    d->setFrameSize(framePixels());
-    rendererAttached_ = FrameRenderer::attach(framePixels());
-    if (!rendererAttached_) log("DesktopBackend: the renderer could not start; frames are not drawn");
-    if (auto audio = openAudio()) AudioEngine::getInstance()->setBackend(std::move(audio));
-    if (!app->applicationDidFinishLaunching()) log("DesktopBackend: the application did not finish launching");
-    resized();
-}
-
-void DesktopBackend::enterBackground() {
-    if (background_) return;
-    background_ = true;
-    cancelTouch();
-    tellBackground();
-}
-
-void DesktopBackend::enterForeground() {
-    if (!background_) return;
-    background_ = false;
-    tellForeground();
-}
-
 // ---------------------------------------------------------------- input
 
 bool DesktopBackend::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(input_.translate(e));
+    runner_->deliverInput();  // in the background too: the window coming back is news
     return !quit_;
 }
 
 void DesktopBackend::handle(const InputEvent& e) {
-    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
     switch (e.kind) {
-        case InputEvent::Kind::TouchBegan:
-        case InputEvent::Kind::TouchMoved:
-        case InputEvent::Kind::TouchEnded:
-        case InputEvent::Kind::TouchCancelled:
-            touch(e.kind == InputEvent::Kind::TouchBegan   ? Event::Kind::TouchBegan
-                  : e.kind == InputEvent::Kind::TouchMoved ? Event::Kind::TouchMoved
-                  : e.kind == InputEvent::Kind::TouchEnded ? Event::Kind::TouchEnded
-                                                           : Event::Kind::TouchCancelled,
-                  e.location);
-            break;
-        case InputEvent::Kind::KeyPressed:
-        case InputEvent::Kind::KeyReleased:
-            ed->dispatchKey(e.keyCode, e.kind == InputEvent::Kind::KeyPressed);
-            break;
-        case InputEvent::Kind::Background:
-            enterBackground();
-            break;
-        case InputEvent::Kind::Foreground:
-            enterForeground();
-            break;
         case InputEvent::Kind::Resized:
             resized();
             break;
         case InputEvent::Kind::Quit:
             quit_ = true;
             break;
-        case InputEvent::Kind::Exposed:
-            // What the window showed may be gone (another window lay over it).
-            Director::markFrameDirty();
+        case InputEvent::Kind::Background:
+            input_.dropTouch();  // the engine cancels the touch; the mouse or finger starts afresh
+            runner_->post(e);
             break;
-        case InputEvent::Kind::None:
+        default:
+            runner_->post(e);
             break;
     }
-}
-
-void DesktopBackend::touch(Event::Kind kind, Vec2 at) {
-    EventDispatcher* ed = Director::getInstance()->getEventDispatcher();
-    if (kind == Event::Kind::TouchBegan) {
-        if (touch_) return;  // one touch at a time
-        touch_ = makeRef<Touch>();
-        touch_->begin(0, at);
-        ed->dispatchTouch(kind, touch_.get());
-        return;
-    }
-    if (!touch_) return;
-    RefPtr<Touch> t = touch_;
-    if (kind != Event::Kind::TouchMoved) touch_.reset();
-    t->moveTo(at);
-    ed->dispatchTouch(kind, t.get());
-}
-
-void DesktopBackend::cancelTouch() {
-    input_.dropTouch();
-    if (!touch_) return;
-    RefPtr<Touch> t = touch_;
-    touch_.reset();
-    Director::getInstance()->getEventDispatcher()->dispatchTouch(Event::Kind::TouchCancelled, t.get());
 }
 
 // ---------------------------------------------------------------- frames
 
 int DesktopBackend::loop() {
-    launchApp();
-    if (!Application::getInstance() || !window_) return 1;
-    Director* d = Director::getInstance();
-    double last = now();
-    double next = last;
+    if (!runner_->launch() || !window_) return 1;
+    resized();
     int frames = 0;
     while (pumpEvents()) {
-        if (background_) {
-            // Nothing is stepped in the background; wait for the window to come back.
-            SDL_WaitEventTimeout(nullptr, 250);
-            last = next = now();
+        const double now = Clock::monotonicSeconds();
+        if (now < runner_->nextFrameDue()) {
+            waitUntil(runner_->nextFrameDue());
             continue;
         }
-        double t = now();
-        if (t < next) {
-            waitUntil(next);
-            continue;
-        }
-        double interval = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : 1.0 / 30.0;
-        next += interval;
-        if (next <= t) next = t + interval;  // fell behind: start again from now rather than rush
-        double dt = clampDelta(t - last);
-        last = t;
-        // Timers and per-frame updates run every frame; the frame is drawn and shown only when
-        // something on screen changed, so a still screen costs no drawing.
-        if (d->mainLoop(dt)) presentFrame();
-        if (options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
+        if (runner_->step(now) && options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
     }
     return 0;
 }

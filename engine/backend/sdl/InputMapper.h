@@ -1,31 +1,10 @@
 #pragma once
 #include <SDL.h>
 
+#include "engine/backend/InputEvent.h"
 #include "engine/base/Geometry.h"
 
 namespace engine {
-
-// What one SDL event means to the engine. Touch locations are window design points, origin
-// bottom-left.
-struct InputEvent {
-    enum class Kind {
-        None,
-        TouchBegan,
-        TouchMoved,
-        TouchEnded,
-        TouchCancelled,
-        KeyPressed,
-        KeyReleased,
-        Background,
-        Foreground,
-        Resized,
-        Exposed,
-        Quit,
-    };
-    Kind kind = Kind::None;
-    Vec2 location;
-    int keyCode = 0;
-};
 
 // Turns SDL events into engine input. The mouse (left button) and the first finger share one
 // touch: whichever began it owns it until it ends, and everything else is ignored meanwhile.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/AppRunner.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
@@ -152,7 +153,7 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     EXPECT_EQ(g_seen.frames, 7u);
     // Frames come no faster than the interval (the first one at once), and no delta passes 0.1 s.
     EXPECT_GE(g_seen.frameTime, 6.0 / 30 - 0.01);
-    EXPECT_LE(g_seen.frameTime, 7 * DesktopBackend::kMaxFrameDelta);
+    EXPECT_LE(g_seen.frameTime, 7 * AppRunner::kMaxFrameDelta);
     EXPECT_TRUE(g_seen.drawing);
     EXPECT_GT(g_seen.frame.width, 0);
     EXPECT_EQ(g_seen.win.width, 1125);

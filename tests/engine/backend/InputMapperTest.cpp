@@ -151,11 +151,4 @@ TEST(InputMapper, LosingTheWindowDropsTheTouch) {
     EXPECT_EQ(m.translate(quit).kind, Kind::Quit);
 }
 
-TEST(DesktopBackend, FrameDeltaIsClamped) {
-    struct Case {
-        double in, out;
-    } cases[] = {{-1, 0}, {0, 0}, {1.0 / 30, 1.0 / 30}, {0.1, 0.1}, {5, 0.1}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(DesktopBackend::clampDelta(c.in), c.out) << c.in;
-}
-
 }  // namespace
