@@ -204,6 +204,20 @@ void AppRunner::resized() {
     Director::getInstance()->setFrameSize(pixels);
 }
 
+void AppRunner::surfaceLost() {
+    if (surface_) FrameRenderer::detach();
+}
+
+void AppRunner::surfaceRestored() {
+    if (!surface_) return;
+    if (!FrameRenderer::attach(port_.framePixels())) {
+        log("AppRunner: the renderer could not start again on %s", port_.portName());
+        return;
+    }
+    resized();
+    Director::markFrameDirty();
+}
+
 // ---------------------------------------------------------------- frames
 
 bool AppRunner::step(double now) {

@@ -45,6 +45,12 @@ public:
     void post(const InputEvent& event);   // queued; delivered by the next step() or deliverInput()
     void deliverInput();                  // at once (the port is between frames)
     void resized();                       // the drawable changed size: renderer and director follow framePixels()
+    // The GL context went away (a lost WebGL context, Android's surface destroyed while paused):
+    // the renderer lets go of it and nothing is drawn; timers and actions go on.
+    void surfaceLost();
+    // A new context is current on the port's surface: the renderer starts on it, and every
+    // texture and program is made again from what the engine keeps (pictures stay in memory).
+    void surfaceRestored();
 
     // ---- frames ----
     // One frame when one is due at `now` (seconds on the port's clock): false, doing nothing
