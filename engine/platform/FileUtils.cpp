@@ -33,6 +33,14 @@ bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/
 
 std::string tempPrefix(const std::string& base) { return "." + base + ".tmp-"; }
 
+// Under a file-size limit (ulimit -f) the system ends a process whose write passes it with
+// SIGXFSZ, in the middle of a flush; ignored, the write fails with EFBIG, is logged, and the
+// file it would have replaced stays.
+void failWritesPastTheSizeLimit() {
+    static const bool ignored = (::signal(SIGXFSZ, SIG_IGN), true);
+    (void)ignored;
+}
+
 // The writer's process id in a temp name "<prefix><pid>-<counter>", or 0 when it has none.
 pid_t tempWriter(const std::string& name, const std::string& prefix) {
     if (name.compare(0, prefix.size(), prefix) != 0) return 0;
@@ -240,6 +248,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& contents) const {
+    failWritesPastTheSizeLimit();
     const auto [dir, base] = splitPath(fullPath);
     auto failed = [&](const char* what, const std::string& path) {
         engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what,

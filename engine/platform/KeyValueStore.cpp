@@ -1,12 +1,23 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/LenientValue.h"
 #include "engine/platform/Plist.h"
 
 namespace engine {
@@ -14,6 +25,19 @@ namespace engine {
 namespace {
 
 KeyValueStore* g_store = nullptr;
+
+const char* const kDamagedSuffix = ".corrupt-";
+
+// "20261225T141503Z": sorts in time order, and reads as a moment in any time zone.
+std::string utcStamp(double secondsSince1970) {
+    std::time_t t = std::isfinite(secondsSince1970) && secondsSince1970 > 0 ? static_cast<std::time_t>(secondsSince1970)
+                                                                          : 0;
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
 
 }  // namespace
 
@@ -35,17 +59,39 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load()
 void KeyValueStore::load() {
     values_.clear();
     flushed_.clear();
+    // Before anything is read: a second copy of the game must not clear the first one's writes.
+    if (!takeFolderLock()) return;
     // A flush cut short by a kill leaves its temp file; the store itself is whole either way.
     FileUtils::getInstance()->removeLeftoverTempFiles(path_);
     ValueMap stored;
     const FileState state = readFile(stored);
-    fileUnread_ = state == FileState::Unreadable;
     if (state == FileState::Read) {
         values_ = std::move(stored);
         flushed_ = values_;
     } else if (state == FileState::Damaged) {
         keepDamagedFileAside();
+    } else if (state == FileState::Unreadable) {
+        // It still holds the player's values while the game runs on defaults: it is never replaced
+        // in this run, and the next start reads it again.
+        setReadOnly(path_ + " could not be read at start");
     }
+}
+
+// The folder's lock: false when another copy of the game holds it. That copy is then the one
+// that writes; this one reads what is there (without clearing that copy's temp files) and runs on
+// it without writing.
+bool KeyValueStore::takeFolderLock() {
+    const std::string lockPath = path_ + ".lock";
+    if (lock_.tryLock(lockPath) != FileLock::Result::TakenByAnother) return true;
+    engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
+                     FileUtils::splitPath(path_).first.c_str());
+    setReadOnly("another copy of the game is using its folder");
+    ValueMap stored;
+    if (readFile(stored) == FileState::Read) {
+        values_ = std::move(stored);
+        flushed_ = values_;
+    }
+    return false;
 }
 
 // The store's path is a full path of its own, never looked up among the assets.
@@ -57,47 +103,134 @@ KeyValueStore::FileState KeyValueStore::readFile(ValueMap& out) const {
         engine::logLevel(LogLevel::Error, "settings: cannot open %s: %s", path_.c_str(), std::strerror(errno));
         return FileState::Unreadable;
     }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > static_cast<off_t>(kMaxFileBytes)) {
+        std::fclose(f);
+        engine::logLevel(LogLevel::Error, "settings: %s holds %lld bytes, far more than any settings file",
+                         path_.c_str(), static_cast<long long>(st.st_size));
+        return FileState::Damaged;
+    }
     std::string xml;
     char buf[16384];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) xml.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && xml.size() <= kMaxFileBytes) xml.append(buf, n);
     bool readFailed = std::ferror(f) != 0;
     std::fclose(f);
     if (readFailed) {
         engine::logLevel(LogLevel::Error, "settings: cannot read %s", path_.c_str());
         return FileState::Unreadable;
     }
+    if (xml.size() > kMaxFileBytes) return FileState::Damaged;  // grew while it was read
     Value root;
-    if (!Plist::parse(xml, root) || !root.isMap()) return FileState::Damaged;
+    int badValues = 0;
+    if (!Plist::parseKeepingBadValues(xml, root, badValues) || !root.isMap()) return FileState::Damaged;
+    if (badValues > 0) {
+        engine::logLevel(LogLevel::Warning, "settings: %s has %d value(s) that do not read as their type; the rest is kept",
+                         path_.c_str(), badValues);
+    }
     out = std::move(root.asValueMap());
     return FileState::Read;
 }
 
 // Keep the damaged file for a look later; the next flush writes a fresh one in its place.
 void KeyValueStore::keepDamagedFileAside() const {
-    const std::string aside = path_ + ".corrupt";
+    const std::string aside = damagedFileName();
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; kept as %s", path_.c_str(),
                          aside.c_str());
+        pruneDamagedFiles(aside);
     } else {
         engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; cannot keep it as %s: %s",
                          path_.c_str(), aside.c_str(), std::strerror(errno));
     }
 }
 
+// The damaged files kept aside, by name (which sorts by time, then by count within a second).
+std::vector<std::string> KeyValueStore::keptDamagedFiles() const {
+    const auto [dir, base] = FileUtils::splitPath(path_);
+    const std::string prefix = base + kDamagedSuffix;
+    std::vector<std::string> kept;
+    if (DIR* folder = ::opendir(dir.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) kept.push_back(dir + "/" + entry->d_name);
+        }
+        ::closedir(folder);
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// The time, and after it a count above that of any file kept from the same second, so that the
+// newest sorts last.
+std::string KeyValueStore::damagedFileName() const {
+    const std::string base = path_ + kDamagedSuffix + utcStamp(Clock::wallTime());
+    int last = 0;
+    for (const std::string& name : keptDamagedFiles()) {
+        if (name.compare(0, base.size(), base) != 0) continue;
+        const int count = name.size() == base.size() ? 1 : std::atoi(name.c_str() + base.size() + 1);
+        last = std::max(last, count);
+    }
+    if (last == 0) return base;
+    char count[16];
+    std::snprintf(count, sizeof count, "-%02d", last + 1);
+    return base + count;
+}
+
+// The oldest go; the one just kept stays even when a clock set back gives it an earlier name.
+void KeyValueStore::pruneDamagedFiles(const std::string& newest) const {
+    std::vector<std::string> kept = keptDamagedFiles();
+    kept.erase(std::remove(kept.begin(), kept.end(), newest), kept.end());
+    const size_t others = kKeptDamagedFiles - 1;
+    for (size_t i = 0; i + others < kept.size(); ++i) {
+        if (::unlink(kept[i].c_str()) == 0) engine::logLevel(LogLevel::Info, "settings: removed the old %s", kept[i].c_str());
+    }
+}
+
+void KeyValueStore::noteReading(const std::string& key, const Value& v, bool readable, const char* type) const {
+    if (!reportedKeys_.insert(key).second) return;
+    if (readable) {
+        engine::logLevel(LogLevel::Info, "settings: \"%s\" holds %s; read as %s", key.c_str(),
+                         LenientValue::describe(v).c_str(), type);
+    } else {
+        engine::logLevel(LogLevel::Warning, "settings: \"%s\" holds %s, which does not read as %s; it takes its default",
+                         key.c_str(), LenientValue::describe(v).c_str(), type);
+    }
+}
+
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
     const Value& v = valueAt(values_, key);
-    return v.getType() == Value::Type::Integer ? v.asInt() : defaultValue;
+    int out = defaultValue;
+    switch (LenientValue::toInt(v, out)) {
+        case LenientValue::Reading::Missing: return defaultValue;
+        case LenientValue::Reading::Exact: return out;
+        case LenientValue::Reading::Lenient: noteReading(key, v, true, "an integer"); return out;
+        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "an integer"); return defaultValue;
+    }
+    return defaultValue;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
     const Value& v = valueAt(values_, key);
-    return v.getType() == Value::Type::Boolean ? v.asBool() : defaultValue;
+    bool out = defaultValue;
+    switch (LenientValue::toBool(v, out)) {
+        case LenientValue::Reading::Missing: return defaultValue;
+        case LenientValue::Reading::Exact: return out;
+        case LenientValue::Reading::Lenient: noteReading(key, v, true, "a flag"); return out;
+        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "a flag"); return defaultValue;
+    }
+    return defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
     const Value& v = valueAt(values_, key);
-    return v.getType() == Value::Type::String ? v.asString() : defaultValue;
+    std::string out;
+    switch (LenientValue::toString(v, out)) {
+        case LenientValue::Reading::Missing: return defaultValue;
+        case LenientValue::Reading::Exact: return out;
+        case LenientValue::Reading::Lenient: noteReading(key, v, true, "text"); return out;
+        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "text"); return defaultValue;
+    }
+    return defaultValue;
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) { values_[key] = Value(value); }
@@ -112,25 +245,54 @@ bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(
 
 void KeyValueStore::deleteValueForKey(const std::string& key) { values_.erase(key); }
 
+void KeyValueStore::setReadOnly(const std::string& reason) {
+    if (readOnlyReason_.empty()) readOnlyReason_ = reason.empty() ? "the port said so" : reason;
+}
+
+int KeyValueStore::addFlushListener(FlushListener listener) {
+    const int id = nextListener_++;
+    listeners_[id] = std::move(listener);
+    return id;
+}
+
+void KeyValueStore::removeFlushListener(int id) { listeners_.erase(id); }
+
+void KeyValueStore::tell(FlushStage stage) {
+    if (stage == FlushStage::Failed) ++failedFlushes_;
+    // A copy: a listener may remove itself.
+    const std::map<int, FlushListener> listeners = listeners_;
+    for (const auto& kv : listeners) {
+        if (kv.second) kv.second(stage);
+    }
+}
+
 bool KeyValueStore::flush() {
-    // A file that was there but could not be read when the store opened still holds the player's
-    // values, while the game runs on defaults: it is never replaced in this run, and the next start
-    // reads it again.
-    if (fileUnread_) {
-        if (!unreadFileReported_) {
-            engine::logLevel(LogLevel::Error, "settings: %s could not be read at start; it is not replaced in this run",
-                             path_.c_str());
-            unreadFileReported_ = true;
+    if (isReadOnly()) {
+        if (!readOnlyReported_) {
+            engine::logLevel(LogLevel::Error, "settings: %s is not written in this run: %s", path_.c_str(),
+                             readOnlyReason_.c_str());
+            readOnlyReported_ = true;
         }
+        tell(FlushStage::Failed);
         return false;
     }
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(FileUtils::splitPath(path_).first);
+    // The folder may only now exist; a copy that started while it did not takes its lock here.
+    if (!lock_.isHeld() && lock_.tryLock(path_ + ".lock") == FileLock::Result::TakenByAnother) {
+        engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
+                         FileUtils::splitPath(path_).first.c_str());
+        setReadOnly("another copy of the game is using its folder");
+        return flush();
+    }
+    tell(FlushStage::Writing);
     if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {
         engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());
+        tell(FlushStage::Failed);
         return false;
     }
     flushed_ = values_;
+    tell(FlushStage::Written);
     return true;
 }
 

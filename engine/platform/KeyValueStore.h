@@ -1,19 +1,36 @@
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/platform/FileLock.h"
 #include "engine/platform/Value.h"
 
 namespace engine {
 
 // The stored settings: typed values (int, bool, text) in memory; flush() writes all of them to
-// one XML property list in the writable folder, atomically and durably. A missing, truncated or
-// malformed file reads as empty and is kept aside as "<name>.corrupt". A value of another type
-// than asked for reads as the default.
+// one XML property list in the writable folder, atomically and durably.
+//
+// Reading forgives what it can: a value stored as another type reads as the asked one where the
+// meaning is plain (a number as text, a real, a flag as 0/1), and one that cannot be read at all
+// (text that is no number, a malformed <integer>) reads as the caller's default with a log line,
+// the rest of the file being kept. A file that is not a property list, or far larger than any
+// settings file, reads as empty and is kept aside as "<name>.corrupt-<UTC time>" (the latest few).
+//
+// One copy of the game writes a data folder: the store holds a lock on "<name>.lock" beside the
+// file, and a second copy runs on what it read without writing, saying so.
 class KeyValueStore {
 public:
     static KeyValueStore* getInstance();   // file "settings.plist" in FileUtils' writable folder
     static void destroyInstance();          // drops the in-memory values (no flush)
+
+    // Files above this size are not settings the game wrote.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+    // How many damaged files are kept aside; the oldest go first.
+    static constexpr int kKeptDamagedFiles = 5;
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -25,9 +42,23 @@ public:
     void deleteValueForKey(const std::string& key);
 
     // Writes everything; answers false (with a log line) when the file could not be replaced,
-    // in which case the previous file is untouched. A file that was there but could not be read
-    // when the store opened is never replaced in this run.
+    // in which case the previous file is untouched. A store that may not write (see
+    // setReadOnly) answers false at once; every later change tries again.
     bool flush();
+
+    // From now on nothing is written, for `reason` (logged once, at the first flush that cannot
+    // be done). The store sets it itself when its file could not be read at start or another copy
+    // holds the folder; a port with a lock of its own (the browser's) sets it before launch.
+    void setReadOnly(const std::string& reason);
+    bool isReadOnly() const { return !readOnlyReason_.empty(); }
+
+    // Told of every flush: when it starts writing, when the file is replaced, and when it fails
+    // (a failed write, or a store that may not write). A listener must not flush.
+    enum class FlushStage { Writing, Written, Failed };
+    using FlushListener = std::function<void(FlushStage)>;
+    int addFlushListener(FlushListener listener);
+    void removeFlushListener(int id);
+    int failedFlushCount() const { return failedFlushes_; }
 
     const std::string& filePath() const { return path_; }
     // Values as last written by flush(), for the runner's dump.
@@ -41,11 +72,24 @@ private:
     void load();
     FileState readFile(ValueMap& out) const;
     void keepDamagedFileAside() const;
+    std::vector<std::string> keptDamagedFiles() const;
+    std::string damagedFileName() const;
+    void pruneDamagedFiles(const std::string& newest) const;
+    bool takeFolderLock();
+    void tell(FlushStage stage);
+    // Logs, once a key, a value read leniently or not at all.
+    void noteReading(const std::string& key, const Value& v, bool readable, const char* type) const;
+
     std::string path_;
     ValueMap values_;
     ValueMap flushed_;
-    bool fileUnread_ = false;  // the file was there but could not be read when the store opened
-    bool unreadFileReported_ = false;
+    FileLock lock_;
+    std::string readOnlyReason_;
+    bool readOnlyReported_ = false;
+    int failedFlushes_ = 0;
+    std::map<int, FlushListener> listeners_;
+    int nextListener_ = 1;
+    mutable std::set<std::string> reportedKeys_;
 };
 
 }  // namespace engine

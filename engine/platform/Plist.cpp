@@ -235,6 +235,9 @@ std::string formatReal(double d) {
 
 class Reader {
 public:
+    bool keepBadValues = false;
+    int badValues = 0;
+
     bool fail(const std::string& why) {
         engine::logLevel(LogLevel::Warning, "plist: %s", why.c_str());
         return false;
@@ -331,7 +334,8 @@ public:
             std::string key;
             if (!textOf(kids[i], key)) return false;
             Value v;
-            if (!value(kids[i + 1], depth + 1, v)) return false;
+            if (!value(kids[i + 1], depth + 1, v) && !recovered(kids[i + 1], v)) return false;
+            if (v.isNull()) continue;  // a bad value with nothing to keep
             map[key] = std::move(v);  // a repeated key: the last one wins
         }
         out = Value(std::move(map));
@@ -345,10 +349,30 @@ public:
         vec.reserve(kids.size());
         for (const pugi::xml_node& k : kids) {
             Value v;
-            if (!value(k, depth + 1, v)) return false;
+            if (!value(k, depth + 1, v) && !recovered(k, v)) return false;
+            if (v.isNull()) continue;
             vec.push_back(std::move(v));
         }
         out = Value(std::move(vec));
+        return true;
+    }
+
+    // After a value failed to read: when bad values are kept, a leaf's text as a string (Null for
+    // anything with elements inside), and reading goes on.
+    bool recovered(const pugi::xml_node& node, Value& out) {
+        if (!keepBadValues) return false;
+        ++badValues;
+        out = Value();
+        for (pugi::xml_node c : node.children()) {
+            if (c.type() == pugi::node_element) {
+                fail(std::string("<") + node.name() + "> left out");
+                return true;
+            }
+        }
+        std::string text;
+        textOf(node, text);
+        fail(std::string("<") + node.name() + "> kept as the text '" + text.substr(0, 40) + "'");
+        out = Value(std::move(text));
         return true;
     }
 
@@ -493,10 +517,22 @@ public:
 }  // namespace
 
 bool Plist::parse(const std::string& xml, Value& out) {
+    int badValues = 0;
+    return read(xml, out, false, badValues);
+}
+
+bool Plist::parseKeepingBadValues(const std::string& xml, Value& out, int& badValues) {
+    return read(xml, out, true, badValues);
+}
+
+bool Plist::read(const std::string& xml, Value& out, bool keepBadValues, int& badValues) {
     out = Value();
     Reader reader;
+    reader.keepBadValues = keepBadValues;
     Value v;
-    if (!reader.document(xml, v)) return false;
+    const bool ok = reader.document(xml, v);
+    badValues = reader.badValues;
+    if (!ok) return false;
     out = std::move(v);
     return true;
 }

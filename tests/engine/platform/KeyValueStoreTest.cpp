@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <random>
 #include <thread>
 
 #include "PlatformTestSupport.h"
+#include "engine/base/Clock.h"
 #include "engine/platform/Plist.h"
 
 namespace {
@@ -49,34 +51,68 @@ TEST_F(KeyValueStoreTest, DefaultsWhenThereIsNoFile) {
     EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(settingsPath()));  // nothing written yet
 }
 
-TEST_F(KeyValueStoreTest, TypedReadsAndWrongTypesReadAsDefault) {
-    KeyValueStore* store = KeyValueStore::getInstance();
-    store->setIntegerForKey("int", 42);
-    store->setBoolForKey("bool", true);
-    store->setStringForKey("text", "7");
+// A value stored as another type reads as the asked one where its meaning is plain, and as the
+// caller's default (with a log line, once a key) where it has none.
+TEST_F(KeyValueStoreTest, TypedReadsTakeOtherTypesWhereTheMeaningIsPlain) {
+    enum Flag { NO, YES, DEFAULT };
     struct Case {
-        const char* key;
-        int asInt;           // default -1
-        bool asBool;         // default false
-        std::string asText;  // default "none"
+        const char* label;
+        Value stored;
+        int asInt;            // default -1
+        Flag asBool;
+        const char* asText;   // default "none"
     };
     const Case cases[] = {
-        {"int", 42, false, "none"},
-        {"bool", -1, true, "none"},
-        {"text", -1, false, "7"},
-        {"missing", -1, false, "none"},
+        {"integer", Value(42), 42, YES, "42"},
+        {"zero", Value(0), 0, NO, "0"},
+        {"true", Value(true), 1, YES, "none"},
+        {"false", Value(false), 0, NO, "none"},
+        {"number as text", Value("3700"), 3700, DEFAULT, "3700"},
+        {"number as padded text", Value(" -5 "), -5, DEFAULT, " -5 "},
+        {"real as text", Value("3700.5"), 3700, DEFAULT, "3700.5"},
+        {"real", Value(3700.5), 3700, YES, "3700.5"},
+        {"negative real", Value(-2.9), -2, YES, "-2.9"},
+        {"flag as text", Value("yes"), -1, YES, "yes"},
+        {"flag as TRUE", Value("TRUE"), -1, YES, "TRUE"},
+        {"not a number", Value("12abc"), -1, DEFAULT, "12abc"},
+        {"past the int range", Value(int64_t{100000000000}), -1, YES, "100000000000"},
+        {"past the int range as text", Value("99999999999"), -1, DEFAULT, "99999999999"},
+        {"a real past the int range", Value(1e20), -1, YES, "1e+20"},
+        {"infinity", Value(HUGE_VAL), -1, YES, "inf"},
+        {"nan", Value(std::nan("")), -1, DEFAULT, "nan"},
+        {"a dict", Value(ValueMap{{"a", Value(1)}}), -1, DEFAULT, "none"},
+        {"missing", Value(), -1, DEFAULT, "none"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(store->getIntegerForKey(c.key, -1), c.asInt) << c.key;
-        EXPECT_EQ(store->getBoolForKey(c.key, false), c.asBool) << c.key;
-        EXPECT_EQ(store->getStringForKey(c.key, "none"), c.asText) << c.key;
+    KeyValueStore* store = KeyValueStore::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        store = reopen();
+        if (!c.stored.isNull()) {
+            writeFile(settingsPath(), Plist::write(Value(ValueMap{{"k", c.stored}})));
+            store = reopen();
+        } else {
+            store->deleteValueForKey("k");
+        }
+        EXPECT_EQ(store->getIntegerForKey("k", -1), c.asInt);
+        const bool withFalse = store->getBoolForKey("k", false);
+        const bool withTrue = store->getBoolForKey("k", true);
+        EXPECT_EQ(withFalse != withTrue ? DEFAULT : withFalse ? YES : NO, c.asBool);
+        EXPECT_EQ(store->getStringForKey("k", "none"), std::string(c.asText));
     }
-    EXPECT_TRUE(store->getBoolForKey("int", true));  // the default, not the number
-    store->setStringForKey("int", "now text");       // a key may change type
-    EXPECT_EQ(store->getIntegerForKey("int", -1), -1);
-    store->deleteValueForKey("int");
-    EXPECT_FALSE(store->hasKey("int"));
-    EXPECT_EQ(store->getStringForKey("int", "gone"), "gone");
+    // Once a key: the game reads its values again and again.
+    writeFile(settingsPath(), Plist::write(Value(ValueMap{{"gold", Value("12abc")}})));
+    store = reopen();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(store->getIntegerForKey("gold", 7), 7);
+    EXPECT_EQ(log.count("\"gold\""), 1u);
+    // Values set in this run read as set; a key may change type.
+    store->setIntegerForKey("gold", 42);
+    EXPECT_EQ(store->getIntegerForKey("gold", -1), 42);
+    store->setStringForKey("gold", "now text");
+    EXPECT_EQ(store->getIntegerForKey("gold", -1), -1);
+    store->deleteValueForKey("gold");
+    EXPECT_FALSE(store->hasKey("gold"));
+    EXPECT_EQ(store->getStringForKey("gold", "gone"), "gone");
 }
 
 TEST_F(KeyValueStoreTest, FlushAndReloadRoundTrip) {
@@ -105,23 +141,53 @@ TEST_F(KeyValueStoreTest, FlushAndReloadRoundTrip) {
     EXPECT_EQ(store->values().size(), 6u);
 }
 
-TEST_F(KeyValueStoreTest, ValuesOfOtherTypesInTheFileReadAsDefault) {
+// One malformed value in a well-formed file costs that value alone: the rest of the profile is
+// read, nothing is kept aside, and the odd values stay in the file until the game writes them.
+TEST_F(KeyValueStoreTest, OneOddValueInTheFileCostsThatValueAlone) {
     writeFile(settingsPath(),
-              "<plist><dict><key>gold</key><string>600</string><key>sound</key><integer>1</integer>"
-              "<key>ratio</key><real>0.5</real><key>name</key><true/></dict></plist>");
-    KeyValueStore* store = KeyValueStore::getInstance();
-    EXPECT_EQ(store->getIntegerForKey("gold", 7), 7);
-    EXPECT_EQ(store->getStringForKey("gold"), "600");
-    EXPECT_FALSE(store->getBoolForKey("sound", false));
-    EXPECT_EQ(store->getIntegerForKey("sound"), 1);
-    EXPECT_EQ(store->getIntegerForKey("ratio", 9), 9);
-    EXPECT_EQ(store->getStringForKey("name", "x"), "x");
-    // Values the store cannot type are kept, not dropped, on the next flush.
+              "<plist><dict>"
+              "<key>gold</key><string>3700</string>"
+              "<key>score</key><real>3700.5</real>"
+              "<key>bad</key><integer>12abc</integer>"
+              "<key>huge</key><integer>100000000000000000000</integer>"
+              "<key>odd</key><gold>600</gold>"
+              "<key>nested</key><dict><key>x</key><integer>1</integer><key>y</key><foo><bar/></foo></dict>"
+              "<key>saved</key><string>true</string>"
+              "<key>level</key><integer>11</integer>"
+              "</dict></plist>");
+    LogCapture log;
+    KeyValueStore* store = reopen();
+    EXPECT_FALSE(log.has("damaged"));
+    EXPECT_TRUE(log.has("value(s) that do not read as their type"));
+    EXPECT_EQ(store->getIntegerForKey("gold", 0), 3700);
+    EXPECT_EQ(store->getIntegerForKey("score", 0), 3700);
+    EXPECT_EQ(store->getIntegerForKey("bad", 5), 5);
+    EXPECT_EQ(store->getIntegerForKey("huge", 5), 5);
+    EXPECT_EQ(store->getIntegerForKey("odd", 0), 600);
+    EXPECT_TRUE(store->getBoolForKey("saved", false));
+    EXPECT_EQ(store->getIntegerForKey("level", 0), 11);
+    EXPECT_EQ(engine::valueAt(store->values(), "nested").asValueMap().size(), 1u);
+    for (const std::string& name : platformtest::listFolder(dir()))
+        EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
     ASSERT_TRUE(store->flush());
-    EXPECT_EQ(reopen()->values().size(), 4u);
+    store = reopen();
+    EXPECT_EQ(store->values().size(), 8u);
+    EXPECT_EQ(store->getStringForKey("bad", ""), "12abc");
 }
 
-TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
+// Damaged files kept aside, newest last (their names sort by time, then by count).
+std::vector<std::string> keptAside(const std::string& dir) {
+    std::vector<std::string> kept;
+    for (const std::string& name : platformtest::listFolder(dir))
+        if (name.rfind("settings.plist.corrupt-", 0) == 0) kept.push_back(dir + name);
+    return kept;
+}
+
+// A file that is not a property list, or one far larger than any settings file (100 MB under an
+// unknown key took 14.7 s and 800 MB to read, and was written again at every flush), reads as
+// empty and is kept aside under a name of its own: a second damaged file never replaces the
+// first, and only the latest few are kept.
+TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
     std::string whole;
     {
         KeyValueStore* store = KeyValueStore::getInstance();
@@ -135,14 +201,18 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
         const char* label;
         std::string contents;
     };
+    const std::string huge = "<plist><dict><key>x</key><string>" + std::string(KeyValueStore::kMaxFileBytes, 'a') +
+                             "</string></dict></plist>";
     const Case cases[] = {
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"cut before the end tag", whole.substr(0, whole.size() - 9)},
         {"empty", ""},
         {"garbage", "\x89PNG not a plist at all"},
         {"root is an array", "<plist><array><integer>1</integer></array></plist>"},
-        {"unknown element", "<plist><dict><key>gold</key><gold>600</gold></dict></plist>"},
+        {"a key without a value", "<plist><dict><key>gold</key></dict></plist>"},
+        {"far too large", huge},
     };
+    std::vector<std::string> contents;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         writeFile(settingsPath(), c.contents);
@@ -152,15 +222,31 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndAreKeptAside) {
         EXPECT_TRUE(store->values().empty());
         EXPECT_TRUE(store->flushedValues().empty());
         EXPECT_EQ(store->getIntegerForKey("gold", 5), 5);
-        EXPECT_EQ(readFile(settingsPath() + ".corrupt"), c.contents);
         EXPECT_FALSE(engine::FileUtils::getInstance()->isFileExist(settingsPath()));
+        contents.push_back(c.contents);
+        const std::vector<std::string> kept = keptAside(dir());
+        const size_t expected = std::min<size_t>(contents.size(), KeyValueStore::kKeptDamagedFiles);
+        ASSERT_EQ(kept.size(), expected);
+        for (size_t i = 0; i < expected; ++i)
+            EXPECT_EQ(readFile(kept[i]), contents[contents.size() - expected + i]) << kept[i];
 
-        // A fresh flush writes the settings file and leaves the kept copy alone.
+        // A fresh flush writes the settings file and leaves the kept copies alone.
         store->setIntegerForKey("gold", 10);
         ASSERT_TRUE(store->flush());
-        EXPECT_EQ(readFile(settingsPath() + ".corrupt"), c.contents);
+        EXPECT_EQ(keptAside(dir()), kept);
         EXPECT_EQ(reopen()->getIntegerForKey("gold"), 10);
     }
+    // The name tells when: the UTC time of the wall clock. One kept under a clock set back stays.
+    for (double when : {4102488000.0, 1798207200.0}) {  // 2100-01-01 12:00, 2026-12-25 14:00 UTC
+        engine::Clock::setWallTime(when);
+        writeFile(settingsPath(), "junk");
+        reopen();
+    }
+    engine::Clock::reset();
+    const std::vector<std::string> kept = keptAside(dir());
+    ASSERT_EQ(kept.size(), static_cast<size_t>(KeyValueStore::kKeptDamagedFiles));
+    EXPECT_EQ(kept.front(), settingsPath() + ".corrupt-20261225T140000Z");
+    EXPECT_EQ(kept.back(), settingsPath() + ".corrupt-21000101T120000Z");
 }
 
 // Uses up this process's file descriptors while it lives, so that no file can be opened.
@@ -220,6 +306,104 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
     EXPECT_TRUE(log.has("flush to"));
     EXPECT_TRUE(blocked.flushedValues().empty());
     EXPECT_EQ(readFile(settingsPath()), before);
+}
+
+// Every flush is told to the listeners: writing, then written or failed.
+TEST_F(KeyValueStoreTest, FlushListenersHearEveryFlushAndItsOutcome) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    std::vector<KeyValueStore::FlushStage> heard;
+    const int id = store->addFlushListener([&](KeyValueStore::FlushStage s) { heard.push_back(s); });
+    ASSERT_TRUE(store->flush());
+    using S = KeyValueStore::FlushStage;
+    EXPECT_EQ(heard, (std::vector<S>{S::Writing, S::Written}));
+    EXPECT_EQ(store->failedFlushCount(), 0);
+
+    // A port that holds its own lock (the browser's) says when nothing may be written.
+    heard.clear();
+    store->setReadOnly("another tab holds the data");
+    LogCapture log;
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(heard, (std::vector<S>{S::Failed, S::Failed}));
+    EXPECT_EQ(store->failedFlushCount(), 2);
+    EXPECT_EQ(log.count("another tab holds the data"), 1u);
+    store->removeFlushListener(id);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+// Two copies of the game on one data folder would each write their own progress over the other's
+// (two runners each earning 3 x 100 gold from 3700 left 4000): the second one reads the folder and
+// runs without writing, saying so; the folder is free again once the first has gone.
+TEST_F(KeyValueStoreTest, ASecondCopyOnTheSameFolderDoesNotWrite) {
+    KeyValueStore* first = KeyValueStore::getInstance();
+    first->setIntegerForKey("gold", 3700);
+    ASSERT_TRUE(first->flush());
+    const std::string written = readFile(settingsPath());
+
+    // The other copy is another process: it takes the folder first and holds it.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    KeyValueStore::destroyInstance();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        KeyValueStore holder(settingsPath());
+        char ready = holder.isReadOnly() ? 'n' : 'y';
+        if (::write(fds[1], &ready, 1) != 1) _exit(3);
+        ::pause();
+        _exit(0);
+    }
+    ::close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'y');
+    {
+        LogCapture log;
+        KeyValueStore* second = reopen();
+        EXPECT_TRUE(log.has("another copy of the game is using"));
+        EXPECT_TRUE(second->isReadOnly());
+        EXPECT_EQ(second->getIntegerForKey("gold", 0), 3700);  // it plays on what is there
+        second->setIntegerForKey("gold", 4000);
+        EXPECT_FALSE(second->flush());
+        EXPECT_EQ(readFile(settingsPath()), written);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(fds[0]);
+    KeyValueStore* later = reopen();
+    EXPECT_FALSE(later->isReadOnly());
+    later->setIntegerForKey("gold", 3800);
+    EXPECT_TRUE(later->flush());
+}
+
+// A full disk or a file-size limit: the write fails and is logged, the game is not ended by
+// SIGXFSZ in the middle of a flush, and the file already there is whole.
+TEST_F(KeyValueStoreTest, AWriteThatCannotFitFailsAndKeepsTheFile) {
+    const std::string path = dir() + "limited/settings.plist";
+    writeFile(path, Plist::write(Value(ValueMap{{"gold", Value(470)}})));
+    const std::string before = readFile(path);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        engine::setLogEcho(false);
+        KeyValueStore store(path);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store.setIntegerForKey("gold", 500);
+        store.setStringForKey("filler", std::string(8192, 'x'));
+        const bool first = store.flush();
+        const bool second = store.flush();
+        _exit(!first && !second && store.failedFlushCount() == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(path), before);
+    for (const std::string& name : platformtest::listFolder(dir() + "limited"))
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
 
 // ---- killed while flushing -----------------------------------------------------
