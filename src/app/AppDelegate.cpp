@@ -5,6 +5,7 @@
 #include "app/GameInfo.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+#include "app/SaveFailureNotice.h"
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "engine/base/Log.h"
@@ -50,6 +51,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
     // The port has already opened its window (titled with the registered name) before launching,
     // so there is no view to make here.
+    SaveFailureNotice::watch();
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(0.033333335f);

@@ -68,12 +68,15 @@ void ColorThemeData::removeAListener(KtDataChangeListener* listener) { listeners
 
 void ColorThemeData::readData() {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey(data_theme_saved, false)) {
+    const bool marked = store->getBoolForKey(data_theme_saved, false);
+    if (!marked && !hasStoredTheme()) {
         saveData();
         store->setBoolForKey(data_theme_saved, true);
         store->flush();
         return;
     }
+    // The marker alone lost or unreadable is no first start: the themes bought stay.
+    if (!marked) engine::log("ColorThemeData: the theme marker is missing or unreadable; reading the themes stored");
     int index = store->getIntegerForKey(data_theme_index, 0);
     if (isBuiltIn(index) || index == CUSTOM_THEME) {
         themeIndex = index;
@@ -89,6 +92,18 @@ void ColorThemeData::readData() {
     if (!text.empty() && !parseColorText(text, customColor))
         engine::log("ColorThemeData: stored colour \"%s\" is not R#G#B#A; kept the default", text.c_str());
     deriveColor();
+    if (!marked) {
+        store->setBoolForKey(data_theme_saved, true);
+        store->flush();
+    }
+}
+
+bool ColorThemeData::hasStoredTheme() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    if (store->hasKey(data_theme_index) || store->hasKey(data_theme_color)) return true;
+    for (int i = 0; i < THEME_COUNT; ++i)
+        if (store->hasKey(stateKey(i))) return true;
+    return false;
 }
 
 void ColorThemeData::saveData() {

@@ -58,6 +58,8 @@ public:
 private:
     ColorThemeData();
     void deriveColor();
+    // Any of the theme data's own values is in the store.
+    static bool hasStoredTheme();
 
     int32_t themeIndex = 0;
     int32_t themeState[THEME_COUNT] = {1, 0, 0, 0, 0, 0, 0, 0, 0};

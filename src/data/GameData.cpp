@@ -94,7 +94,8 @@ std::string GameData::propGuideKey(int prop) {
 
 void GameData::readData() {
     engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
-    if (!store->getBoolForKey(kKeyHaveSaveData, false)) {
+    const bool marked = store->getBoolForKey(kKeyHaveSaveData, false);
+    if (!marked && !hasStoredProfile()) {
         // First start: a complete profile of the defaults goes to the store at once.
         checkLastGameDay();
         saveData();
@@ -102,6 +103,8 @@ void GameData::readData() {
         store->flush();
         return;
     }
+    // The marker alone lost or unreadable is no first start: the gold and records stored stay.
+    if (!marked) engine::log("GameData: the profile marker is missing or unreadable; reading the profile stored");
     size_t count = 0;
     const StoredField* fields = storedFields(count);
     for (size_t i = 0; i < count; ++i) {
@@ -109,10 +112,34 @@ void GameData::readData() {
         if (f.boolField)
             this->*f.boolField = store->getBoolForKey(f.key, f.readDefault != 0);
         else
-            this->*f.intField = store->getIntegerForKey(f.key, f.readDefault);
+            this->*f.intField = readCount(f.key, f.readDefault);
     }
     checkLastGameDay();
-    for (int i = 0; i < kPropCount; ++i) propGuided[i] = store->getIntegerForKey(propGuideKey(i), 0);
+    for (int i = 0; i < kPropCount; ++i) propGuided[i] = readCount(propGuideKey(i), 0);
+    if (!marked) {
+        store->setBoolForKey(kKeyHaveSaveData, true);
+        store->flush();
+    }
+}
+
+bool GameData::hasStoredProfile() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    size_t count = 0;
+    const StoredField* fields = storedFields(count);
+    for (size_t i = 0; i < count; ++i)
+        if (store->hasKey(fields[i].key)) return true;
+    for (int i = 0; i < kPropCount; ++i)
+        if (store->hasKey(propGuideKey(i))) return true;
+    return false;
+}
+
+// Gold, records, counters, days and times are never below 0; an edited store's -5 would show as
+// "-0005" and spend gold that is not there.
+int32_t GameData::readCount(const std::string& key, int32_t readDefault) {
+    const int32_t value = engine::KeyValueStore::getInstance()->getIntegerForKey(key, readDefault);
+    if (value >= 0) return value;
+    engine::log("GameData: stored \"%s\" is %d; below 0 reads as 0", key.c_str(), value);
+    return 0;
 }
 
 void GameData::saveData() {

@@ -80,6 +80,9 @@ public:
 private:
     struct StoredField;
     static const StoredField* storedFields(size_t& count);
+    // Any of the profile's own values is in the store.
+    static bool hasStoredProfile();
+    static int32_t readCount(const std::string& key, int32_t readDefault);
     static int32_t GameData::*claimDayMember(int task);
 
     int32_t goldCount = 600;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Singletons.h"
 #include "engine/platform/KeyValueStore.h"
@@ -53,11 +54,19 @@ void LevelData::readData() {
     blocksData = store->getStringForKey(kKeyBlocksData, "");
     // Without a saved board there is no game to go on with: the rest is stale.
     if (blocksData.empty()) return;
-    score = store->getIntegerForKey(kKeyScore, 0);
-    maxNumLevel = store->getIntegerForKey(kKeyMaxNumLevel, kDefaultLevel);
-    lastRewardLevel = store->getIntegerForKey(kKeyLastRewardLevel, kDefaultLevel);
+    score = readCount(kKeyScore, 0);
+    maxNumLevel = readCount(kKeyMaxNumLevel, kDefaultLevel);
+    lastRewardLevel = readCount(kKeyLastRewardLevel, kDefaultLevel);
     isRevived = store->getBoolForKey(kKeyIsRevived, false);
-    for (int i = 0; i < kPropCount; ++i) propUsedCount[i] = store->getIntegerForKey(propKey(i), 0);
+    for (int i = 0; i < kPropCount; ++i) propUsedCount[i] = readCount(propKey(i), 0);
+}
+
+// The score, levels and use counts are never below 0 (an edited store's are read as 0).
+int LevelData::readCount(const std::string& key, int readDefault) {
+    const int value = engine::KeyValueStore::getInstance()->getIntegerForKey(key, readDefault);
+    if (value >= 0) return value;
+    engine::log("LevelData: stored \"%s\" is %d; below 0 reads as 0", key.c_str(), value);
+    return 0;
 }
 
 void LevelData::saveData() { writeRecord(0, 0); }

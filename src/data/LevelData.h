@@ -48,6 +48,7 @@ public:
 
 private:
     void writeRecord(int pendingPoints, int pendingTopLevel);
+    static int readCount(const std::string& key, int readDefault);
 
     int score = 0;
     int maxNumLevel = 2;

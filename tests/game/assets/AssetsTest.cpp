@@ -223,6 +223,7 @@ const TextKey TEXT_KEYS[] = {
     {"str_restart", nullptr, 0},
     {"str_reward", nullptr, 0},
     {"str_reward_failed", nullptr, 0},
+    {"str_save_failed", nullptr, 0},
     {"str_sound_off", nullptr, 0},
     {"str_sound_on", nullptr, 0},
     {"str_today_record", nullptr, 0},

@@ -189,6 +189,24 @@ TEST_F(ColorThemeDataTest, StoredIndexAndStatesAreReadBack) {
     EXPECT_TRUE(logs.has("not a theme"));
 }
 
+// A lost or odd marker is no fresh install: the themes bought and chosen stay.
+TEST_F(ColorThemeDataTest, ThemesWhoseMarkerIsLostOrOddAreKept) {
+    for (const char* marker : {"", "yes", "junk"}) {
+        SCOPED_TRACE(marker);
+        storeThemeData(5, "18#196#248#255");
+        store()->setIntegerForKey("akdjalkjhtgsvedtgdhjajer_5", 1);
+        if (*marker)
+            store()->setStringForKey(data_theme_saved, marker);
+        else
+            store()->deleteValueForKey(data_theme_saved);
+        ColorThemeData* t = restart();
+        EXPECT_EQ(t->getThemeIndex(), 5);
+        EXPECT_EQ(t->getThemeState(5), 1);
+        EXPECT_EQ(engine::valueAt(store()->flushedValues(), data_theme_index).asInt(), 5);
+        EXPECT_TRUE(store()->getBoolForKey(data_theme_saved, false));
+    }
+}
+
 TEST_F(ColorThemeDataTest, ReleaseDropsListenerReferences) {
     auto listener = engine::makeRef<ThemeListener>();
     themes()->addAListener(listener);

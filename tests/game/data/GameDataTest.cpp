@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Plist.h"
 #include "engine/testing/Headless.h"
 
 namespace {
@@ -154,15 +155,66 @@ TEST_F(GameDataTest, AProfileWithLostKeysReadsTheReadDefaults) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(d->isPropGuided(i));
 }
 
-TEST_F(GameDataTest, ValuesOfTheWrongTypeReadAsTheReadDefaults) {
-    store()->setBoolForKey(kMarker, true);
-    store()->setStringForKey(kGold, "lots");
-    store()->setIntegerForKey(kGuide, 0);
-    store()->setStringForKey(kPropGuide[2], "yes");
-    GameData* d = freshProfile();
-    EXPECT_EQ(d->getGoldCount(), 0);
-    EXPECT_TRUE(d->getIsNeedGuide());
-    EXPECT_FALSE(d->isPropGuided(2));
+// A value stored as another type reads leniently where its meaning is plain, as its read default
+// where it has none, and gold and counters below 0 read as 0; the rest of the profile is kept.
+TEST_F(GameDataTest, OddValuesCostOnlyThemselves) {
+    struct Case {
+        const char* label;
+        engine::Value gold;
+        int goldRead;
+    };
+    const Case cases[] = {
+        {"gold as text", engine::Value("3700"), 3700},
+        {"gold as a real", engine::Value(3700.5), 3700},
+        {"gold that is no number", engine::Value("lots"), 0},
+        {"negative gold", engine::Value(-5), 0},
+        {"gold past the int range", engine::Value(int64_t{100000000000}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::KeyValueStore::destroyInstance();
+        engine::ValueMap stored{{kMarker, engine::Value(true)}, {kGold, c.gold}, {kScoreRecord, engine::Value(900)},
+                                {kGuide, engine::Value(0)}, {kPropGuide[2], engine::Value("yes")},
+                                {kTodayWheel, engine::Value(-3)}};
+        ASSERT_TRUE(engine::Plist::writeToFile(engine::Value(stored), store()->filePath()));
+        engine::KeyValueStore::destroyInstance();
+        GameData* d = freshProfile();
+        EXPECT_EQ(d->getGoldCount(), c.goldRead);
+        EXPECT_EQ(d->getScoreRecord(), 900);
+        EXPECT_FALSE(d->getIsNeedGuide());      // 0 is a plain "no"
+        EXPECT_FALSE(d->isPropGuided(2));       // a flag of 1 or more, and "yes" is no number
+        EXPECT_EQ(d->getTodayWheelCount(), 0);  // below 0
+    }
+}
+
+// The fresh-install step writes the defaults only where there is no profile at all: a marker that
+// is lost or stored as another type no longer resets gold, records and the saved game.
+TEST_F(GameDataTest, AProfileWhoseMarkerIsLostOrOddIsKept) {
+    const char* const kBoard = "datkajtabycegamedkleskdd";
+    struct Case {
+        const char* label;
+        engine::Value marker;  // Null: missing
+    };
+    const Case cases[] = {
+        {"missing", engine::Value()},        {"as text", engine::Value("true")},
+        {"as an integer", engine::Value(1)}, {"as a real", engine::Value(1.0)},
+        {"as junk", engine::Value("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::KeyValueStore::destroyInstance();
+        engine::ValueMap stored{{kGold, engine::Value(3700)}, {kScoreRecord, engine::Value(1234)},
+                                {kBoard, engine::Value("3-0-0#4-1-0")}};
+        if (!c.marker.isNull()) stored[kMarker] = c.marker;
+        ASSERT_TRUE(engine::Plist::writeToFile(engine::Value(stored), store()->filePath()));
+        engine::KeyValueStore::destroyInstance();
+        GameData* d = freshProfile();
+        EXPECT_EQ(d->getGoldCount(), 3700);
+        EXPECT_EQ(d->getScoreRecord(), 1234);
+        EXPECT_EQ(flushedInt(kGold), 3700);
+        EXPECT_EQ(engine::valueAt(store()->flushedValues(), kBoard).asString(), "3-0-0#4-1-0");
+        EXPECT_TRUE(store()->getBoolForKey(kMarker, false));
+    }
 }
 
 TEST_F(GameDataTest, TheProfileSurvivesARestartOfTheApp) {

@@ -130,13 +130,19 @@ TEST_F(LevelDataTest, ABoardAloneGivesDefaultsForTheRest) {
     for (int p : s.props) EXPECT_EQ(p, 0);
 }
 
-TEST_F(LevelDataTest, ValuesOfTheWrongTypeReadAsDefaults) {
+// Another type reads leniently where the meaning is plain, as the default where it is not; counts
+// below 0 read as 0.
+TEST_F(LevelDataTest, OddValuesReadLenientlyOrAsDefaults) {
     store()->setStringForKey(kBoard, "1-0-0");
     store()->setStringForKey(kScore, "lots");
     store()->setIntegerForKey(kRevived, 7);
+    store()->setStringForKey(kMaxLevel, "11");
+    store()->setIntegerForKey(kProp[1], -4);
     LevelData* d = freshRecord();
     EXPECT_EQ(d->getScore(), 0);
-    EXPECT_FALSE(d->getIsRevived());
+    EXPECT_TRUE(d->getIsRevived());  // a number other than 0 is a plain "yes"
+    EXPECT_EQ(d->getMaxNumLevel(), 11);
+    EXPECT_EQ(d->getPropUsedCount(1), 0);
 }
 
 TEST_F(LevelDataTest, SettingTheBoardWritesTheWholeRecordAndFlushes) {

@@ -1,0 +1,131 @@
+// Progress that cannot be saved is never lost without a word: the player is told once a run, the
+// game goes on, and every later change tries again.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Plist.h"
+#include "engine/testing/Headless.h"
+#include "host/DesktopHost.h"
+#include "kit/KtTextManager.h"
+#include "tests/game/menu/MenuPanelTestSupport.h"
+#include "widgets/KtToastManager.h"
+#include "widgets/MessageToast.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+const char* const kGold = "m8ubr3dhdjjdfdx1qscngdcou2";
+
+class SaveFailureNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantor-savefail-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        engine::testing::stop();
+        DesktopHost::reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void launch(const std::string& dataDir) {
+        engine::testing::HeadlessOptions options;
+        options.dataDir = dataDir;
+        engine::testing::start(options);
+        DesktopHost::reset();
+        DesktopHost::configure("splash", "0");
+        engine::testing::launchApp();
+        engine::testing::advance(0.1);
+    }
+    static size_t noticesShown() {
+        const std::string text = KtTextManager::getInstance()->getStringByName("str_save_failed");
+        size_t n = 0;
+        for (MessageToast* toast : menutest::findAll<MessageToast>()) {
+            for (engine::Label* label : menutest::findAll<engine::Label>(toast)) n += label->getString() == text;
+        }
+        return n;
+    }
+    std::string root;
+};
+
+// A data folder that cannot be made (its parent's name is taken by a file): nothing can be
+// written. The menu comes up all the same, with one notice however many changes fail; once the
+// folder can be written, the next change is saved.
+TEST_F(SaveFailureNoticeTest, APlayerWhoseProgressCannotBeSavedIsToldOnceAndTheNextChangeRetries) {
+    std::ofstream(root + "/blocked") << "a file where the data folder's parent should be";
+    const std::string dataDir = root + "/blocked/data";
+    launch(dataDir);
+    EXPECT_EQ(noticesShown(), 1u);
+    EXPECT_FALSE(KtTextManager::getInstance()->getStringByName("str_save_failed").empty());
+    GameData::getInstance()->addGoldCoin(30);
+    GameData::getInstance()->addGoldCoin(30);
+    engine::testing::advance(0.1);
+    EXPECT_EQ(noticesShown(), 1u);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 660);  // the game goes on
+    EXPECT_GE(engine::KeyValueStore::getInstance()->failedFlushCount(), 3);
+
+    fs::remove(root + "/blocked");
+    fs::create_directories(dataDir);
+    GameData::getInstance()->addGoldCoin(10);
+    engine::Value saved;
+    std::ifstream in(dataDir + "/settings.plist");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(engine::Plist::parse(xml, saved));
+    EXPECT_EQ(engine::valueAt(saved.asValueMap(), kGold).asInt(), 670);
+    engine::testing::advance(KtToastManager::TOAST_SECONDS + 1);
+    EXPECT_EQ(noticesShown(), 0u);
+}
+
+// A folder another copy of the game is using: this copy reads it, plays, says so, and writes
+// nothing, so the first copy's progress is not overwritten.
+TEST_F(SaveFailureNoticeTest, ASecondCopyOnTheSameFolderPlaysWithoutWritingAndSaysSo) {
+    const std::string dataDir = root + "/data";
+    launch(dataDir);
+    GameData::getInstance()->addGoldCoin(3100);  // 3700
+    engine::testing::stop();
+    const std::string settings = dataDir + "/settings.plist";
+    auto read = [&] {
+        std::ifstream in(settings);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string before = read();
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        ::close(fds[0]);
+        engine::KeyValueStore holder(settings);
+        char ok = holder.isReadOnly() ? 'n' : 'y';
+        if (::write(fds[1], &ok, 1) != 1) _exit(3);
+        ::pause();
+        _exit(0);
+    }
+    ::close(fds[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(fds[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    launch(dataDir);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 3700);
+    for (int i = 0; i < 3; ++i) GameData::getInstance()->addGoldCoin(100);
+    engine::testing::advance(0.1);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 4000);
+    EXPECT_EQ(noticesShown(), 1u);
+    EXPECT_EQ(read(), before);
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ::close(fds[0]);
+}
+
+}  // namespace
