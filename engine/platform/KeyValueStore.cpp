@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Clock.h"
@@ -27,6 +28,7 @@ namespace {
 KeyValueStore* g_store = nullptr;
 
 const char* const kDamagedSuffix = ".corrupt-";
+constexpr size_t kStampLength = 16;  // 20261225T141503Z
 
 // "20261225T141503Z": sorts in time order, and reads as a moment in any time zone.
 std::string utcStamp(double secondsSince1970) {
@@ -134,39 +136,47 @@ KeyValueStore::FileState KeyValueStore::readFile(ValueMap& out) const {
 
 // Keep the damaged file for a look later; the next flush writes a fresh one in its place.
 void KeyValueStore::keepDamagedFileAside() const {
-    const std::string aside = damagedFileName();
+    const std::vector<std::string> kept = keptDamagedFiles();
+    const std::string aside = damagedFileName(kept);
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; kept as %s", path_.c_str(),
                          aside.c_str());
-        pruneDamagedFiles(aside);
+        pruneDamagedFiles(kept);
     } else {
         engine::logLevel(LogLevel::Error, "settings: %s is damaged, starting empty; cannot keep it as %s: %s",
                          path_.c_str(), aside.c_str(), std::strerror(errno));
     }
 }
 
-// The damaged files kept aside, by name (which sorts by time, then by count within a second).
+// The damaged files kept aside, oldest first: by the time in the name, then by its count.
 std::vector<std::string> KeyValueStore::keptDamagedFiles() const {
     const auto [dir, base] = FileUtils::splitPath(path_);
     const std::string prefix = base + kDamagedSuffix;
-    std::vector<std::string> kept;
+    std::vector<std::pair<std::pair<std::string, int>, std::string>> found;
     if (DIR* folder = ::opendir(dir.c_str())) {
         while (const dirent* entry = ::readdir(folder)) {
-            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) kept.push_back(dir + "/" + entry->d_name);
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+            const std::string rest = entry->d_name + prefix.size();
+            const int count = rest.size() > kStampLength ? std::atoi(rest.c_str() + kStampLength + 1) : 1;
+            found.push_back({{rest.substr(0, kStampLength), count}, dir + "/" + entry->d_name});
         }
         ::closedir(folder);
     }
-    std::sort(kept.begin(), kept.end());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> kept;
+    kept.reserve(found.size());
+    for (auto& f : found) kept.push_back(std::move(f.second));
     return kept;
 }
 
 // The time, and after it a count above that of any file kept from the same second, so that the
 // newest sorts last.
-std::string KeyValueStore::damagedFileName() const {
+std::string KeyValueStore::damagedFileName(const std::vector<std::string>& kept) const {
     const std::string base = path_ + kDamagedSuffix + utcStamp(Clock::wallTime());
     int last = 0;
-    for (const std::string& name : keptDamagedFiles()) {
+    for (const std::string& name : kept) {
         if (name.compare(0, base.size(), base) != 0) continue;
+        if (name.size() > base.size() && name[base.size()] != '-') continue;
         const int count = name.size() == base.size() ? 1 : std::atoi(name.c_str() + base.size() + 1);
         last = std::max(last, count);
     }
@@ -176,13 +186,13 @@ std::string KeyValueStore::damagedFileName() const {
     return base + count;
 }
 
-// The oldest go; the one just kept stays even when a clock set back gives it an earlier name.
-void KeyValueStore::pruneDamagedFiles(const std::string& newest) const {
-    std::vector<std::string> kept = keptDamagedFiles();
-    kept.erase(std::remove(kept.begin(), kept.end(), newest), kept.end());
+// Of those kept before the newest, the oldest go; the newest stays even when a clock set back
+// gave it an earlier name.
+void KeyValueStore::pruneDamagedFiles(const std::vector<std::string>& keptBefore) const {
     const size_t others = kKeptDamagedFiles - 1;
-    for (size_t i = 0; i + others < kept.size(); ++i) {
-        if (::unlink(kept[i].c_str()) == 0) engine::logLevel(LogLevel::Info, "settings: removed the old %s", kept[i].c_str());
+    for (size_t i = 0; i + others < keptBefore.size(); ++i) {
+        if (::unlink(keptBefore[i].c_str()) == 0)
+            engine::logLevel(LogLevel::Info, "settings: removed the old %s", keptBefore[i].c_str());
     }
 }
 

@@ -73,8 +73,8 @@ private:
     FileState readFile(ValueMap& out) const;
     void keepDamagedFileAside() const;
     std::vector<std::string> keptDamagedFiles() const;
-    std::string damagedFileName() const;
-    void pruneDamagedFiles(const std::string& newest) const;
+    std::string damagedFileName(const std::vector<std::string>& kept) const;
+    void pruneDamagedFiles(const std::vector<std::string>& keptBefore) const;
     bool takeFolderLock();
     void tell(FlushStage stage);
     // Logs, once a key, a value read leniently or not at all.

@@ -1,12 +1,11 @@
 #include "board/GridPanel.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "board/BlockBreakEffect.h"
+#include "board/SavedBoard.h"
 #include "data/ColorThemeData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -420,29 +419,6 @@ void GridPanel::revive() {
 
 // ---------------------------------------------------------------- the saved board
 
-namespace {
-// Reads a number as the C library's atoi does (leading white space, one sign, digits up to the first
-// non-digit, none giving 0), but answers false for one that does not fit an int, where atoi's result
-// is undefined.
-bool readSavedNumber(const std::string& text, int& out) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : static_cast<long long>(INT_MAX);
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > limit) return false;
-    }
-    out = static_cast<int>(negative ? -value : value);
-    return true;
-}
-}  // namespace
-
 bool GridPanel::isBusyForSave() const {
     return std::any_of(blocks.begin(), blocks.end(), [](const ColorBlock* b) {
         if (b->getState() == BLOCK_STATE_DEAD) return false;
@@ -451,19 +427,15 @@ bool GridPanel::isBusyForSave() const {
 }
 
 std::string GridPanel::getBlockData() const {
-    std::string text;
+    std::vector<SavedBoard::Piece> pieces;
     for (const ColorBlock* b : blocks) {
         // Struck and doomed tiles are leaving the game (their price is paid), only not yet the list.
         if (b->isLeaving()) continue;
         const bool moving = b->getState() == BLOCK_STATE_MOVING;
-        const int x = moving ? b->getMoveToGridX() : b->getGridX();
-        const int y = moving ? b->getMoveToGridY() : b->getGridY();
-        char item[64];
-        std::snprintf(item, sizeof item, "%d-%d-%d", b->getSettledLevel(), x, y);
-        if (!text.empty()) text += "#";
-        text += item;
+        pieces.push_back({b->getSettledLevel(), moving ? b->getMoveToGridX() : b->getGridX(),
+                          moving ? b->getMoveToGridY() : b->getGridY()});
     }
-    return text;
+    return SavedBoard::write(pieces);
 }
 
 void GridPanel::saveBlockData() {
@@ -497,17 +469,6 @@ void GridPanel::storeBoardAsItStands() {
     LevelData::getInstance()->setBlocksData(getBlockData(), pending.points, pending.topLevel);
 }
 
-bool GridPanel::readSavedPiece(const std::string& piece, int& level, int& x, int& y) const {
-    std::vector<std::string> parts = KtTools::ktSplit(piece, "-");
-    if (parts.size() != 3) return false;
-    if (!readSavedNumber(parts[0], level) || !readSavedNumber(parts[1], x) || !readSavedNumber(parts[2], y)) {
-        return false;
-    }
-    // Level 1 is the smallest tile; anything lower would break the merge rules and the labels.
-    if (level < 1) return false;
-    return isInsideGrid(x, y);
-}
-
 void GridPanel::addSavedBlock(int level, int x, int y) {
     engine::RefPtr<ColorBlock> block = ColorBlock::create(level, gridWidth, true);
     if (!block) return;
@@ -522,41 +483,16 @@ void GridPanel::setBlockData(const std::string& text) {
     resetPanel();
     // Restoring starts no gravity: a board that owed it before is replaced as a whole.
     isNeedCheckMove = false;
-    if (text.empty()) return;
-    int malformed = 0;
-    int taken = 0;
-    int capped = 0;
-    std::vector<bool> occupied(static_cast<size_t>(gridCountX) * static_cast<size_t>(gridCountY), false);
-    const std::vector<std::string> pieces = KtTools::ktSplit(text, "#");
-    for (const std::string& piece : pieces) {
-        int level = 0;
-        int x = 0;
-        int y = 0;
-        if (!readSavedPiece(piece, level, x, y)) {
-            ++malformed;
-            continue;
-        }
-        // One tile a cell: stacked tiles would merge with each other, and an edited text could
-        // otherwise put thousands on the board.
-        const size_t cell = static_cast<size_t>(getGridIndex(x, y));
-        if (occupied[cell]) {
-            ++taken;
-            continue;
-        }
-        occupied[cell] = true;
-        if (level > ColorBlock::kMaxStoredLevel) {
-            level = ColorBlock::kMaxStoredLevel;
-            ++capped;
-        }
-        addSavedBlock(level, x, y);
-    }
-    if (malformed > 0 || taken > 0) {
+    const SavedBoard::Reading reading = SavedBoard::read(text, gridCountX, gridCountY, ColorBlock::kMaxStoredLevel);
+    for (const SavedBoard::Piece& piece : reading.pieces) addSavedBlock(piece.level, piece.x, piece.y);
+    if (reading.malformed > 0 || reading.taken > 0) {
         engine::log("GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, %d on a cell "
-                    "already taken, left out", malformed, pieces.size(), gridCountX, gridCountY, taken);
+                    "already taken, left out", reading.malformed, reading.pieceCount, gridCountX, gridCountY,
+                    reading.taken);
     }
-    if (capped > 0) {
-        engine::log("GridPanel: saved board: %d levels above %d read as %d", capped, ColorBlock::kMaxStoredLevel,
-                    ColorBlock::kMaxStoredLevel);
+    if (reading.capped > 0) {
+        engine::log("GridPanel: saved board: %d levels above %d read as %d", reading.capped,
+                    ColorBlock::kMaxStoredLevel, ColorBlock::kMaxStoredLevel);
     }
 }
 

@@ -138,8 +138,6 @@ private:
     void removeAllColumnHighlights();
     // Busy for saving: a tile moving, merging, dying or doomed; dead tiles only wait to be taken off.
     bool isBusyForSave() const;
-    // One piece "level-x-y" of a saved-board text; false for a malformed one.
-    bool readSavedPiece(const std::string& piece, int& level, int& x, int& y) const;
     void addSavedBlock(int level, int x, int y);
 
     // Looks and sounds that come with the appearance work; the rules above call them at their moments.

@@ -3,10 +3,14 @@
 // Properties checked on every input:
 // - parse() never crashes; when it accepts a document, what write() makes of the value parses
 //   again and writes back to the very same bytes;
-// - the store loader either takes the document (a dict) as its values, or starts empty and
-//   moves the file aside to settings.plist.corrupt untouched.
+// - parseKeepingBadValues() accepts whatever parse() accepts, with the same value and no bad
+//   values, and what it accepts writes back stably too;
+// - the store loader either takes the document (a dict, odd values kept) as its values, every key
+//   readable as every type without harm, or starts empty and moves the file aside as the newest
+//   settings.plist.corrupt-<time> untouched.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +18,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plist.h"
 #include "tests/fuzz/QuietLog.h"
+#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
@@ -44,57 +50,70 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One folder for the whole run, removed at exit. A plain array, so that it outlives the exit hook.
-char g_scratch[] = "/tmp/vantor-fuzz-plist-XXXXXX";
-
-std::string scratchDir() {
-    static const bool made = [] {
-        check(::mkdtemp(g_scratch) != nullptr, "scratch folder");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(g_scratch, ec);
-        });
-        return true;
-    }();
-    (void)made;
-    return std::string(g_scratch) + "/";
-}
-
-void fuzzParser(const std::string& xml) {
-    engine::Value v;
-    if (!engine::Plist::parse(xml, v)) {
-        check(v.isNull(), "a rejected document leaves Null");
-        return;
-    }
-    touch(v);
+void checkStableWrite(const engine::Value& v) {
     const std::string once = engine::Plist::write(v);
     engine::Value again;
     check(engine::Plist::parse(once, again), "written output parses");
     check(engine::Plist::write(again) == once, "writing is stable");
 }
 
+void fuzzParser(const std::string& xml) {
+    engine::Value lenient;
+    int bad = 0;
+    const bool keptBad = engine::Plist::parseKeepingBadValues(xml, lenient, bad);
+    engine::Value v;
+    if (!engine::Plist::parse(xml, v)) {
+        check(v.isNull(), "a rejected document leaves Null");
+        if (keptBad) {
+            touch(lenient);
+            checkStableWrite(lenient);
+        }
+        return;
+    }
+    check(keptBad && bad == 0 && lenient == v, "a good document reads the same either way");
+    touch(v);
+    checkStableWrite(v);
+}
+
+// The damaged files kept aside.
+std::vector<std::string> keptAside(const std::string& dir) {
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("settings.plist.corrupt-", 0) == 0) kept.push_back(e.path().string());
+    }
+    return kept;
+}
+
 void fuzzStoreLoader(const std::string& xml) {
-    const std::string path = scratchDir() + "settings.plist";
-    const std::string aside = path + ".corrupt";
-    std::remove(aside.c_str());
+    const std::string dir = scratchFolder();
+    const std::string path = dir + "settings.plist";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << xml;
     }
     engine::Value parsed;
-    const bool isDict = engine::Plist::parse(xml, parsed) && parsed.isMap();
+    int bad = 0;
+    const bool isDict = xml.size() <= engine::KeyValueStore::kMaxFileBytes &&
+                        engine::Plist::parseKeepingBadValues(xml, parsed, bad) && parsed.isMap();
 
     engine::KeyValueStore store(path);
     if (isDict) {
         check(engine::Value(store.values()) == parsed, "a dict is loaded as it is");
         check(store.flushedValues() == store.values(), "loaded values count as flushed");
         check(readFile(path) == xml, "a good file stays in place");
-        (void)store.getIntegerForKey("gold", 600);
-        (void)store.getBoolForKey("sound", true);
-        (void)store.getStringForKey("board", "");
+        for (const auto& kv : store.values()) {
+            (void)store.getIntegerForKey(kv.first, 600);
+            (void)store.getBoolForKey(kv.first, true);
+            (void)store.getStringForKey(kv.first, "");
+        }
     } else {
         check(store.values().empty(), "a damaged file reads as empty");
-        check(readFile(aside) == xml, "a damaged file is kept aside untouched");
+        const std::vector<std::string> kept = keptAside(dir);
+        bool found = false;
+        for (const std::string& k : kept) found = found || readFile(k) == xml;
+        check(found, "a damaged file is kept aside untouched");
+        check(kept.size() <= static_cast<size_t>(engine::KeyValueStore::kKeptDamagedFiles), "only a few are kept");
         check(::access(path.c_str(), F_OK) != 0, "a damaged file leaves its place");
     }
     std::remove(path.c_str());

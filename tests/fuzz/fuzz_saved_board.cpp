@@ -1,28 +1,28 @@
-// Fuzzes the reader of the saved board, the text an unfinished game is stored in.
+// Fuzzes the reader of the saved board, the text an unfinished game is stored in (GridPanel
+// restores exactly the pieces it answers).
 //
 // Input: the text, as it would come out of the settings store.
 //
 // Properties checked on every input:
-// - setBlockData() never crashes or reads out of bounds (the sanitizers watch);
-// - every tile it keeps lies inside the grid, alone in its cell, has a level from 1 to the
-//   infinity tile's and rests there;
-// - it keeps no more tiles than the text has pieces;
-// - the board's own text of what was kept reads back to the very same text and tiles.
+// - read() never crashes or reads out of bounds (the sanitizers watch);
+// - every piece it keeps lies inside the grid, alone in its cell, with a level from 1 to the
+//   highest; it keeps no more pieces than the text has, and the counts of those it left out add up;
+// - the text written from what was kept reads back to the very same pieces and text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "board/ColorBlock.h"
-#include "board/GridPanel.h"
-#include "engine/base/Log.h"
-#include "engine/testing/Headless.h"
+#include "board/SavedBoard.h"
 #include "tests/fuzz/QuietLog.h"
 
 namespace {
 
 constexpr int kColumns = 7;
 constexpr int kRows = 12;
+constexpr int kMaxLevel = ColorBlock::kMaxStoredLevel;
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -31,46 +31,33 @@ void check(bool ok, const char* what) {
     }
 }
 
-GridPanel* board() {
-    static GridPanel* panel = [] {
-        engine::testing::start();
-        silenceEngineLog();
-        engine::RefPtr<GridPanel> made = GridPanel::create(100.0f, kColumns, kRows);
-        check(made != nullptr, "no board");
-        made->retain();  // kept for the whole run
-        return made.get();
-    }();
-    return panel;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GridPanel* panel = board();
+    silenceEngineLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    panel->setBlockData(text);
+    const SavedBoard::Reading reading = SavedBoard::read(text, kColumns, kRows, kMaxLevel);
 
     size_t pieces = text.empty() ? 0 : 1;
     for (char c : text) pieces += c == '#' ? 1 : 0;
-    check(panel->getBlocks().size() <= pieces, "more tiles than pieces");
+    // A final "#" adds no piece.
+    if (!text.empty() && text.back() == '#') --pieces;
+    check(reading.pieceCount == pieces, "every piece is looked at");
+    check(reading.pieces.size() + static_cast<size_t>(reading.malformed + reading.taken) == reading.pieceCount,
+          "each piece is kept or counted as left out");
     bool taken[kColumns * kRows] = {};
-    for (const ColorBlock* b : panel->getBlocks()) {
-        check(b->getGridX() >= 0 && b->getGridX() < kColumns, "tile outside the columns");
-        check(b->getGridY() >= 0 && b->getGridY() < kRows, "tile outside the rows");
-        check(b->getBlockLevel() >= 1, "tile below level 1");
-        check(b->getBlockLevel() <= ColorBlock::kMaxStoredLevel, "tile above the infinity level");
-        bool& cell = taken[b->getGridY() * kColumns + b->getGridX()];
-        check(!cell, "two tiles in one cell");
+    for (const SavedBoard::Piece& p : reading.pieces) {
+        check(p.x >= 0 && p.x < kColumns && p.y >= 0 && p.y < kRows, "piece off the grid");
+        check(p.level >= 1 && p.level <= kMaxLevel, "level out of range");
+        bool& cell = taken[p.y * kColumns + p.x];
+        check(!cell, "two pieces on one cell");
         cell = true;
-        check(b->getState() == BLOCK_STATE_NORMAL, "restored tile not at rest");
     }
-    check(!panel->getIsNeedCheckMove() && !panel->isNeedCheckMerge() && !panel->isPanelFull(),
-          "restoring left work or a full flag behind");
 
-    const std::string kept = panel->getBlockData();
-    const size_t count = panel->getBlocks().size();
-    panel->setBlockData(kept);
-    check(panel->getBlocks().size() == count, "round trip changed the tile count");
-    check(panel->getBlockData() == kept, "round trip changed the text");
+    const std::string kept = SavedBoard::write(reading.pieces);
+    const SavedBoard::Reading again = SavedBoard::read(kept, kColumns, kRows, kMaxLevel);
+    check(again.pieces == reading.pieces, "round trip changed the pieces");
+    check(again.malformed == 0 && again.taken == 0 && again.capped == 0, "the written text is lawful");
+    check(SavedBoard::write(again.pieces) == kept, "round trip changed the text");
     return 0;
 }

@@ -236,8 +236,19 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
         EXPECT_EQ(keptAside(dir()), kept);
         EXPECT_EQ(reopen()->getIntegerForKey("gold"), 10);
     }
+    // Many in one second keep their order by count.
+    engine::Clock::setWallTime(4000000000.0);  // 2096, after the files above
+    for (int i = 0; i < 12; ++i) {
+        writeFile(settingsPath(), "junk " + std::to_string(i));
+        reopen();
+    }
+    std::vector<std::string> lastFive;
+    for (const std::string& k : keptAside(dir())) lastFive.push_back(readFile(k));
+    std::sort(lastFive.begin(), lastFive.end());
+    EXPECT_EQ(lastFive, (std::vector<std::string>{"junk 10", "junk 11", "junk 7", "junk 8", "junk 9"}));
+
     // The name tells when: the UTC time of the wall clock. One kept under a clock set back stays.
-    for (double when : {4102488000.0, 1798207200.0}) {  // 2100-01-01 12:00, 2026-12-25 14:00 UTC
+    for (double when : {4102488000.0, 1798207200.0}) {  // 2100-01-01 12:00, then 2026-12-25 14:00 UTC
         engine::Clock::setWallTime(when);
         writeFile(settingsPath(), "junk");
         reopen();
