@@ -95,6 +95,28 @@ protected:
         layer->initCurGroupPosX();
     }
 
+    // A game under way with the piece 1-2 lying at column 2 of 7, and no sound heard yet.
+    void startWithAPiece() {
+        startGame();
+        engine::testing::advance(kFrame);
+        ASSERT_EQ(layer->getGridCountX(), 7);
+        setPiece(1, 2);
+        ASSERT_EQ(layer->getCurGroupPosX(), 2);
+        engine::testing::takePlayedSounds();
+    }
+    // Where the piece went: dropped onto the board, or waiting at column posX, turned upright or not.
+    void expectPiece(bool dropped, int posX, bool turned) {
+        if (dropped) {
+            EXPECT_TRUE(piece()->isEmpty());
+            EXPECT_EQ(board()->getBlocks().size(), 2u);
+            return;
+        }
+        EXPECT_TRUE(board()->getBlocks().empty());
+        EXPECT_EQ(layer->getCurGroupPosX(), posX);
+        EXPECT_EQ(piece()->getXBlockCount(), turned ? 1 : 2);
+        EXPECT_FLOAT_EQ(piece()->getPositionX(), layer->getGridWidth() * posX);
+    }
+
     // A point in the middle of the band, where gestures start.
     engine::Vec2 bandCentre() const {
         const engine::Rect& r = layer->getTouchRect();

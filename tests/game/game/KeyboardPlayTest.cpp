@@ -37,14 +37,6 @@ const KeyCase kKeys[] = {
 
 class KeyboardPlayTest : public GameScreenTest, public ::testing::WithParamInterface<KeyCase> {
 protected:
-    void startWithPiece() {
-        startGame();
-        engine::testing::advance(kFrame);
-        ASSERT_EQ(layer->getGridCountX(), 7);
-        setPiece(1, 2);
-        ASSERT_EQ(layer->getCurGroupPosX(), 2);
-        engine::testing::takePlayedSounds();
-    }
     // The piece where it started and its sounds unheard: no key reached it.
     void expectUntouched(const char* why) {
         EXPECT_EQ(layer->getCurGroupPosX(), 2) << why;
@@ -59,18 +51,10 @@ protected:
 
 TEST_P(KeyboardPlayTest, PieceFollowsTheKeys) {
     const KeyCase& kc = GetParam();
-    startWithPiece();
+    startWithAPiece();
     pressAll(kc.keys);
     EXPECT_EQ(count(engine::testing::takePlayedSounds(), kTransform), kc.sounds);
-    if (kc.dropped) {
-        EXPECT_TRUE(piece()->isEmpty());
-        EXPECT_EQ(board()->getBlocks().size(), 2u);
-        return;
-    }
-    EXPECT_TRUE(board()->getBlocks().empty());
-    EXPECT_EQ(layer->getCurGroupPosX(), kc.posX);
-    EXPECT_EQ(piece()->getXBlockCount(), kc.turned ? 1 : 2);
-    EXPECT_FLOAT_EQ(piece()->getPositionX(), layer->getGridWidth() * kc.posX);
+    expectPiece(kc.dropped, kc.posX, kc.turned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardPlayTest, ::testing::ValuesIn(kKeys),
@@ -80,7 +64,7 @@ const std::vector<int> kPlayKeys = {engine::KEY_LEFT, engine::KEY_RIGHT, engine:
                                     engine::KEY_DOWN};
 
 TEST_F(KeyboardPlayTest, PPausesAsTheButtonDoesAndTheKeysWaitUntilThePanelCloses) {
-    startWithPiece();
+    startWithAPiece();
     engine::testing::pressKey(engine::KEY_P);
     EXPECT_TRUE(layer->getIsPaused());
     EXPECT_EQ(count(engine::testing::takePlayedSounds(), "sounds/effect_button.wav"), 1);
@@ -125,7 +109,7 @@ TEST_F(KeyboardPlayTest, KeysDoNothingBeforeTheGameStartsOrUnderAPanel) {
 }
 
 TEST_F(KeyboardPlayTest, NoPieceNoKeyUntilTheNextOneComes) {
-    startWithPiece();
+    startWithAPiece();
     engine::testing::pressKey(engine::KEY_DOWN);
     ASSERT_TRUE(piece()->isEmpty());
     engine::testing::takePlayedSounds();

@@ -49,12 +49,7 @@ class GestureTest : public GameScreenTest, public ::testing::WithParamInterface<
 
 TEST_P(GestureTest, PieceFollowsTheGesture) {
     const GestureCase& gc = GetParam();
-    startGame();
-    engine::testing::advance(kFrame);
-    ASSERT_EQ(layer->getGridCountX(), 7);
-    setPiece(1, 2);
-    ASSERT_EQ(layer->getCurGroupPosX(), 2);
-    engine::testing::takePlayedSounds();
+    startWithAPiece();
 
     const engine::Vec2 o = bandCentre();
     engine::testing::touchDown(o.x + gc.path.front().x, o.y + gc.path.front().y);
@@ -63,15 +58,7 @@ TEST_P(GestureTest, PieceFollowsTheGesture) {
     engine::testing::touchUp(o.x + gc.path.back().x, o.y + gc.path.back().y);
 
     EXPECT_EQ(count(engine::testing::takePlayedSounds(), kTransform), gc.sounds);
-    if (gc.dropped) {
-        EXPECT_TRUE(piece()->isEmpty());
-        EXPECT_EQ(board()->getBlocks().size(), 2u);
-        return;
-    }
-    EXPECT_TRUE(board()->getBlocks().empty());
-    EXPECT_EQ(layer->getCurGroupPosX(), gc.posX);
-    EXPECT_EQ(piece()->getXBlockCount(), gc.turned ? 1 : 2);
-    EXPECT_FLOAT_EQ(piece()->getPositionX(), layer->getGridWidth() * gc.posX);
+    expectPiece(gc.dropped, gc.posX, gc.turned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, GestureTest, ::testing::ValuesIn(kGestures),

@@ -1,8 +1,11 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
+#include "engine/testing/Headless.h"
 #include "host/KtAdManager.h"
 
 namespace hosttest {
@@ -32,6 +35,14 @@ public:
         }
         ads->rewardRecieved();
     }
+};
+
+// A fresh headless engine for each test of the ad state.
+class AdStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::testing::start(); }
+    void TearDown() override { engine::testing::stop(); }
+    KtAdManager* ads() { return KtAdManager::getInstance(); }
 };
 
 }  // namespace hosttest

@@ -9,12 +9,7 @@ namespace {
 
 using hosttest::RewardListener;
 
-class KtAdManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::testing::start(); }
-    void TearDown() override { engine::testing::stop(); }
-    KtAdManager* ads() { return KtAdManager::getInstance(); }
-};
+class KtAdManagerTest : public hosttest::AdStateTest {};
 
 TEST_F(KtAdManagerTest, StartsWithNothingReadyOrPending) {
     EXPECT_FALSE(ads()->getIsInterstitialAdReady());
