@@ -102,7 +102,8 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    Rect getBoundingBox() const;  // in the parent's coordinates
+    Rect getBoundingBox() const;       // in the parent's coordinates
+    Rect getWorldBoundingBox() const;  // in window points; the children's boxes not merged in
 
     // ---- life cycle ----
     virtual void onEnter();

@@ -33,6 +33,9 @@ void appendNode(std::string& out, const Node* n) {
     out += ",\"opacity\":" + std::to_string(n->getOpacity());
     out += ",\"tag\":" + std::to_string(n->getTag());
     out += ",\"z\":" + std::to_string(n->getLocalZOrder());
+    const Rect box = n->getWorldBoundingBox();
+    out += ",\"box\":[" + DumpWriter::number(box.getMinX()) + "," + DumpWriter::number(box.getMinY()) + "," +
+           DumpWriter::number(box.getMaxX()) + "," + DumpWriter::number(box.getMaxY()) + "]";
     DumpWriter extra;
     n->addDumpFields(extra);
     for (const auto& f : extra.fields()) out += "," + DumpWriter::quote(f.first) + ":" + f.second;

@@ -187,6 +187,35 @@ TEST(Headless, DrawsOnlyFramesInWhichSomethingChanged) {
     ht::stop();
 }
 
+// `box` is the node's own rectangle in window points after every transform above it: anchor,
+// scale and rotation of the node and of its parents, its children's boxes not merged in.
+TEST(Headless, DumpGivesEveryNodeItsWorldBox) {
+    ht::start();
+    auto parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2);
+    auto child = Node::create();
+    child->setContentSize({40, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(10, 5);
+    child->setTag(7);
+    auto turned = Node::create();
+    turned->setContentSize({40, 20});
+    turned->setRotation(90);
+    turned->setTag(8);
+    parent->addChild(child);
+    parent->addChild(turned);
+    ht::currentScene()->addChild(parent);
+    const std::string json = ht::dumpJson();
+    // Scaled by 2 around the parent's origin: 40 x 20 becomes 80 x 40, centred on (120, 60).
+    EXPECT_NE(json.find("\"tag\":7,\"z\":0,\"box\":[80,40,160,80]"), std::string::npos) << json;
+    // A quarter turn clockwise stands the 40 x 20 rectangle upright below its origin.
+    EXPECT_NE(json.find("\"tag\":8,\"z\":0,\"box\":[100,-30,140,50]"), std::string::npos) << json;
+    // The parent has no size of its own, whatever its children cover.
+    EXPECT_NE(json.find("\"tag\":-1,\"z\":0,\"box\":[100,50,100,50]"), std::string::npos) << json;
+    ht::stop();
+}
+
 // The dump is JSON a strict reader takes: stored texts that are not UTF-8 come out as U+FFFD, and
 // numbers read back exactly as they are held.
 TEST(Headless, DumpStaysValidJsonAndKeepsNumbersExact) {
