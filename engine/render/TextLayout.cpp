@@ -32,6 +32,29 @@ std::vector<Char> decode(const std::string& s) {
 
 bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 
+// The usual rule of Chinese and Japanese line breaking: no line starts with closing punctuation
+// (or a small mark that belongs to the character before), and none ends with opening punctuation.
+bool mayNotStartLine(uint32_t cp) {
+    static const char32_t closing[] = U"\uFF1F\uFF01\uFF0C\u3002\u3001\uFF1A\uFF1B\uFF09\uFF3D\uFF5D\u300D\u300F"
+                                      U"\u3011\u3009\u300B\u3015\u3017\u3019\u201D\u2019\u30FC\uFF0E\u2026\u00B7"
+                                      U"\u30FB\uFF5E)]}?!,.:;%";
+    for (const char32_t* c = closing; *c; ++c)
+        if (*c == cp) return true;
+    return false;
+}
+
+bool mayNotEndLine(uint32_t cp) {
+    static const char32_t opening[] = U"\uFF08\uFF3B\uFF5B\u300C\u300E\u3010\u3008\u300A\u3014\u3016\u3018\u201C\u2018([{";
+    for (const char32_t* c = opening; *c; ++c)
+        if (*c == cp) return true;
+    return false;
+}
+
+// A break between two characters that both belong to CJK text, unless punctuation forbids it.
+bool isCjkBreak(uint32_t before, uint32_t after) {
+    return TextLayout::isCjk(before) && TextLayout::isCjk(after) && !mayNotStartLine(after) && !mayNotEndLine(before);
+}
+
 // The paragraph's direction from its first strong character.
 bool paragraphIsRtl(const std::vector<Char>& chars, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
@@ -113,7 +136,7 @@ TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, 
             size_t lastBreak = lineStart;
             for (size_t k = paraStart + 1; k <= paraEnd; ++k) {
                 bool opportunity = k == paraEnd || (isSpace(chars[k - 1].cp) && !isSpace(chars[k].cp)) ||
-                                   (isCjk(chars[k - 1].cp) && isCjk(chars[k].cp));
+                                   isCjkBreak(chars[k - 1].cp, chars[k].cp);
                 if (!opportunity) continue;
                 if (measure(chars, lineStart, k, primary, size, rtl) <= maxWidth) {
                     lastBreak = k;
@@ -123,6 +146,8 @@ TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, 
                     // One word wider than the line: cut it between characters.
                     size_t cut = lineStart + 1;
                     while (cut < k && measure(chars, lineStart, cut + 1, primary, size, rtl) <= maxWidth) ++cut;
+                    // Even a forced cut keeps closing punctuation with the character before it.
+                    while (cut > lineStart + 1 && cut < paraEnd && mayNotStartLine(chars[cut].cp)) --cut;
                     lastBreak = cut;
                 }
                 size_t end = lastBreak;

@@ -8,7 +8,8 @@ typedef struct FT_FaceRec_* FT_Face;
 namespace engine {
 
 // Lays text out on the CPU (TextShaper: FriBidi for the order of mixed directions, HarfBuzz for
-// shaping): lines broken at spaces and between two CJK characters to fit a width, each line's
+// shaping): lines broken at spaces and between two CJK characters to fit a width (never before
+// closing punctuation such as ？，。） nor after opening punctuation such as （), each line's
 // glyphs in visual order with their pen positions. No GL is involved, so labels are measured in
 // headless runs. Characters the font lacks come from the fallback fonts.
 class TextLayout {
