@@ -1,6 +1,7 @@
 #include "engine/scene/Label.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/base/Log.h"
@@ -102,17 +103,53 @@ void Label::setFontSize(float size) {
     setFontFile(fontFile_);
 }
 
+void Label::setFitBox(const Size& box, float minFontSize) {
+    fitBox_ = Size(box.width > 0 ? box.width : 0, box.height > 0 ? box.height : 0);
+    minFitSize_ = minFontSize;
+    relayout();
+}
+
 void Label::relayout() {
     fontGeneration_ = FontCache::generation();
-    FT_Face face = FontCache::getInstance()->face(fontFile_, fontSize_);
     float wrap = dimensions_.width > 0 ? dimensions_.width - 2.0f * outline_ : maxLineWidth_;
     if (dimensions_.width > 0 && maxLineWidth_ > 0) wrap = std::min(wrap, maxLineWidth_);
-    layout_ = TextLayout::layout(text_, face, fontSize_, wrap);
+    const bool fitting = fitBox_.width > 0 && fitBox_.height > 0;
+    if (fitting && wrap > 0) wrap = std::min(wrap, fitBox_.width - 2.0f * outline_);
+    layOutAt(fontSize_, wrap);
+    if (!fitting || fitsBox()) return;
+    // The largest whole-point size that fits, found by halving: a wrapped text breaks anew at
+    // every size, so each size tried is laid out. Below the floor it stays at the floor.
+    const float floor = std::max(1.0f, minFitSize_ > 0 ? std::min(minFitSize_, fontSize_) : 0.5f * fontSize_);
+    int low = static_cast<int>(std::ceil(floor)), high = static_cast<int>(std::ceil(fontSize_)) - 1;
+    int best = -1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        layOutAt(static_cast<float>(mid), wrap);
+        if (fitsBox()) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    const float chosen = best > 0 ? static_cast<float>(best) : floor;
+    if (laidOutSize_ != chosen) layOutAt(chosen, wrap);
+}
+
+void Label::layOutAt(float size, float wrap) {
+    laidOutSize_ = size;
+    FT_Face face = FontCache::getInstance()->face(fontFile_, size);
+    layout_ = TextLayout::layout(text_, face, size, wrap);
     textHeight_ = layout_.lines.empty() ? 0 : layout_.lineHeight * static_cast<float>(layout_.lines.size());
     float w = dimensions_.width > 0 ? dimensions_.width : (layout_.lines.empty() ? 0 : layout_.width + 2.0f * outline_);
     float h = dimensions_.height > 0 ? dimensions_.height : (layout_.lines.empty() ? 0 : textHeight_ + 2.0f * outline_);
     setContentSize({w, h});
     markDirty();   // new glyphs, even where the size stays
+}
+
+bool Label::fitsBox() const {
+    const float w = layout_.width + 2.0f * outline_, h = textHeight_ + 2.0f * outline_;
+    return w <= fitBox_.width + 0.01f && h <= fitBox_.height + 0.01f;
 }
 
 float Label::lineLeft(size_t line) const {
@@ -142,6 +179,26 @@ std::vector<Label::PlacedGlyph> Label::getGlyphPlacement() const {
             out.push_back({left + g.x, base + g.y, g.cluster, g.index, static_cast<int>(i)});
     }
     return out;
+}
+
+Rect Label::getInkBounds() const {
+    FontCache* fonts = FontCache::getInstance();
+    float l = 0, b = 0, r = 0, t = 0;
+    bool any = false;
+    for (size_t i = 0; i < layout_.lines.size(); ++i) {
+        float left = lineLeft(i), base = baseline(i);
+        for (const TextLayout::Glyph& g : layout_.lines[i].glyphs) {
+            const FontCache::Glyph* gl = fonts->glyph(g.face, g.index, outline_);
+            if (!gl || gl->width <= 0 || gl->height <= 0) continue;
+            float x = left + g.x + gl->left, y = base + g.y + gl->top - gl->height;
+            l = any ? std::min(l, x) : x;
+            b = any ? std::min(b, y) : y;
+            r = any ? std::max(r, x + gl->width) : x + gl->width;
+            t = any ? std::max(t, y + gl->height) : y + gl->height;
+            any = true;
+        }
+    }
+    return any ? Rect(l, b, r - l, t - b) : Rect();
 }
 
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {

@@ -48,7 +48,14 @@ public:
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
     void setFontSize(float size);
-    float getFontSize() const { return fontSize_; }
+    float getFontSize() const { return fontSize_; }   // the size asked for
+    // Keeps the text inside `box`: a label that wraps (a maximum line width or dimensions) wraps
+    // no wider than the box; text still wider or taller than the box is laid out at a smaller font
+    // size, in whole points, down to `minFontSize` (<= 0: half the font size). A zero box stops
+    // fitting. The content size stays that of the text as laid out.
+    void setFitBox(const Size& box, float minFontSize = 0);
+    const Size& getFitBox() const { return fitBox_; }
+    float getLaidOutFontSize() const { return laidOutSize_; }   // the size the text is drawn at
     void setFontFile(const std::string& fontFile);
     const std::string& getFontFile() const { return fontFile_; }   // the file in use
     int getStringNumLines() const { return static_cast<int>(layout_.lines.size()); }
@@ -62,6 +69,9 @@ public:
         int line = 0;
     };
     std::vector<PlacedGlyph> getGlyphPlacement() const;
+    // The rectangle the drawn glyphs (outline included) cover, in the label's own coordinates;
+    // empty without text. Tighter than the content size, which holds whole line heights.
+    Rect getInkBounds() const;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void addDumpFields(DumpWriter& out) const override;
@@ -70,12 +80,17 @@ private:
     bool initWith(const std::string& text, const std::string& fontFile, float size, const Size& dimensions,
                   TextHAlignment h, TextVAlignment v);
     void relayout();
+    void layOutAt(float size, float wrap);
+    bool fitsBox() const;
     float lineLeft(size_t line) const;
     float baseline(size_t line) const;
 
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12;
+    float laidOutSize_ = 12;
+    Size fitBox_;
+    float minFitSize_ = 0;
     Size dimensions_;
     float maxLineWidth_ = 0;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;

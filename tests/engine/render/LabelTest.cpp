@@ -73,6 +73,87 @@ TEST_F(LabelLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
     }
 }
 
+// The game's own fonts, shipped in assets/.
+const char* kGameLatin = "fonts/font_dosis.ttf";
+const char* kGameChinese = "fonts/font_fzcyt.ttf";
+
+// A label given a box keeps inside it: a single line by a smaller font, a wrapping text by
+// breaking at the box's width and then, while still too tall, a smaller font; never below the floor.
+TEST_F(LabelLayoutTest, AFitBoxShrinksOrWrapsTheTextIntoIt) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float maxLineWidth;   // 0: one line
+        Size box;
+        float minFontSize;
+        bool fits;            // whether it can fit above the floor
+    } cases[] = {
+        {"fits as it is", "Claim", 0, {400, 100}, 0, true},
+        {"one line shrinks to the width", "Spin the wheel once today", 0, {300, 100}, 0, true},
+        {"one line shrinks to the height", "Hi", 0, {400, 30}, 0, true},
+        {"a wrapping text breaks at the box", "one two three four five six seven", 600, {250, 400}, 0, true},
+        {"a single line has no breaks to fall back on", "one two three four", 0, {150, 400}, 0, true},
+        {"and shrinks when too tall", "one two three four five six seven eight nine ten", 600, {250, 120}, 0, true},
+        {"the floor holds", "Supercalifragilistic expialidocious", 0, {100, 100}, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Label> l = Label::createWithTTF(c.text, kGameLatin, 40);
+        ASSERT_TRUE(l);
+        if (c.maxLineWidth > 0) l->setMaxLineWidth(c.maxLineWidth);
+        const Size natural = l->getContentSize();
+        l->setFitBox(c.box, c.minFontSize);
+        const Size fitted = l->getContentSize();
+        EXPECT_FLOAT_EQ(l->getFontSize(), 40);
+        if (c.fits) {
+            EXPECT_LE(fitted.width, c.box.width);
+            EXPECT_LE(fitted.height, c.box.height);
+            // As large as it can be: one point more would not fit.
+            if (natural.width <= c.box.width && natural.height <= c.box.height) {
+                EXPECT_FLOAT_EQ(l->getLaidOutFontSize(), 40);
+            } else if (l->getLaidOutFontSize() < 40) {
+                RefPtr<Label> larger = Label::createWithTTF(c.text, kGameLatin, l->getLaidOutFontSize() + 1);
+                if (c.maxLineWidth > 0) larger->setMaxLineWidth(std::min(c.maxLineWidth, c.box.width));
+                const Size s = larger->getContentSize();
+                EXPECT_TRUE(s.width > c.box.width || s.height > c.box.height);
+            }
+        } else {
+            EXPECT_FLOAT_EQ(l->getLaidOutFontSize(), c.minFontSize);
+        }
+        // A zero box gives the text back its own size.
+        l->setFitBox(Size::ZERO);
+        EXPECT_FLOAT_EQ(l->getLaidOutFontSize(), 40);
+        if (c.maxLineWidth == 0) EXPECT_EQ(l->getContentSize(), natural);
+    }
+}
+
+// Chinese lines never begin with closing punctuation, nor end with opening punctuation: the break
+// moves one character back instead.
+TEST_F(LabelLayoutTest, ChineseLinesNeverStartWithClosingPunctuation) {
+    const std::string texts[] = {"花费100金币购买这个主题？", "观看视频清除底部三行，继续游戏？", "今天的任务（已经）完成了。"};
+    for (const std::string& text : texts) {
+        RefPtr<Label> probe = Label::createWithTTF(text, kGameChinese, 40);
+        const float full = probe->getContentSize().width;
+        // Every width from one character short of the whole line down to a few characters.
+        for (float width = full - 5; width > 120; width -= 13) {
+            SCOPED_TRACE(text + " at " + std::to_string(width));
+            RefPtr<Label> l = Label::createWithTTF(text, kGameChinese, 40);
+            l->setMaxLineWidth(width);
+            ASSERT_GE(l->getStringNumLines(), 2);
+            std::vector<uint32_t> first(l->getStringNumLines(), UINT32_MAX), last(l->getStringNumLines(), 0);
+            for (const Label::PlacedGlyph& g : l->getGlyphPlacement()) {
+                first[g.line] = std::min(first[g.line], g.cluster);
+                last[g.line] = std::max(last[g.line], g.cluster);
+            }
+            for (size_t line = 0; line < first.size(); ++line) {
+                const std::string head = text.substr(first[line], 3), tail = text.substr(last[line], 3);
+                for (const char* closing : {"？", "，", "。", "）"}) EXPECT_NE(head, closing) << line;
+                if (line + 1 < first.size()) EXPECT_NE(tail, "（") << line;
+            }
+        }
+    }
+}
+
 TEST_F(LabelLayoutTest, AlignmentPlacesLinesInTheDimensions) {
     struct Case {
         TextHAlignment align;
