@@ -15,6 +15,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "ui/CurrencyNode.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtToastManager.h"
@@ -73,7 +74,7 @@ bool BlockRewardPanel::initPanel(int level) {
     if (!initWithSize({0, 0})) return false;
     rewardLevel = level;
     rewardGold = rewardGoldOfLevel(level);
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = SafeBox::size();
 
     engine::RefPtr<engine::Label> title =
         KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_goal_attainment"), 68, engine::Color4B::WHITE);
@@ -211,8 +212,12 @@ void BlockRewardPanel::getRewardGold(bool doubled) {
                                             engine::CallFunc::create([this] { removePanel(); })})
                       .get());
     }
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::Vec2 to(0.035f * win.width, win.height - 0.7f * 0.08f * win.width);
-    if (PlatformHandler::isBangsScreen()) to.y -= 0.03f * win.height;
-    GameLogic::showFlyCoins(1.0f, {0.5f * win.width, 0.35f * win.height}, to);
+    // From the reward in the panel's box to the gold display of the game screen's box.
+    const SafeBox panel = SafeBox::get();
+    const SafeBox game = SafeBox::get(SafeBox::TABLET_ASPECT);
+    const engine::Size& g = game.layoutSize;
+    engine::Vec2 to(0.035f * g.width, g.height - 0.7f * 0.08f * g.width);
+    if (PlatformHandler::isBangsScreen()) to.y -= 0.03f * g.height;
+    GameLogic::showFlyCoins(1.0f, panel.toWindow({0.5f * panel.layoutSize.width, 0.35f * panel.layoutSize.height}),
+                            game.toWindow(to));
 }

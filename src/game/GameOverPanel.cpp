@@ -15,6 +15,7 @@
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
 #include "menu/HelpPanel.h"
+#include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
@@ -74,7 +75,7 @@ bool GameOverPanel::isNewRecord(int level, int score, int levelRecord, int score
 }
 
 bool GameOverPanel::initPanel() {
-    const float W = engine::Director::getInstance()->getWinSize().width;
+    const float W = SafeBox::size().width;
     const engine::Size size(0.85f * W, 1.4f * W);
     if (!initWithSize(size)) return false;
     if (!bgNode) return false;

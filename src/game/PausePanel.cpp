@@ -7,6 +7,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPanel.h"
+#include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
 
@@ -30,7 +31,7 @@ PausePanel::PausePanel() {
 }
 
 bool PausePanel::initPanel() {
-    const float W = engine::Director::getInstance()->getWinSize().width;
+    const float W = SafeBox::size().width;
     const engine::Size size(0.7f * W, 1.05f * W);
     if (!initWithSize(size)) return false;
     if (!bgNode) return false;

@@ -8,6 +8,7 @@
 #include "game/GameLayer.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPropDemo.h"
+#include "ui/SafeBox.h"
 #include "widgets/KtLabelUtils.h"
 
 namespace {
@@ -35,7 +36,7 @@ engine::Size PropGuidePanel::guideBoxSize(const engine::Size& panelSize) {
 }
 
 bool PropGuidePanel::initGuidePanel(int propType) {
-    const float W = engine::Director::getInstance()->getWinSize().width;
+    const float W = SafeBox::size().width;
     const engine::Size size(0.8f * W, 0.5f * W);
     if (!initWithSize(size)) return false;
     type = propType;

@@ -10,6 +10,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "ui/ConfirmPanel.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtShaderNode.h"
@@ -32,7 +33,7 @@ engine::RefPtr<engine::Sprite> frameOfWidth(const char* frame, float width) {
 }
 
 engine::Size dialogSize() {
-    const float w = engine::Director::getInstance()->getWinSize().width;
+    const float w = SafeBox::size().width;
     return {0.8f * w, 0.6f * w};
 }
 }  // namespace
@@ -47,7 +48,7 @@ ColorThemePanel::ColorThemePanel() {
 }
 
 bool ColorThemePanel::initPanel() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = SafeBox::size();
     if (!initWithSize(win)) return false;
 
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();

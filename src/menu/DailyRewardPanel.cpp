@@ -12,6 +12,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 
@@ -115,7 +116,7 @@ std::string DailyRewardPanel::taskText(int task) {
 }
 
 bool DailyRewardPanel::initPanel() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = SafeBox::size();
     const engine::Size panel(0.9f * win.width, 0.8f * win.height);
     if (!initWithSize(panel)) return false;
 
@@ -244,11 +245,13 @@ void DailyRewardPanel::onDailyReward(engine::Ref* sender) {
     }
     GameData::getInstance()->receiveDailyReward(task, dailyRewardArr[task]);
 
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    // Towards the menu's gold display.
+    const SafeBox box = SafeBox::get();
+    const engine::Size& menu = box.layoutSize;
     engine::Vec2 from = button->convertToWorldSpace({0, 0});
     if (coinIcons[task]) {
         const engine::Size& icon = coinIcons[task]->getContentSize();
         from = coinIcons[task]->convertToWorldSpace({icon.width / 2, icon.height / 2});
     }
-    GameLogic::showFlyCoins(COIN_SCALE, from, {0.04f * win.width, win.height - 0.05f * win.width});
+    GameLogic::showFlyCoins(COIN_SCALE, from, box.toWindow({0.04f * menu.width, menu.height - 0.05f * menu.width}));
 }

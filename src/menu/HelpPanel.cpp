@@ -15,6 +15,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPropDemo.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 
@@ -105,7 +106,7 @@ HelpPanel::HelpPanel() {
 }
 
 bool HelpPanel::initPanel() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = SafeBox::size();
     const engine::Size size(0.9f * win.width, 0.8f * win.height);
     if (!initWithSize(size)) return false;
 

@@ -23,6 +23,7 @@
 #include "menu/HelpPanel.h"
 #include "menu/WheelPanel.h"
 #include "ui/ConfirmPanel.h"
+#include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
@@ -52,9 +53,17 @@ bool MenuLayer::init() {
     shownLevel[PAGE_ALL_TIME] = data->getNumRecord();
 
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const float w = win.width, h = win.height;
+    addBackground(win.width, win.height);
+    // Everything but the background keeps to the box of phone proportions.
+    const SafeBox box = SafeBox::get();
+    content = engine::Node::create();
+    if (!content) return false;
+    content->setPosition(box.rect.origin);
+    content->setScale(box.scale);
+    content->setContentSize(box.layoutSize);
+    addChild(content.get());
+    const float w = box.layoutSize.width, h = box.layoutSize.height;
     const float notch = PlatformHandler::isBangsScreen() ? 0.03f * h : 0.0f;
-    addBackground(w, h);
     addCurrencyDisplays(w, h, notch);
     addCarousel(w, h);
     addFeatureButtons(w, h);
@@ -81,12 +90,12 @@ void MenuLayer::addCurrencyDisplays(float w, float h, float notch) {
     goldNode = CurrencyNode::create(size, "icon_coin.png", CURRENCY_LEFT);
     if (goldNode) {
         goldNode->setPosition(0.04f * w, y);
-        addChild(goldNode.get());
+        content->addChild(goldNode.get());
     }
     scoreNode = CurrencyNode::create(size, "icon_star.png", CURRENCY_LEFT);
     if (scoreNode) {
         scoreNode->setPosition(0.66f * w, y);
-        addChild(scoreNode.get());
+        content->addChild(scoreNode.get());
     }
 }
 
@@ -96,7 +105,7 @@ void MenuLayer::addCarousel(float w, float h) {
     if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", side, side)) {
         circle->setMainColor(kCircleColor);
         circle->setPosition(centre);
-        addChild(circle.get());
+        content->addChild(circle.get());
     }
 
     recordCarousel = engine::ui::PageView::create();
@@ -110,7 +119,7 @@ void MenuLayer::addCarousel(float w, float h) {
         recordCarousel->setIndicatorSelectedIndexOpacity(255);
         recordCarousel->addEventListener(
             [this](engine::Ref* sender, engine::ui::PageView::EventType type) { onPageChanged(sender, type); });
-        addChild(recordCarousel.get());
+        content->addChild(recordCarousel.get());
         for (int page : {PAGE_TODAY, PAGE_ALL_TIME}) addRecordPage(page, 0.2f * w);
         recordCarousel->setCurrentPageIndex(PAGE_TODAY);
     }
@@ -118,13 +127,13 @@ void MenuLayer::addCarousel(float w, float h) {
     if (engine::RefPtr<engine::Sprite> crown = engine::Sprite::createWithSpriteFrameName("icon_crown.png")) {
         crown->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
         crown->setPosition(centre.x, centre.y + 0.58f * side);
-        addChild(crown.get());
+        content->addChild(crown.get());
     }
     recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(text("str_today_record"), 48, engine::Color4B::WHITE);
     if (recordTitle) {
         recordTitle->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         recordTitle->setPosition(centre.x, centre.y - 0.62f * side);
-        addChild(recordTitle.get());
+        content->addChild(recordTitle.get());
     }
 }
 
@@ -173,7 +182,7 @@ void MenuLayer::addFeatureButtons(float w, float h) {
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     if (!menu) return;
     menu->setPosition(engine::Vec2::ZERO);
-    addChild(menu.get());
+    content->addChild(menu.get());
 
     startBtn = GameLogic::createNormalBtnWithIcon("icon_play_fill.png", "", engine::Size(0.45f * w, 0.08f * h), 56,
                                                   true);
@@ -186,8 +195,11 @@ void MenuLayer::addFeatureButtons(float w, float h) {
     addGoldBtn = addFeatureButton(menu.get(), "btn_add.png", "", &MenuLayer::onFreeGold, engine::Vec2::ZERO);
     if (addGoldBtn) {
         const engine::Vec2 gold = goldNode ? goldNode->getPosition() : engine::Vec2(0.04f * w, h - 0.08f * w);
-        addGoldBtn->setPosition(gold.x + 0.3f * w + 0.48f * addGoldBtn->getContentSize().width, gold.y);
-        addGoldBtn->setScale(1.3f);
+        // Half its scaled width past the display's right edge, so it stands beside the digits
+        // rather than on the last of them.
+        addGoldBtn->setScale(ADD_GOLD_SCALE);
+        addGoldBtn->setPosition(gold.x + 0.3f * w + 0.5f * ADD_GOLD_SCALE * addGoldBtn->getContentSize().width,
+                                gold.y);
         addGoldBtn->setVisible(false);
     }
     dailyBtn = addFeatureButton(menu.get(), "btn_daily.png", "str_daily_reward", &MenuLayer::onDaily,
@@ -273,7 +285,7 @@ void MenuLayer::addBottomRow(float w, float h) {
     const float n = static_cast<float>(items.size());
     const float itemWidth = soundBtn ? soundBtn->getContentSize().width : 0.0f;
     if (n > 0) bottomMenu->alignItemsHorizontallyWithPadding((w - n * itemWidth) / (n + 1));
-    addChild(bottomMenu.get());
+    content->addChild(bottomMenu.get());
 }
 
 void MenuLayer::showRecordLevel(int page, int level) {
@@ -408,7 +420,7 @@ void MenuLayer::onStartGame(engine::Ref*) {
 
 void MenuLayer::onFreeGold(engine::Ref*) {
     playButtonSound();
-    const float w = engine::Director::getInstance()->getWinSize().width;
+    const float w = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> dialog =
         ConfirmPanel::create(engine::Size(0.8f * w, 0.6f * w), "str_watch_ad", "str_cancel");
     if (!dialog) return;

@@ -31,6 +31,7 @@ public:
     static constexpr int FREE_GOLD = 100;
     static constexpr float TOAST_SECONDS = 4.0f;
     static constexpr int NUMBER_DIGITS = 5;
+    static constexpr float ADD_GOLD_SCALE = 1.3f;
 
     static engine::RefPtr<MenuLayer> create();
     MenuLayer();
@@ -113,6 +114,7 @@ private:
     engine::RefPtr<KtAdManager> adSource;
 
     engine::RefPtr<KtShaderNode> bgShader;
+    engine::RefPtr<engine::Node> content;   // the box every element but the background is laid out in
     engine::RefPtr<CurrencyNode> goldNode;
     engine::RefPtr<CurrencyNode> scoreNode;
     engine::RefPtr<engine::ui::PageView> recordCarousel;

@@ -19,6 +19,7 @@
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
@@ -51,8 +52,9 @@ int wallSeconds() {
 }
 
 engine::Vec2 goldDisplayPoint() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    return {0.04f * win.width, win.height - 0.05f * win.width};
+    const SafeBox box = SafeBox::get();
+    const engine::Size& menu = box.layoutSize;
+    return box.toWindow({0.04f * menu.width, menu.height - 0.05f * menu.width});
 }
 }  // namespace
 
@@ -75,7 +77,7 @@ bool WheelPanel::isExitFreeWheel() {
 }
 
 bool WheelPanel::initPanel() {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = SafeBox::size();
     if (!initWithSize(win)) return false;
     if (closeBtn) closeBtn->setPosition(0.9f * win.width, 0.85f * win.height);
 

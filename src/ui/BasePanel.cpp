@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "kit/KtSoundEngine.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtShaderNode.h"
 
@@ -29,6 +30,7 @@ BasePanel::~BasePanel() = default;
 bool BasePanel::initWithSize(const engine::Size& size) {
     if (!engine::Node::init()) return false;
     panelSize = size;
+    shownScale = SafeBox::get().scale;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     setContentSize(win);
     engine::RefPtr<engine::LayerColor> dim = engine::LayerColor::create(kDimColor, win.width, win.height);
@@ -36,6 +38,7 @@ bool BasePanel::initWithSize(const engine::Size& size) {
     if (!buildBackground(size)) return false;
     bgNode->setPosition(win.width / 2, win.height / 2);
     addChild(bgNode.get());
+    addBackdrop(size);
     if (showCloseBtn) addCloseButton(size);
     setTag(PANEL_TAG);
     return true;
@@ -45,9 +48,10 @@ bool BasePanel::buildBackground(const engine::Size& size) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     switch (bgType) {
         case PANEL_BG_PLAIN:
+            // Its content is laid out in the box of phone proportions, centred in the window.
             bgNode = engine::Node::create();
             if (bgNode) {
-                bgNode->setContentSize(win);
+                bgNode->setContentSize(SafeBox::size());
                 bgNode->setAnchorPoint({0.5f, 0.5f});
             }
             break;
@@ -69,6 +73,22 @@ bool BasePanel::buildBackground(const engine::Size& size) {
     }
     updateThemeColor();
     return true;
+}
+
+// A glowing panel as large as the box fills the window around it with the same glow, so that a
+// wide window shows no strip of the dimmed screen beside it.
+void BasePanel::addBackdrop(const engine::Size& size) {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const SafeBox box = SafeBox::get();
+    if (bgType != PANEL_BG_GLOW || box.isWholeWindow() || size.width < box.layoutSize.width ||
+        size.height < box.layoutSize.height)
+        return;
+    // In the background's own points, which are shown at the box's scale.
+    backdrop = KtShaderNode::create("", kGlowShader, win.width / box.scale, win.height / box.scale);
+    if (!backdrop) return;
+    backdrop->setPosition(size.width / 2, size.height / 2);
+    bgNode->addChild(backdrop.get(), -1);
+    updateThemeColor();
 }
 
 void BasePanel::addCloseButton(const engine::Size& size) {
@@ -103,8 +123,8 @@ void BasePanel::showPanel() {
     if (getParent()) return;
     scene->addChild(this, PANEL_Z_ORDER);
     if (!bgNode) return;
-    bgNode->setScale(HIDDEN_SCALE);
-    bgNode->runAction(engine::ScaleTo::create(ANIMATION_SECONDS, 1.0f).get());
+    bgNode->setScale(HIDDEN_SCALE * shownScale);
+    bgNode->runAction(engine::ScaleTo::create(ANIMATION_SECONDS, shownScale).get());
 }
 
 void BasePanel::removePanel() {
@@ -112,7 +132,7 @@ void BasePanel::removePanel() {
     closing = true;
     // A close during the opening shrinks from where the opening had got to.
     bgNode->stopAllActions();
-    bgNode->runAction(engine::Sequence::create({engine::ScaleTo::create(ANIMATION_SECONDS, HIDDEN_SCALE),
+    bgNode->runAction(engine::Sequence::create({engine::ScaleTo::create(ANIMATION_SECONDS, HIDDEN_SCALE * shownScale),
                                                 engine::CallFunc::create([this] { finishClosing(); })})
                           .get());
 }
@@ -130,6 +150,7 @@ void BasePanel::updateThemeColor() {
         bgNode->setColor(theme->getDarkColor().rgb());
     } else if (bgType == PANEL_BG_GLOW) {
         if (auto* glow = dynamic_cast<KtShaderNode*>(bgNode.get())) glow->setMainColor(theme->getMainColor());
+        if (backdrop) backdrop->setMainColor(theme->getMainColor());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "widgets/KtShaderNode.h"
 #include "ui/KtKeyBackListener.h"
 
 // Background styles of a panel.
@@ -19,7 +20,8 @@ enum PANEL_BG_TYPE : int {
 // it again, both in 0.15 s; then it runs its remove callback and leaves the scene. Several panels
 // can be open at once, each on the running scene at z-order 900. A subclass sets `bgType` and
 // `showCloseBtn` in its constructor, calls initWithSize first from its own initialiser and then
-// adds its content to `bgNode`.
+// adds its content to `bgNode`. Sizes and positions are those of the layout (SafeBox): on a window
+// wider than a phone the background is shown scaled into the box.
 class BasePanel : public engine::Node, public KtKeyBackListener {
 public:
     static constexpr int PANEL_Z_ORDER = 900;
@@ -66,8 +68,11 @@ protected:
 private:
     bool buildBackground(const engine::Size& size);
     void addCloseButton(const engine::Size& size);
+    void addBackdrop(const engine::Size& size);
     void finishClosing();
 
     engine::Size panelSize;
+    engine::RefPtr<KtShaderNode> backdrop;   // the glow around a full-box panel on a wide window
+    float shownScale = 1;                    // the background's scale when open: the box's
     bool closing = false;
 };

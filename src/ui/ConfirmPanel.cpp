@@ -5,6 +5,7 @@
 #include "engine/ui/Menu.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 
@@ -26,7 +27,7 @@ ConfirmPanel::ConfirmPanel() {
 bool ConfirmPanel::initPanel(const engine::Size& size, const std::string& confirmKey, const std::string& cancelKey) {
     if (!initWithSize(size)) return false;
     const float w = size.width, h = size.height;
-    const float r = w / engine::Director::getInstance()->getWinSize().width;
+    const float r = w / SafeBox::size().width;
 
     messageLabel = KtLabelUtils::createLabelWithFontSizeAndColor("", 72 * r, engine::Color4B::WHITE);
     if (messageLabel) {
