@@ -130,7 +130,8 @@ def reload(font):
 
 
 def merged(fonts):
-    """Merges fonts of the same units per em; the first one's metrics and names win."""
+    """Merges fonts of the same units per em; the first one's names win. The line metrics are the
+    largest of them all (the merger's rule); set_line_metrics() chooses others."""
     files = []
     for f in fonts:
         data = io.BytesIO()
@@ -138,6 +139,16 @@ def merged(fonts):
         data.seek(0)
         files.append(data)
     return reload(Merger().merge(files))
+
+
+def set_line_metrics(font, ascent, descent):
+    """Ascent and descent in em, the same in every table a renderer may read, with no line gap."""
+    upem = font["head"].unitsPerEm
+    up, down = round(ascent * upem), round(descent * upem)
+    hhea, os2 = font["hhea"], font["OS/2"]
+    hhea.ascent, hhea.descent, hhea.lineGap = up, -down, 0
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = up, -down, 0
+    os2.usWinAscent, os2.usWinDescent = up, down
 
 
 def rename(font, family, postscript):
@@ -227,6 +238,10 @@ def main():
     splash_2048 = cut(WQY, splash, font_number=0, keep_layout=False)
     scale_upem(splash_2048, upem)
     sans = merged([latin, arabic, splash_2048])
+    # Noto Sans Arabic's metrics (room for stacked marks, 2.1 em a line) would space Spanish lines
+    # twice as far apart as Arial does; the Arabic of the tables reaches 1.0 em above the baseline
+    # and 0.63 em below it, which is what a line gets.
+    set_line_metrics(sans, 1.0, 0.635)
     rename(sans, "Vantor Sans", "VantorSans")
     check_cover(sans, other_chars | ascii_chars | splash, "arial.ttf")
     save(sans, os.path.join(out, "arial.ttf"))
