@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -21,14 +23,22 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // The game's own name for Spanish is "sp".
 std::string gameCode(std::string code) { return code == "es" ? "sp" : code; }
 
-// "de_DE.UTF-8" -> "de"; "C", "POSIX", "" and anything without a two-letter start -> "".
+// The language of a locale name or a language tag: its first subtag of two or three letters,
+// lowered, before "_", "-", "." or "@" ("de_DE.UTF-8", "zh-Hans", "ar_EG", "es-ES" -> de, zh, ar,
+// sp). "C", "POSIX", "" and anything else that names no language -> "".
+std::string languageOf(const std::string& value) {
+    size_t n = 0;
+    while (n < value.size() && isLetter(value[n])) ++n;
+    if (n < 2 || n > 3) return "";
+    if (n < value.size() && value[n] != '_' && value[n] != '-' && value[n] != '.' && value[n] != '@') return "";
+    return gameCode(lowered(value.substr(0, n)));
+}
+
 std::string codeFromLocale(const char* value) {
     if (!value) return "";
     std::string s = value;
-    s = s.substr(0, s.find(':'));  // LANGUAGE holds a list; its first entry leads
-    if (s == "C" || s == "POSIX" || s.size() < 2 || !isLetter(s[0]) || !isLetter(s[1])) return "";
-    if (s.size() > 2 && isLetter(s[2])) return "";  // not a two-letter code ("C.UTF-8" too)
-    return gameCode(lowered(s.substr(0, 2)));
+    if (s == "POSIX") return "";
+    return languageOf(s.substr(0, s.find(':')));  // LANGUAGE holds a list; its first entry leads
 }
 
 }  // namespace
@@ -43,7 +53,17 @@ std::string Device::getLanguageCode() {
     return "en";
 }
 
-void Device::setLanguageCode(const std::string& code) { g_explicitCode = gameCode(lowered(code)); }
+void Device::setLanguageCode(const std::string& code) {
+    if (code.empty()) {
+        g_explicitCode.clear();
+        return;
+    }
+    g_explicitCode = languageOf(code);
+    if (g_explicitCode.empty()) {
+        log("Device: '%s' names no language; English is used", code.c_str());
+        g_explicitCode = "en";
+    }
+}
 
 bool Device::isReduceMotion() { return g_reduceMotion; }
 void Device::setReduceMotion(bool on) { g_reduceMotion = on; }

@@ -4,13 +4,16 @@
 namespace engine {
 
 // What the device says about its user's wishes. The language as a short code: "en", "zh", "sp"
-// (Spanish), "ar", or whatever two-letter code the system reports; set by the backend, a
-// command-line flag or the environment (LANG). Whether motion should be reduced (the system's
-// accessibility setting): ambient effects are then not started; set by the port or the host.
+// (Spanish), "ar", or whatever two- or three-letter code the system reports; set by the backend,
+// a command-line flag or the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Locale names and
+// language tags are read alike, so "zh_CN", "zh-CN", "zh-Hans" and "zh_CN.UTF-8" all give "zh",
+// and "es", "es-ES" give "sp". Whether motion should be reduced (the system's accessibility
+// setting): ambient effects are then not started; set by the port or the host.
 class Device {
 public:
     static std::string getLanguageCode();
-    static void setLanguageCode(const std::string& code);   // "" returns to the environment's
+    // "" returns to the environment's; a code that names no language gives English, with a log line.
+    static void setLanguageCode(const std::string& code);
     static bool isReduceMotion();
     static void setReduceMotion(bool on);                    // false until a port or host says so
 };

@@ -45,7 +45,10 @@ void KtTextManager::releaseInstance() {
 
 void KtTextManager::loadFFStringData() {
     std::string name = kTableName;
-    name.replace(name.size() - 6, 1, languageMark(engine::Device::getLanguageCode()));
+    const std::string language = engine::Device::getLanguageCode();
+    name.replace(name.size() - 6, 1, languageMark(language));
+    if (languageMark(language) == "_en." && language != "en")
+        engine::log("KtTextManager: no text table for the language '%s'; the English one is used", language.c_str());
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string tableName = files->isFileExist(name) ? name : kEnglishTable;
     if (!files->isFileExist(tableName)) {

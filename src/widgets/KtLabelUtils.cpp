@@ -6,9 +6,10 @@
 
 std::string KtLabelUtils::getDefaultFontFile() {
     const std::string language = engine::Device::getLanguageCode();
-    if (language == "en") return "fonts/font_dosis.ttf";
     if (language == "zh") return "fonts/font_fzcyt.ttf";
-    return "fonts/arial.ttf";
+    if (language == "sp" || language == "ar") return "fonts/arial.ttf";
+    // Any other language reads the English table, so it gets the English font.
+    return "fonts/font_dosis.ttf";
 }
 
 engine::RefPtr<engine::Label> KtLabelUtils::createLabel(const std::string& text, const std::string& fontFile) {

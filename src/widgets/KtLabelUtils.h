@@ -11,7 +11,8 @@ class KtLabelUtils {
 public:
     static constexpr float DEFAULT_FONT_SIZE = 32.0f;
 
-    // English "fonts/font_dosis.ttf", Chinese "fonts/font_fzcyt.ttf", any other language "fonts/arial.ttf".
+    // Chinese "fonts/font_fzcyt.ttf", Spanish and Arabic "fonts/arial.ttf", English and every
+    // language without a table of its own (which reads the English one) "fonts/font_dosis.ttf".
     static std::string getDefaultFontFile();
 
     static engine::RefPtr<engine::Label> createLabel(const std::string& text, const std::string& fontFile = "");

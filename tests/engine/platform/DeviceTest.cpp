@@ -85,4 +85,23 @@ TEST(Device, ExplicitLanguageWins) {
     EXPECT_EQ(Device::getLanguageCode(), "ar");
 }
 
+// A code given on the command line is read as the environment's are: locale names and language
+// tags map to the four tables' languages; what names no language at all gives English.
+TEST(Device, ExplicitCodesAreLocaleNamesOrLanguageTags) {
+    struct Case {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"zh_CN", "zh"}, {"zh-CN", "zh"},   {"zh-Hans", "zh"},     {"zh-Hant-TW", "zh"}, {"zh_CN.UTF-8", "zh"},
+        {"ar_EG", "ar"}, {"ar-SA", "ar"},   {"es-ES", "sp"},       {"es", "sp"},         {"es_MX.UTF-8", "sp"},
+        {"sp", "sp"},    {"EN-us", "en"},   {"en_GB@euro", "en"},  {"fr", "fr"},         {"fil_PH", "fil"},
+        {"C", "en"},     {"POSIX", "en"},   {"123", "en"},         {"english", "en"},    {"x", "en"},
+    };
+    for (const Case& c : cases) {
+        Device::setLanguageCode(c.code);
+        EXPECT_EQ(Device::getLanguageCode(), c.expected) << c.code;
+    }
+    Device::setLanguageCode("");
+}
+
 }  // namespace

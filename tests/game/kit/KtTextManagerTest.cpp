@@ -20,10 +20,17 @@ TEST(KtTextManagerLanguage, TableFollowsTheDeviceLanguageWithEnglishAsFallback) 
         {"sp", "en"},  // no Spanish fixture: the English table
         {"es", "en"},  // the engine reports Spanish as "sp"
         {"fr", "en"}, {"de", "en"}, {"xx", "en"},
+        // Locale names and language tags name the same tables.
+        {"zh_CN", "zh"}, {"zh-CN", "zh"}, {"zh-Hans", "zh"}, {"ar_EG", "ar"}, {"en-GB", "en"},
     };
     for (const Case& c : cases) {
         kittest::startWithFixtures(c.language);
+        platformtest::LogCapture logs;
         EXPECT_EQ(KtTextManager::getInstance()->getStringByName("str_lang"), c.table) << c.language;
+        // A language without a table of its own says so once.
+        const std::string code = engine::Device::getLanguageCode();
+        const bool ownTable = code == "en" || code == "zh" || code == "sp" || code == "ar";
+        EXPECT_EQ(logs.has("no text table for the language"), !ownTable) << c.language;
         engine::testing::stop();
     }
 }

@@ -23,9 +23,11 @@ TEST(KtLabelUtilsFont, DefaultFontFollowsTheDeviceLanguage) {
         const char* language;
         const char* font;
     };
+    // A language without a table of its own reads English, so it gets the English font.
     const Case cases[] = {
         {"en", "fonts/font_dosis.ttf"}, {"zh", "fonts/font_fzcyt.ttf"}, {"sp", "fonts/arial.ttf"},
-        {"ar", "fonts/arial.ttf"},      {"fr", "fonts/arial.ttf"},
+        {"ar", "fonts/arial.ttf"},      {"fr", "fonts/font_dosis.ttf"}, {"zh_CN", "fonts/font_fzcyt.ttf"},
+        {"es-ES", "fonts/arial.ttf"},   {"ar_EG", "fonts/arial.ttf"},    {"de-DE", "fonts/font_dosis.ttf"},
     };
     for (const Case& c : cases) {
         startIn(c.language);
