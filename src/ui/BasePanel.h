@@ -5,8 +5,8 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "widgets/KtShaderNode.h"
 #include "ui/KtKeyBackListener.h"
+#include "widgets/KtShaderNode.h"
 
 // Background styles of a panel.
 enum PANEL_BG_TYPE : int {

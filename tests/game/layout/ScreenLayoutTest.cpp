@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,10 @@ struct Case {
     Shape shape;
     const char* language;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.shape.width << "x" << c.shape.height << " " << c.language;
+}
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return std::to_string(info.param.shape.width) + "x" + std::to_string(info.param.shape.height) + "_" +

@@ -296,7 +296,7 @@ TEST_F(ColorThemePanelTest, BackClosesTheThemePanelAndLeavesItsDialog) {
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 500);
 }
 
-TEST_F(ColorThemePanelTest, OnAShortScreenTheGridScrollsByDraggingBetweenTheSwatches) {
+TEST_F(ColorThemePanelTest, InAShortViewTheGridScrollsByDraggingBetweenTheSwatches) {
     layer.reset();
     scene.reset();
     ht::stop();
@@ -310,6 +310,12 @@ TEST_F(ColorThemePanelTest, OnAShortScreenTheGridScrollsByDraggingBetweenTheSwat
     ht::runScene(scene.get());
     ASSERT_TRUE(open());
     engine::ui::ScrollView* view = panel->getScrollView();
+    // A tablet shows the phone layout scaled down, so all three rows are in view at first; a view
+    // shorter than its rows (as a layout for a squatter shape would make it) scrolls.
+    EXPECT_LE(view->getInnerContainerSize().height, view->getContentSize().height);
+    const engine::Size full = view->getContentSize();
+    view->setContentSize({full.width, 0.6f * full.height});
+    view->jumpToTop();
     ASSERT_GT(view->getInnerContainerSize().height, view->getContentSize().height);
     EXPECT_FLOAT_EQ(view->getScrolledPercentVertical(), 0);
 
