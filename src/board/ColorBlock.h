@@ -4,6 +4,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "widgets/KtToastCoverable.h"
 
 namespace engine {
 class Label;
@@ -22,7 +23,7 @@ enum BLOCK_STATE : int {
 
 // One numbered tile of level n (value 2^n). Its position is the centre of its cell (gridX, gridY) in
 // its parent's coordinates; the board and the pieces decide what the cell means.
-class ColorBlock : public engine::Node {
+class ColorBlock : public engine::Node, public KtToastCoverable {
 public:
     using BlockCallback = std::function<void(ColorBlock*)>;
 

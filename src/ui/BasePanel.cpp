@@ -1,5 +1,7 @@
 #include "ui/BasePanel.h"
 
+#include <cmath>
+
 #include "data/ColorThemeData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/ScaleTo.h"
@@ -125,6 +127,10 @@ void BasePanel::showPanel() {
     if (!bgNode) return;
     bgNode->setScale(HIDDEN_SCALE * shownScale);
     bgNode->runAction(engine::ScaleTo::create(ANIMATION_SECONDS, shownScale).get());
+}
+
+bool BasePanel::isModalOpening() const {
+    return !closing && bgNode && std::fabs(bgNode->getScale() - shownScale) > 1e-4f;
 }
 
 void BasePanel::removePanel() {

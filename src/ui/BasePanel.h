@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "ui/KtKeyBackListener.h"
+#include "widgets/KtModal.h"
 #include "widgets/KtShaderNode.h"
 
 // Background styles of a panel.
@@ -22,7 +23,7 @@ enum PANEL_BG_TYPE : int {
 // `showCloseBtn` in its constructor, calls initWithSize first from its own initialiser and then
 // adds its content to `bgNode`. Sizes and positions are those of the layout (SafeBox): on a window
 // wider than a phone the background is shown scaled into the box.
-class BasePanel : public engine::Node, public KtKeyBackListener {
+class BasePanel : public engine::Node, public KtKeyBackListener, public KtModal {
 public:
     static constexpr int PANEL_Z_ORDER = 900;
     static constexpr float ANIMATION_SECONDS = 0.15f;
@@ -53,6 +54,8 @@ public:
     int getBgType() const { return bgType; }
     const engine::Size& getPanelSize() const { return panelSize; }
     bool isClosing() const { return closing; }
+    bool isModalOpen() const override { return getParent() && !closing; }
+    bool isModalOpening() const override;
 
     void onEnter() override;
     void onExit() override;

@@ -26,8 +26,7 @@ void KtToastManager::showToast(const std::string& text, const engine::Vec2& poin
     if (!scene) return;
     engine::RefPtr<MessageToast> toast = MessageToast::create();
     if (!toast || !toast->setData(text, seconds)) return;
-    toast->setPosition(point);
-    scene->addChild(toast.get(), TOAST_DEPTH);
+    toast->showIn(scene, point, TOAST_DEPTH);
 }
 
 void KtToastManager::showToastWithPlist(const std::string& key, float seconds) {

@@ -4,7 +4,9 @@
 #include "engine/base/Geometry.h"
 
 // Short messages over everything (depth 999) in the running scene; nothing is shown without one.
-// Toasts do not queue: two shown together overlap, the later on top.
+// A toast keeps clear of the texts and buttons of the dialog it is shown over (or of the screen),
+// waits while it cannot, and leaves with that dialog (MessageToast). Toasts do not queue: two
+// shown together overlap, the later on top.
 class KtToastManager {
 public:
     static constexpr float TOAST_SECONDS = 4.0f;   // every toast of the game lasts this long

@@ -7,6 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtModal.h"
+#include "widgets/KtToastPlacement.h"
 
 engine::RefPtr<MessageToast> MessageToast::create() {
     return engine::makeRef<MessageToast>([](MessageToast& t) { return t.init(); });
@@ -37,8 +39,31 @@ bool MessageToast::setData(const std::string& text, float seconds) {
     return true;
 }
 
+void MessageToast::showIn(engine::Node* scene, const engine::Vec2& point, int z) {
+    if (!scene) return;
+    managed = true;
+    wanted = point;
+    setPosition(point);
+    scene->addChild(this, z);
+}
+
 void MessageToast::onEnter() {
     engine::Node::onEnter();
+    if (!managed) {
+        startTimer();
+        return;
+    }
+    check();
+    schedule([this](float) { check(); }, CHECK_SECONDS, "toastPlacement");
+}
+
+void MessageToast::onExit() {
+    unschedule("toastPlacement");
+    owner.reset();
+    engine::Node::onExit();
+}
+
+void MessageToast::startTimer() {
     // Entering again (moved to another parent) starts the wait afresh rather than adding a second one.
     stopActionByTag(REMOVAL_ACTION_TAG);
     engine::RefPtr<engine::Sequence> removal =
@@ -46,4 +71,45 @@ void MessageToast::onEnter() {
     if (!removal) return;
     removal->setTag(REMOVAL_ACTION_TAG);
     runAction(removal.get());
+}
+
+// Keeps the toast where the rules want it; called on entering and then a few times a second.
+void MessageToast::check() {
+    engine::Node* scene = getParent();
+    if (!scene) return;
+    engine::Node* top = KtToastPlacement::topModal(scene);
+    auto* modal = dynamic_cast<KtModal*>(top);
+    // A dialog still growing open has not yet shown where its texts will be.
+    if (modal && modal->isModalOpening()) {
+        setVisible(false);
+        return;
+    }
+    if (shown && owner && !dynamic_cast<KtModal*>(owner.get())->isModalOpen()) {
+        // The dialog it was shown over has gone (or is on its way out): so does the message about it.
+        engine::RefPtr<MessageToast> keep(this);
+        removeFromParentAndCleanup(true);
+        return;
+    }
+    if (shown && isVisible() && top == context) return;
+    context = top;
+    const bool placed = place();
+    // On the screen itself, with nowhere free, the toast shows where it was asked to be.
+    if (!placed && !top) setPosition(wanted);
+    setVisible(placed || !top);
+    if (isVisible() && !shown) {
+        // It belongs to what it is first seen over.
+        shown = true;
+        owner = top;
+        startTimer();
+    }
+}
+
+bool MessageToast::place() {
+    engine::Size size;
+    for (engine::Node* child : getChildren())
+        if (child->getLocalZOrder() < 0) size = child->getContentSize();   // the black box
+    engine::Vec2 at;
+    if (!KtToastPlacement::findPlace(getParent(), size, wanted, at)) return false;
+    setPosition(at);
+    return true;
 }

@@ -5,7 +5,13 @@
 #include "engine/scene/Node.h"
 
 // A message in a black box, centred on the node's position; it takes itself off its parent
-// `toastDuration` seconds after it enters the running scene.
+// `toastDuration` seconds after it is first shown in the running scene.
+//
+// Shown with showIn(), it stands where it covers none of the texts and buttons of the open dialog
+// on top (or of the screen, with none open): the nearest such place above or below the one asked
+// for, outside the dialog if there is room. It waits unseen while the dialog is still opening or
+// while there is no such place, and once seen it belongs to that dialog and leaves with it. A
+// dialog opened above it later is kept clear of too: the toast moves, or hides while it cannot.
 class MessageToast : public engine::Node {
 public:
     static constexpr float DEFAULT_DURATION = 4.0f;
@@ -20,8 +26,23 @@ public:
     bool setData(const std::string& text, float seconds);
     float getToastDuration() const { return toastDuration; }
 
+    // Adds the toast to `scene` (depth `z`), placed as near `point` as the rules above allow.
+    void showIn(engine::Node* scene, const engine::Vec2& point, int z);
+    bool isShown() const { return shown; }
+
     void onEnter() override;
+    void onExit() override;
 
 private:
+    static constexpr float CHECK_SECONDS = 0.05f;
+    void check();
+    bool place();
+    void startTimer();
+
     float toastDuration = DEFAULT_DURATION;
+    engine::Vec2 wanted;
+    bool managed = false;                 // placed by showIn(), not by hand
+    bool shown = false;                   // seen at least once: its time runs
+    engine::RefPtr<engine::Node> owner;   // the dialog it was first seen over; null: the screen
+    engine::Node* context = nullptr;      // the dialog on top when it was last placed (not held)
 };

@@ -114,7 +114,11 @@ TEST_F(ToastTest, LocalisedFormsShowTheTextOfTheKey) {
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(labelOf(shown[0])->getString(), "Cancel");
     EXPECT_EQ(labelOf(shown[1])->getString(), "Sound On");
-    EXPECT_EQ(shown[1]->getPosition(), Vec2(100, 200));
+    // At the height asked for; moved in just enough to keep its box inside the window.
+    EXPECT_FLOAT_EQ(shown[1]->getPosition().y, 200);
+    const engine::Rect box = boxOf(shown[1])->getWorldBoundingBox();
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LT(box.getMinX(), 10);
     // Not queued: both show at once, the later one drawn on top.
     EXPECT_LT(shown[0]->getOrderOfArrival(), shown[1]->getOrderOfArrival());
 }
