@@ -1,5 +1,7 @@
 #include "game/PropGuidePanel.h"
 
+#include <algorithm>
+
 #include "data/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -10,6 +12,7 @@
 #include "menu/HelpPropDemo.h"
 #include "ui/SafeBox.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtRtl.h"
 
 namespace {
 const char* const kIconFrames[PropGuidePanel::PROP_COUNT] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png",
@@ -45,21 +48,27 @@ bool PropGuidePanel::initGuidePanel(int propType) {
         engine::log("PropGuidePanel: no prop %d; the guide stays empty", type);
         return true;
     }
+    // Icon and description read from the right in Arabic.
     if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kIconFrames[type])) {
-        icon->setPosition(0.16f * size.width, 0.85f * size.height);
+        KtRtl::place(icon.get(), {0.16f * size.width, 0.85f * size.height}, size.width);
         bgNode->addChild(icon.get());
     } else {
         engine::log("PropGuidePanel: no icon (frame \"%s\" missing?)", kIconFrames[type]);
     }
+    const engine::Size boxSize = guideBoxSize(size);
     const std::string text = KtTextManager::getInstance()->getStringByName(kTextKeys[type]);
     if (engine::RefPtr<engine::Label> label =
             KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.05f * size.width, engine::Color4B::WHITE)) {
-        label->setAnchorPoint({0.0f, 0.5f});
+        KtRtl::place(label.get(), {0.26f * size.width, 0.85f * size.height}, size.width, {0.0f, 0.5f});
         label->setMaxLineWidth(0.6f * size.width);
-        label->setPosition(0.26f * size.width, 0.85f * size.height);
+        // Centred on its line, it has as much room down to the demonstration as up to the panel's
+        // edge, whichever is less; a longer text shrinks into it.
+        const float boxTop = 0.35f * size.height + 0.5f * boxSize.height, margin = 0.02f * size.height;
+        const float room = std::min(0.85f * size.height - boxTop, 0.15f * size.height) - margin;
+        label->setFitBox({0.6f * size.width, 2 * room});
         bgNode->addChild(label.get());
     }
-    engine::RefPtr<engine::Node> box = HelpPropDemo::create(type, guideBoxSize(size));
+    engine::RefPtr<engine::Node> box = HelpPropDemo::create(type, boxSize);
     if (box) {
         box->setAnchorPoint({0.5f, 0.5f});
         box->setPosition(0.5f * size.width, 0.35f * size.height);

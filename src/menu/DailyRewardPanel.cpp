@@ -15,6 +15,7 @@
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtRtl.h"
 
 namespace {
 const char* const kButtonSound = "sounds/effect_button.wav";
@@ -160,41 +161,44 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
     row->setPosition(centre);
     content->addChild(row.get());
     const float rw = rowSize.width, rh = rowSize.height;
+    const float sw = content->getContentSize().width;
+    const engine::Size claimSize(0.15f * sw, 0.08f * sw);
 
+    // Read from the right in Arabic: cup, task and reward from the right edge, the button at the left.
     if (engine::RefPtr<engine::Sprite> cup = engine::Sprite::createWithSpriteFrameName(kCupFrame)) {
-        cup->setPosition(0.1f * rw, 0.5f * rh);
+        KtRtl::place(cup.get(), {0.1f * rw, 0.5f * rh}, rw);
         row->addChild(cup.get());
     }
     taskLabels[task] = KtLabelUtils::createLabelWithFontSizeAndColor("", 48, engine::Color4B::WHITE);
     if (taskLabels[task]) {
-        taskLabels[task]->setAnchorPoint({0, 0.5f});
-        taskLabels[task]->setPosition(0.2f * rw, 0.7f * rh);
+        KtRtl::place(taskLabels[task].get(), {0.2f * rw, 0.7f * rh}, rw, {0, 0.5f});
+        // A long task shrinks rather than run under the claim button or off the row's top.
+        const float claimEdge = 0.88f * rw - 0.5f * claimSize.width;
+        taskLabels[task]->setFitBox({claimEdge - 0.02f * rw - 0.2f * rw, 0.6f * rh});
         row->addChild(taskLabels[task].get());
     }
     coinIcons[task] = engine::Sprite::createWithSpriteFrameName(kCoinFrame);
     if (coinIcons[task]) {
         coinIcons[task]->setScale(COIN_SCALE);
         const float iconWidth = coinIcons[task]->getContentSize().width;
-        coinIcons[task]->setPosition(0.2f * rw + 0.5f * COIN_SCALE * iconWidth, 0.25f * rh);
+        KtRtl::place(coinIcons[task].get(), {0.2f * rw + 0.5f * COIN_SCALE * iconWidth, 0.25f * rh}, rw);
         row->addChild(coinIcons[task].get());
     }
     const std::string rewardText = KtTextManager::getInstance()->fillTemplate(" %d", {dailyRewardArr[task]});
     if (engine::RefPtr<engine::Label> reward =
             KtLabelUtils::createLabelWithFontSizeAndColor(rewardText, 36, engine::Color4B::WHITE)) {
-        reward->setAnchorPoint({0, 0.5f});
-        reward->setPosition(0.3f * rw, 0.25f * rh);
+        KtRtl::place(reward.get(), {0.3f * rw, 0.25f * rh}, rw, {0, 0.5f});
         row->addChild(reward.get());
     }
 
-    const float sw = content->getContentSize().width;
     claimBtns[task] = GameLogic::createNormalBtn(KtTextManager::getInstance()->getStringByName("str_receive"),
-                                                 {0.15f * sw, 0.08f * sw}, 36);
+                                                 claimSize, 36);
     if (!claimBtns[task]) {
         engine::log("DailyRewardPanel: no claim button for task %d", task);
         return false;
     }
     claimBtns[task]->setTag(task);
-    claimBtns[task]->setPosition(centre.x + 0.38f * rw, centre.y);
+    claimBtns[task]->setPosition(centre.x + (KtRtl::isActive() ? -0.38f : 0.38f) * rw, centre.y);
     claimBtns[task]->setCallback([this](engine::Ref* sender) { onDailyReward(sender); });
     static_cast<engine::Menu*>(menu)->addItem(claimBtns[task].get());
     return true;

@@ -1,5 +1,6 @@
 #include "menu/HelpPropDemo.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -116,6 +117,25 @@ void runHandLoop(engine::Node* box, const engine::Vec2& target, std::function<vo
     hand->runAction(engine::RepeatForever::create(cycle).get());
 }
 
+// The height of a jump from `fromY` to `toY`, at most `maxHeight`, whose arc keeps the top of a
+// tile (reaching `reach` above its centre) at or below `ceiling`: the thrown tiles stay in their box
+// rather than fly over the text above it.
+float jumpHeightUnder(float fromY, float toY, float reach, float ceiling, float maxHeight) {
+    auto peak = [&](float h) {
+        // The arc of a jump: y(s) = from + (to - from) s + 4 h s (1 - s), highest where y'(s) = 0.
+        const float d = toY - fromY;
+        const float s = h > 0 ? std::clamp((4 * h + d) / (8 * h), 0.0f, 1.0f) : 0.0f;
+        return fromY + d * s + 4 * h * s * (1 - s);
+    };
+    if (peak(maxHeight) + reach <= ceiling) return maxHeight;
+    float low = 0, high = maxHeight;
+    for (int i = 0; i < 20; ++i) {
+        const float mid = (low + high) / 2;
+        (peak(mid) + reach <= ceiling ? low : high) = mid;
+    }
+    return low;
+}
+
 std::vector<ColorBlock*> columnsOf(const TileGrid& grid, int first, int last) {
     std::vector<ColorBlock*> tiles;
     for (const auto& row : grid.rows)
@@ -147,6 +167,8 @@ engine::RefPtr<engine::Node> HelpPropDemo::createDeleteDemo(const engine::Size& 
     };
     const Throw throws[] = {{2, {size.width / 2 - t / 2, size.height - 0.8f * t}, {0, 0}, -66},
                             {4, {size.width / 2 + t / 2, size.height - 0.8f * t}, {size.width, 0}, 66}};
+    // Two tiles high, unless the box is too low for that; a tile turned part way reaches 0.65 t up.
+    const float jump = jumpHeightUnder(size.height - 0.8f * t, 0, 0.65f * t, size.height, 2 * t);
     for (const Throw& th : throws) {
         engine::RefPtr<ColorBlock> tile = ColorBlock::create(th.level, t, false);
         if (!tile) continue;
@@ -157,7 +179,7 @@ engine::RefPtr<engine::Node> HelpPropDemo::createDeleteDemo(const engine::Size& 
         auto cycle = engine::Sequence::create(
             {engine::DelayTime::create(0.5),
              engine::Spawn::create(
-                 {engine::JumpTo::create(0.5, th.to, 2 * t, 1), engine::RotateTo::create(0.5, th.angle)}),
+                 {engine::JumpTo::create(0.5, th.to, jump, 1), engine::RotateTo::create(0.5, th.angle)}),
              engine::CallFunc::create([raw] { raw->setOpacity(0); }), engine::DelayTime::create(0.5),
              engine::CallFunc::create([raw, from] {
                  raw->setOpacity(255);

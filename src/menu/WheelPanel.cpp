@@ -158,6 +158,8 @@ void WheelPanel::addButtons(const engine::Size& win) {
         KtLabelUtils::createLabelWithFontSizeAndColor("", 56, ColorThemeData::getInstance()->getMainColor());
     if (adTipLabel) {
         adTipLabel->setPosition(at.x, at.y - 0.8f * size.height);
+        // Between the button above and the countdown below, inside the right half of the window.
+        adTipLabel->setFitBox({0.5f * win.width, 0.55f * size.height});
         bgNode->addChild(adTipLabel.get());
     }
     timerLabel = KtLabelUtils::createLabelWithFontSizeAndColor("00:00:00", 48, engine::Color4B::WHITE);

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "widgets/KtRtl.h"
 
 std::string KtLabelUtils::getDefaultFontFile() {
     const std::string language = engine::Device::getLanguageCode();
@@ -40,6 +41,8 @@ engine::RefPtr<engine::Label> KtLabelUtils::createLabelWithFontSizeAndColor(cons
         return {};
     }
     label->setTextColor(color);
+    // Lines of right-to-left text end flush right.
+    if (KtRtl::isActive()) label->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
     return label;
 }
 
