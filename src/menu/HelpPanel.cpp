@@ -1,5 +1,7 @@
 #include "menu/HelpPanel.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtRtl.h"
 
 namespace {
 
@@ -47,10 +50,14 @@ const int kSampleRowCount = static_cast<int>(sizeof(kSampleRows) / sizeof(kSampl
 
 std::string localised(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
-engine::RefPtr<engine::Label> textLabel(const std::string& text, float maxWidth) {
+// Wrapped at `maxWidth`; shrunk when it would still be taller than its row allows.
+engine::RefPtr<engine::Label> textLabel(const std::string& text, float maxWidth, float maxHeight) {
     engine::RefPtr<engine::Label> label =
         KtLabelUtils::createLabelWithFontSizeAndColor(text, kTextSize, engine::Color4B::WHITE);
-    if (label) label->setMaxLineWidth(maxWidth);
+    if (label) {
+        label->setMaxLineWidth(maxWidth);
+        label->setFitBox({maxWidth, maxHeight});
+    }
     return label;
 }
 
@@ -215,20 +222,21 @@ void HelpPanel::initHow2Play() {
     const engine::Size boxSize(0.4f * P, 0.3f * P);
     for (int i = 0; i < 3; ++i) {
         const float y = 0.84f * Q - 0.29f * Q * i;
+        // Demonstration and tip change sides in Arabic.
         engine::RefPtr<engine::Scale9Sprite> box = GameLogic::createScale9Spite("bg_box_lite.png", boxSize, kBoxTint);
         if (box) {
-            box->setPosition(0.28f * P, y);
+            box->setPosition(KtRtl::x(0.28f * P, P), y);
             content->addChild(box.get());
             if (i == 0) addMoveDemo(box.get(), t);
             if (i == 1) addTurnDemo(box.get(), t);
             if (i == 2) addMergeDemo(box.get(), t);
         }
         const std::string tipKey = "str_help_tips_" + std::to_string(i);
-        engine::RefPtr<engine::Label> tip = textLabel(localised(tipKey.c_str()), 0.4f * P);
+        engine::RefPtr<engine::Label> tip = textLabel(localised(tipKey.c_str()), 0.4f * P, 0.27f * Q);
         if (tip) {
             tip->setHorizontalAlignment(engine::TextHAlignment::CENTER);
             tip->setAnchorPoint({0.5f, 0.5f});
-            tip->setPosition(0.72f * P, y);
+            tip->setPosition(KtRtl::x(0.72f * P, P), y);
             content->addChild(tip.get());
         }
     }
@@ -360,21 +368,26 @@ void HelpPanel::initPorpIntroduce() {
     const float P = content->getContentSize().width, Q = content->getContentSize().height;
     engine::Size guide(0.5f * P, 0.2f * Q);
     if (guide.width > 2.25f * guide.height) guide.width = 2.25f * guide.height;
+    // The demonstrations' hand rests on their boxes' outer lower corner; it stays clear of the
+    // page arrow at the panel's edge.
+    const float handHalf = 0.5f * HelpPropDemo::handSize().width;
+    const engine::MenuItemSprite* edgeArrow = KtRtl::isActive() ? previousBtn.get() : nextBtn.get();
+    const float arrowHalf = edgeArrow ? 0.5f * edgeArrow->getContentSize().width : 0.0f;
+    guide.width = std::min(guide.width, 0.56f * P - arrowHalf - handHalf - 0.005f * P);
+    // Icon, name and demonstration read from the right in Arabic.
     for (int i = 0; i < 4; ++i) {
         const float y = 0.88f * Q - 0.24f * Q * i;
         if (engine::RefPtr<engine::Sprite> icon = frameSprite(kPropIcons[i])) {
             icon->setScale(0.8f);
-            icon->setAnchorPoint({1.0f, 0.5f});
-            icon->setPosition(0.13f * P, y);
+            KtRtl::place(icon.get(), {0.13f * P, y}, P, {1.0f, 0.5f});
             content->addChild(icon.get());
         }
-        if (engine::RefPtr<engine::Label> name = textLabel(localised(kPropNames[i]), 0.3f * P)) {
-            name->setAnchorPoint({0.0f, 0.5f});
-            name->setPosition(0.13f * P, y);
+        if (engine::RefPtr<engine::Label> name = textLabel(localised(kPropNames[i]), 0.3f * P, 0.22f * Q)) {
+            KtRtl::place(name.get(), {0.13f * P, y}, P, {0.0f, 0.5f});
             content->addChild(name.get());
         }
         if (engine::RefPtr<engine::Node> demo = HelpPropDemo::create(i, guide)) {
-            demo->setPosition(0.44f * P + 0.5f * guide.width, y);
+            demo->setPosition(KtRtl::x(0.44f * P + 0.5f * guide.width, P), y);
             content->addChild(demo.get());
         }
     }
@@ -390,15 +403,15 @@ void HelpPanel::initBlockIntroduce() {
     for (int i = 0; i < kSampleRowCount; ++i) {
         const SampleRow& row = kSampleRows[i];
         const float y = 0.98f * Q - 0.5f * s - 0.078f * Q * i;
+        // Tile and text read from the right in Arabic.
         engine::RefPtr<ColorBlock> tile = ColorBlock::create(row.level, s, true);
         if (tile) {
-            tile->setPosition(0.12f * P + 0.5f * s, y);
+            tile->setPosition(KtRtl::x(0.12f * P + 0.5f * s, P), y);
             content->addChild(tile.get());
         }
         const std::string text = row.textKey ? localised(row.textKey) : std::string(row.fixedText);
-        if (engine::RefPtr<engine::Label> label = textLabel(text, 0.8f * P)) {
-            label->setAnchorPoint({0.0f, 0.5f});
-            label->setPosition(0.12f * P + 1.3f * s, y);
+        if (engine::RefPtr<engine::Label> label = textLabel(text, 0.8f * P, 0.075f * Q)) {
+            KtRtl::place(label.get(), {0.12f * P + 1.3f * s, y}, P, {0.0f, 0.5f});
             content->addChild(label.get());
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/base/RefVector.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "kit/KtAnimationManager.h"
 #include "widgets/GameLogic.h"
 
@@ -144,6 +145,11 @@ std::vector<ColorBlock*> columnsOf(const TileGrid& grid, int first, int last) {
 }
 
 }  // namespace
+
+engine::Size HelpPropDemo::handSize() {
+    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("help_hand.png");
+    return frame ? frame->getOriginalSize() : engine::Size();
+}
 
 engine::RefPtr<engine::Node> HelpPropDemo::create(int prop, const engine::Size& boxSize) {
     switch (prop) {

@@ -20,6 +20,8 @@ public:
     static engine::RefPtr<engine::Node> createHammerDemo(const engine::Size& boxSize);
     static engine::RefPtr<engine::Node> createBombDemo(const engine::Size& boxSize);
     static engine::RefPtr<engine::Node> createLightningDemo(const engine::Size& boxSize);
+    // The hand's picture, whose centre rests on the box's lower-right corner (zero when missing).
+    static engine::Size handSize();
 
     // Tags of the demonstration's parts, for whoever inspects a box.
     static constexpr int kHandTag = 1;

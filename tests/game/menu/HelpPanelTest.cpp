@@ -303,10 +303,19 @@ TEST_F(HelpPanelTest, OnAnyScreenTheDemonstrationsAreAtMostTwoAndAQuarterTimesAs
         ASSERT_TRUE(open());
         engine::Node* content = pageContent(1);
         const float P = content->getContentSize().width, Q = content->getContentSize().height;
+        // The props page in view, the panel fully open.
+        panel->getPageView()->setCurrentPageIndex(1);
+        ht::advance(0.3);
+        const engine::Rect arrow = panel->getNextBtn()->getWorldBoundingBox();
         for (engine::Scale9Sprite* demo : childrenOf<engine::Scale9Sprite>(content)) {
             const engine::Size g = demo->getContentSize();
             EXPECT_FLOAT_EQ(g.height, 0.2f * Q);
-            EXPECT_FLOAT_EQ(g.width, std::min(0.5f * P, 2.25f * g.height));
+            // Half of the page's width at most, and no wider than 2.25 times its height; a little
+            // narrower where the hand resting on its corner would lie under the next-page arrow.
+            EXPECT_LE(g.width, std::min(0.5f * P, 2.25f * g.height) + 1e-3f);
+            EXPECT_GE(g.width, 0.9f * std::min(0.5f * P, 2.25f * g.height));
+            if (engine::Node* hand = demo->getChildByTag(HelpPropDemo::kHandTag))
+                EXPECT_LE(hand->getWorldBoundingBox().getMaxX(), arrow.getMinX());
         }
     }
 }
