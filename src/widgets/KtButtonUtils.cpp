@@ -1,5 +1,7 @@
 #include "widgets/KtButtonUtils.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -99,8 +101,28 @@ engine::Label* KtButtonUtils::addCaption(engine::Node* button, const std::string
     }
     const engine::Size size = button->getContentSize();
     label->setPosition(size.width * ratio.x, size.height * ratio.y);
+    if (ratio.x > 0 && ratio.x < 1 && ratio.y > 0 && ratio.y < 1) {
+        // A caption on the button shrinks rather than run over its edges.
+        const float room = 2.0f * std::min(ratio.x, 1.0f - ratio.x) * size.width;
+        label->setFitBox({CAPTION_FILL * room, CAPTION_FILL * size.height});
+    } else if (ratio.y <= 0) {
+        keepBelowPicture(button, label.get());
+    }
     button->addChild(label, 0, BUTTON_LABEL_TAG);
     return label.get();
+}
+
+// A caption under a button stands below what the button's picture shows, whatever the font's
+// line height puts above its letters.
+void KtButtonUtils::keepBelowPicture(engine::Node* button, engine::Label* caption) {
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(button);
+    auto* picture = item ? dynamic_cast<engine::Sprite*>(item->getNormalImage()) : nullptr;
+    if (!picture || !picture->getSpriteFrame()) return;
+    const engine::Rect shown =
+        picture->getNodeToParentTransform().applyToRect(picture->getSpriteFrame()->getTrimmedRectInOriginal());
+    const engine::Rect ink = caption->getNodeToParentTransform().applyToRect(caption->getInkBounds());
+    const float over = ink.getMaxY() - (shown.getMinY() - CAPTION_GAP);
+    if (ink.size.height > 0 && over > 0) caption->setPositionY(caption->getPositionY() - over);
 }
 
 engine::RefPtr<engine::MenuItemSprite> KtButtonUtils::createFlashBtn(const std::string& normalFrame,

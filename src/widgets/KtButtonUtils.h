@@ -81,8 +81,15 @@ public:
                                                                     const engine::Color3B& color);
 
     // Adds a caption tagged BUTTON_LABEL_TAG at the button's size times `ratio`; nothing for an empty
-    // text. Returns the caption, or null when none was added.
+    // text. A caption on the button shrinks to fit inside it (CAPTION_FILL of the room about its
+    // place); one under the button is moved down, when it must, to clear the drawn picture.
+    // Returns the caption, or null when none was added.
     static engine::Label* addCaption(engine::Node* button, const std::string& text, float fontSize,
                                      const engine::Color4B& color, int outlineWidth,
                                      const engine::Color4B& outlineColor, const engine::Vec2& ratio);
+    static constexpr float CAPTION_FILL = 0.86f;
+    static constexpr float CAPTION_GAP = 2.0f;   // points between a picture and the caption under it
+
+private:
+    static void keepBelowPicture(engine::Node* button, engine::Label* caption);
 };

@@ -17,6 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ScrollView.h"
 #include "game/PropUsePanel.h"
 #include "widgets/MessageToast.h"
@@ -28,7 +29,7 @@ namespace layoutcheck {
 constexpr float kSlack = 1.0f;
 
 struct Item {
-    enum Kind { TEXT, BUTTON, BOX, TILE, PICTURE, TOAST } kind;
+    enum Kind { TEXT, BUTTON, BOX, TILE, PICTURE, TOAST, FACE } kind;   // FACE: the drawn picture of a button
     engine::Node* node;
     engine::Rect box;        // world box, cut to every clipping ancestor
     engine::Rect panel;      // the background of the panel it belongs to (the window when none)
@@ -118,8 +119,17 @@ private:
             const engine::Rect ink = node->getNodeToWorldTransform().applyToRect(label->getInkBounds());
             const engine::Rect seen = cut(ink, clip_);
             if (seen.size.width > 0) items.push_back({Item::TEXT, node, seen, panel});
-        } else if (dynamic_cast<engine::MenuItem*>(node)) {
+        } else if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
             if (!inButton) items.push_back({Item::BUTTON, node, box, panel});
+            // A caption under a picture button is its own text, but must still leave the picture
+            // readable: the drawn part of the picture counts as a picture it may not lie on.
+            auto* sprite = dynamic_cast<engine::MenuItemSprite*>(item);
+            auto* picture = sprite ? dynamic_cast<engine::Sprite*>(sprite->getNormalImage()) : nullptr;
+            if (picture && picture->getSpriteFrame() && picture->isVisible()) {
+                const engine::Rect drawn = picture->getNodeToWorldTransform().applyToRect(
+                    picture->getSpriteFrame()->getTrimmedRectInOriginal());
+                items.push_back({Item::FACE, node, cut(drawn, clip_), panel});
+            }
         } else if (dynamic_cast<ColorBlock*>(node)) {
             // A tile node has no size of its own: its face is the square it covers.
             engine::Rect face;
@@ -201,7 +211,15 @@ inline std::vector<std::string> problems(engine::Node* scene) {
             out.push_back("leaves the window: " + describe(a));
         for (size_t j = i + 1; j < items.size(); ++j) {
             const Item& b = items[j];
-            if (related(a, b) || !overlap(a.box, b.box)) continue;
+            if (!overlap(a.box, b.box)) continue;
+            // A button's caption lying on the button's own drawn picture.
+            if ((a.kind == Item::FACE && b.kind == Item::TEXT && isAncestor(a.node, b.node)) ||
+                (b.kind == Item::FACE && a.kind == Item::TEXT && isAncestor(b.node, a.node))) {
+                const Item& text = a.kind == Item::TEXT ? a : b;
+                out.push_back(describe(text) + " lies on its button's picture");
+                continue;
+            }
+            if (related(a, b)) continue;
             auto is = [&](Item::Kind x, Item::Kind y) {
                 return (a.kind == x && b.kind == y) || (a.kind == y && b.kind == x);
             };

@@ -89,9 +89,32 @@ TEST_F(KtButtonUtilsTest, CaptionOnlyForANonEmptyText) {
     }
 }
 
+// The top of a caption's letters and the bottom of the drawn part of the button's picture, in the
+// button's own points.
+float inkTop(engine::Label* label) {
+    return label->getNodeToParentTransform().applyToRect(label->getInkBounds()).getMaxY();
+}
+float pictureBottom(engine::MenuItemSprite* button) {
+    auto* picture = static_cast<engine::Sprite*>(button->getNormalImage());
+    return picture->getNodeToParentTransform()
+        .applyToRect(picture->getSpriteFrame()->getTrimmedRectInOriginal())
+        .getMinY();
+}
+
+// Checks a caption under a button: at the ratio when its letters clear the picture, else just low
+// enough that they do.
+void expectBelowPicture(engine::MenuItemSprite* button, engine::Label* label, float ratioY) {
+    const float asked = button->getContentSize().height * ratioY;
+    const float clear = pictureBottom(button) - KtButtonUtils::CAPTION_GAP;
+    EXPECT_LE(label->getPosition().y, asked);
+    EXPECT_LE(inkTop(label), clear + 0.01f);
+    if (label->getPosition().y < asked) EXPECT_NEAR(inkTop(label), clear, 0.01f);
+}
+
 TEST_F(KtButtonUtilsTest, CaptionSitsAtTheButtonSizeTimesTheRatio) {
-    const Vec2 ratios[] = {{0.5f, 0.5f}, {0.65f, 0.5f}, {0.5f, -0.05f}, {0.5f, 0.0f}, {1.0f, 1.0f}};
+    const Vec2 ratios[] = {{0.5f, 0.5f}, {0.65f, 0.5f}, {0.5f, -0.05f}, {0.5f, 0.0f}, {0.5f, -0.6f}, {1.0f, 1.0f}};
     for (const Vec2& r : ratios) {
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
         RefPtr<engine::MenuItemSprite> b =
             KtButtonUtils::createScaleBtnWithLabel("icon_crown.png", "Best", 32, kWhite, 0, kBlack, r);
         ASSERT_TRUE(b);
@@ -100,10 +123,37 @@ TEST_F(KtButtonUtilsTest, CaptionSitsAtTheButtonSizeTimesTheRatio) {
         EXPECT_EQ(size.height, 120.0f);
         engine::Label* label = caption(b.get());
         ASSERT_NE(label, nullptr);
-        EXPECT_FLOAT_EQ(label->getPosition().x, 160.0f * r.x) << r.x << "," << r.y;
-        EXPECT_FLOAT_EQ(label->getPosition().y, 120.0f * r.y) << r.x << "," << r.y;
+        EXPECT_FLOAT_EQ(label->getPosition().x, 160.0f * r.x);
         EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+        // Under the button the letters keep off the picture; anywhere else the caption is where asked.
+        if (r.y <= 0) {
+            expectBelowPicture(b.get(), label, r.y);
+        } else {
+            EXPECT_FLOAT_EQ(label->getPosition().y, 120.0f * r.y);
+        }
     }
+    // Far enough below, nothing moves.
+    RefPtr<engine::MenuItemSprite> far =
+        KtButtonUtils::createScaleBtnWithLabel("icon_crown.png", "Best", 32, kWhite, 0, kBlack, {0.5f, -0.6f});
+    EXPECT_FLOAT_EQ(caption(far.get())->getPosition().y, 120.0f * -0.6f);
+}
+
+// A caption on a button shrinks to stay inside it; one that fits keeps its size.
+TEST_F(KtButtonUtilsTest, ACaptionOnTheButtonFitsInsideIt) {
+    for (const char* text : {"OK", "Recoger el premio"}) {
+        RefPtr<engine::MenuItemSprite> b = KtButtonUtils::create9SpriteBtnWithLabel(
+            "round_corner.png", {200, 80}, Color3B::WHITE, Color3B::WHITE, text, 36, kWhite, 0, kBlack, {0.5f, 0.5f});
+        ASSERT_TRUE(b);
+        engine::Label* label = caption(b.get());
+        const engine::Rect box = label->getBoundingBox();
+        EXPECT_GE(box.getMinX(), 0) << text;
+        EXPECT_LE(box.getMaxX(), 200) << text;
+        EXPECT_GE(box.getMinY(), 0) << text;
+        EXPECT_LE(box.getMaxY(), 80) << text;
+    }
+    RefPtr<engine::MenuItemSprite> small = KtButtonUtils::create9SpriteBtnWithLabel(
+        "round_corner.png", {200, 80}, Color3B::WHITE, Color3B::WHITE, "OK", 36, kWhite, 0, kBlack, {0.5f, 0.5f});
+    EXPECT_FLOAT_EQ(caption(small.get())->getLaidOutFontSize(), 36);
 }
 
 TEST_F(KtButtonUtilsTest, CaptionCarriesTheGivenStyleInTheLanguageFont) {
@@ -332,7 +382,7 @@ TEST_F(GameLogicButtonTest, IconButtonTakesItsLocalisedCaptionJustBelow) {
     EXPECT_FLOAT_EQ(label->getFontSize(), 32.0f);
     EXPECT_EQ(label->getTextColor(), kWhite);
     EXPECT_FLOAT_EQ(label->getPosition().x, 55.0f);
-    EXPECT_FLOAT_EQ(label->getPosition().y, 110.0f * -0.05f);
+    expectBelowPicture(b.get(), label, -0.05f);
     EXPECT_FLOAT_EQ(b->getSelectedImage()->getScale(), 0.9f);
     EXPECT_EQ(b->getDisabledImage()->getColor(), Color3B(180, 180, 180));
 
@@ -357,7 +407,8 @@ TEST_F(GameLogicButtonTest, SoundButtonTogglesBetweenOnAndOff) {
         engine::Label* label = caption(item);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
-        EXPECT_EQ(label->getPosition(), Vec2(55.0f, 0.0f));
+        EXPECT_FLOAT_EQ(label->getPosition().x, 55.0f);
+        expectBelowPicture(item, label, 0.0f);
     }
     EXPECT_EQ(t->getSelectedIndex(), 0u);
     t->activate();
