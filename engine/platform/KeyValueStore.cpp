@@ -26,6 +26,12 @@ namespace engine {
 namespace {
 
 KeyValueStore* g_store = nullptr;
+KeyValueStore::CommitHook& commitHook() {
+    static KeyValueStore::CommitHook hook;
+    return hook;
+}
+// Counts stores, so that a commit answered after its store was replaced changes nothing.
+unsigned g_storeSerial = 0;
 
 const char* const kDamagedSuffix = ".corrupt-";
 constexpr size_t kStampLength = 16;  // 20261225T141503Z
@@ -46,6 +52,7 @@ std::string utcStamp(double secondsSince1970) {
 KeyValueStore* KeyValueStore::getInstance() {
     if (!g_store) {
         g_store = new KeyValueStore(FileUtils::getInstance()->getWritablePath() + "settings.plist");
+        ++g_storeSerial;
         registerSingletonRelease(&KeyValueStore::destroyInstance);
     }
     return g_store;
@@ -54,7 +61,10 @@ KeyValueStore* KeyValueStore::getInstance() {
 void KeyValueStore::destroyInstance() {
     delete g_store;
     g_store = nullptr;
+    ++g_storeSerial;
 }
+
+void KeyValueStore::setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load(); }
 
@@ -301,8 +311,17 @@ bool KeyValueStore::flush() {
         tell(FlushStage::Failed);
         return false;
     }
-    flushed_ = values_;
-    tell(FlushStage::Written);
+    if (!commitHook()) {
+        flushed_ = values_;
+        tell(FlushStage::Written);
+        return true;
+    }
+    const unsigned serial = g_storeSerial;
+    commitHook()(path_, [self = this, serial, written = values_](bool committed) {
+        if (g_store != self || serial != g_storeSerial) return;
+        if (committed) self->flushed_ = written;
+        self->tell(committed ? FlushStage::Written : FlushStage::Failed);
+    });
     return true;
 }
 

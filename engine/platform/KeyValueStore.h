@@ -60,6 +60,13 @@ public:
     void removeFlushListener(int id);
     int failedFlushCount() const { return failedFlushes_; }
 
+    // A port whose written files become durable only later (the browser's IndexedDB) commits
+    // each flushed file through this hook and answers done(true) once it is committed: the
+    // flushed values move and listeners hear Written then, or Failed on done(false). No hook:
+    // the write itself is the commit.
+    using CommitHook = std::function<void(const std::string& path, std::function<void(bool committed)> done)>;
+    static void setCommitHook(CommitHook hook);
+
     const std::string& filePath() const { return path_; }
     // Values as last written by flush(), for the runner's dump.
     const ValueMap& flushedValues() const { return flushed_; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -139,6 +140,43 @@ TEST_F(KeyValueStoreTest, FlushAndReloadRoundTrip) {
     EXPECT_EQ(store->getStringForKey("unicode"), "金币 <&>");
     EXPECT_EQ(store->flushedValues(), store->values());  // as loaded
     EXPECT_EQ(store->values().size(), 6u);
+}
+
+TEST_F(KeyValueStoreTest, WithACommitHookAFlushCountsOnlyOnceCommitted) {
+    std::vector<std::pair<std::string, std::function<void(bool)>>> commits;
+    KeyValueStore::setCommitHook([&](const std::string& path, std::function<void(bool)> done) {
+        commits.emplace_back(path, std::move(done));
+    });
+    KeyValueStore* store = KeyValueStore::getInstance();
+    std::vector<KeyValueStore::FlushStage> stages;
+    store->addFlushListener([&](KeyValueStore::FlushStage s) { stages.push_back(s); });
+    using Stage = KeyValueStore::FlushStage;
+    store->setIntegerForKey("gold", 600);
+    ASSERT_TRUE(store->flush());
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].first, settingsPath());
+    EXPECT_NE(readFile(settingsPath()).find("600"), std::string::npos);  // written, not yet durable
+    EXPECT_TRUE(store->flushedValues().empty());
+    EXPECT_EQ(stages, std::vector<Stage>{Stage::Writing});
+
+    store->setIntegerForKey("gold", 700);
+    ASSERT_TRUE(store->flush());
+    commits[1].second(false);   // refused: the dump keeps what was last committed
+    EXPECT_TRUE(store->flushedValues().empty());
+    commits[0].second(true);    // an older commit answered late shows its own values
+    EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), 600);
+    EXPECT_EQ(stages, (std::vector<Stage>{Stage::Writing, Stage::Writing, Stage::Failed, Stage::Written}));
+    EXPECT_EQ(store->failedFlushCount(), 1);
+
+    ASSERT_TRUE(store->flush());
+    store = reopen();
+    commits[2].second(true);    // the store it was for is gone: nothing changes, nothing breaks
+    EXPECT_EQ(store->getIntegerForKey("gold"), 700);
+    EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), 700);  // as loaded
+    KeyValueStore::setCommitHook({});
+
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(commits.size(), 3u);
 }
 
 // One malformed value in a well-formed file costs that value alone: the rest of the profile is
