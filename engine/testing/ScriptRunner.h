@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "engine/testing/ScriptCommand.h"
+
 namespace engine {
 
 // Plays a headless run from text commands, one a line (blank lines and lines starting with '#'
@@ -26,9 +28,7 @@ public:
     enum class Result { Ok, Quit, Malformed, Failed };
     Result execute(const std::string& line, std::string& message);
 
-    static constexpr double kDefaultSwipeSeconds = 0.15;
-    // The engine key code of a `key` command's name; KEY_NONE for a name it does not know.
-    static int keyCodeForName(const std::string& name);
+    static constexpr double kDefaultSwipeSeconds = ScriptCommand::kDefaultSwipeSeconds;
 
 private:
     HostHandler host_;

@@ -293,6 +293,11 @@ TEST(ScriptRunner, CommandsAndMalformedLines) {
         {"host splash=0\n", 2, "unknown host setting"},
         {"wait -1\n", 2, "line 1"},
         {"down 1 2 extra\n", 2, "line 1"},
+        {"wait 1x\n", 2, "line 1"},
+        {"wait 1e999\n", 2, "line 1"},
+        {"wait 1e-999\n", 2, "line 1"},
+        {"tap inf 3\n", 2, "line 1"},
+        {"tap nan 3\n", 2, "line 1"},
     };
     for (const auto& c : cases) {
         ht::start();
@@ -303,6 +308,40 @@ TEST(ScriptRunner, CommandsAndMalformedLines) {
         EXPECT_NE(err.str().find(c.errorPart), std::string::npos) << err.str();
         ht::stop();
     }
+}
+
+TEST(ScriptCommand, ParseReadsACommandWithoutPlayingIt) {
+    using Kind = ScriptCommand::Kind;
+    struct Case {
+        const char* line;
+        Kind kind;
+        std::vector<double> values;
+        std::string text;
+    } cases[] = {
+        {"  # note", Kind::None, {}, ""},
+        {"wait 0.5", Kind::Wait, {0.5}, ""},
+        {"tap 10 -2.5", Kind::Tap, {10, -2.5}, ""},
+        {"swipe 1 2 3 4", Kind::Swipe, {1, 2, 3, 4, ScriptCommand::kDefaultSwipeSeconds}, ""},
+        {"swipe 1 2 3 4 1", Kind::Swipe, {1, 2, 3, 4, 1}, ""},
+        {"host title=My Game ", Kind::Host, {}, "title=My Game"},
+        {"dump out.json", Kind::Dump, {}, "out.json"},
+        {"background", Kind::Background, {}, ""},
+        {"key left", Kind::Key, {KEY_LEFT}, ""},
+        {"key escape", Kind::Key, {KEY_BACK}, ""},
+    };
+    for (const Case& c : cases) {
+        ScriptCommand cmd;
+        std::string msg;
+        ASSERT_TRUE(ScriptCommand::parse(c.line, cmd, msg)) << c.line << ": " << msg;
+        EXPECT_EQ(cmd.kind, c.kind) << c.line;
+        EXPECT_EQ(cmd.values, c.values) << c.line;
+        EXPECT_EQ(cmd.text, c.text) << c.line;
+    }
+    ScriptCommand cmd;
+    std::string msg;
+    EXPECT_FALSE(ScriptCommand::parse("tap 1", cmd, msg));
+    EXPECT_NE(msg.find("tap X Y"), std::string::npos);
+    EXPECT_FALSE(ScriptCommand::parse("fly", cmd, msg));
 }
 
 TEST(ScriptRunner, SwipeMovesTheTouchOverTime) {
