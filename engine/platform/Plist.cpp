@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/RealText.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 
@@ -217,18 +218,15 @@ bool parseReal(const std::string& text, double& out) {
         return true;
     }
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty() || s.find_first_of("in") != std::string::npos) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    if (s.empty()) return false;
+    return RealText::read(s, out);
 }
 
 std::string formatReal(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
-    char buf[64];
     // Shortest text that reads back as the same double, so reals round-trip exactly.
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
+    return RealText::shortest(d);
 }
 
 // ---- reading ------------------------------------------------------------------

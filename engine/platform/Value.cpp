@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/RealText.h"
+
 namespace engine {
 
 namespace {
@@ -40,9 +42,15 @@ bool parseReal(const std::string& text, double& out) {
     std::string s = trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
-    // from_chars is locale-independent, unlike strtod.
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    // As std::from_chars read them before: inf, infinity and nan in any case, with a sign.
+    std::string word;
+    for (char c : s.substr(s[0] == '-' ? 1 : 0)) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (word == "inf" || word == "infinity" || word == "nan") {
+        out = word == "nan" ? std::nan("") : HUGE_VAL;
+        if (s[0] == '-') out = -out;
+        return true;
+    }
+    return RealText::read(s, out);
 }
 
 int64_t clampToInt64(double d) {
@@ -98,10 +106,8 @@ namespace {
 std::string realToString(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
-    char buf[64];
     // Shortest text that reads back as the same double.
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return std::string(buf, r.ptr);
+    return RealText::shortest(d);
 }
 }  // namespace
 
