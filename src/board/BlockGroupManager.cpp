@@ -1,8 +1,7 @@
 #include "board/BlockGroupManager.h"
 
-#include <cstdlib>
-
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/base/Singletons.h"
 
 namespace {
@@ -41,7 +40,7 @@ int BlockGroupManager::levelForDraw(int maxLevel, int draw) {
 int BlockGroupManager::randomNum() {
     LevelData* record = LevelData::getInstance();
     int maxLevel = record ? record->getMaxNumLevel() : 2;
-    return levelForDraw(maxLevel, std::rand());
+    return levelForDraw(maxLevel, engine::randomInt());
 }
 
 engine::RefPtr<BlockGroup> BlockGroupManager::createBlockGroup(float gridWidth) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
@@ -317,7 +317,7 @@ void WheelPanel::onViewAd(engine::Ref*) {
     PlatformHandler::showRewardAd();
 }
 
-float WheelPanel::random01() { return static_cast<float>(std::rand() / (static_cast<double>(RAND_MAX) + 1.0)); }
+float WheelPanel::random01() { return static_cast<float>(engine::randomInt() / (static_cast<double>(engine::kRandomMax) + 1.0)); }
 
 int WheelPanel::drawSector() { return static_cast<int>(random01() * 1000) % SECTOR_COUNT; }
 

@@ -78,7 +78,7 @@ TEST(Headless, EveryStartBeginsTheSameRandomNumbers) {
     std::vector<int> first, second;
     for (std::vector<int>* draws : {&first, &second}) {
         ht::start();
-        for (int i = 0; i < 5; ++i) draws->push_back(std::rand());
+        for (int i = 0; i < 5; ++i) draws->push_back(randomInt());
         setRandomSeedOverride(99);
         ht::stop();
     }

@@ -6,6 +6,7 @@
 
 #include "BoardTestSupport.h"
 #include "board/BlockGroupManager.h"
+#include "engine/base/Random.h"
 
 // Thousands of random drops played with the game loop's order of checks; after every settled moment
 // the board must obey the rules whatever happened before.
@@ -120,15 +121,15 @@ protected:
 
 TEST_P(BoardPropertyTest, RandomDropsKeepTheBoardLawful) {
     const int columns = GetParam();
-    std::srand(20240 + static_cast<unsigned>(columns));
+    engine::seedRandom(20240 + static_cast<unsigned>(columns));
     record()->resetLevelData();
     engine::RefPtr<GridPanel> board = makeBoard(columns, kRows, 50.0f);
     Model model;
     int games = 1, merges = 0, bestLevel = 0;
     for (int drop = 0; drop < kDrops; ++drop) {
         engine::RefPtr<BlockGroup> piece = BlockGroupManager::getInstance()->createBlockGroup(50.0f);
-        for (int turns = std::rand() % 4; turns > 0; --turns) piece->transform();
-        int column = std::rand() % (columns - piece->getXBlockCount() + 1);
+        for (int turns = engine::randomInt() % 4; turns > 0; --turns) piece->transform();
+        int column = engine::randomInt() % (columns - piece->getXBlockCount() + 1);
         board->fallABlockGroup(piece, column);
         model.onDrop();
         int frames = 0;

@@ -3,6 +3,7 @@
 
 #include "BoardTestSupport.h"
 #include "board/BlockGroupManager.h"
+#include "engine/base/Random.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(PieceTest, GeneratorStaysInTheLevelRangeOfTheMaximumLevel) {
         int maxLevel, low, high;  // levels low .. high inclusive, every one of them drawn
     };
     const Case cases[] = {{2, 1, 2}, {3, 1, 2}, {5, 1, 4}, {9, 2, 8}, {10, 2, 9}, {20, 10, 19}, {40, 26, 39}};
-    std::srand(12345);
+    engine::seedRandom(12345);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.maxLevel);
         record()->resetLevelData();
@@ -70,10 +71,10 @@ TEST_F(PieceTest, DrawsAreScaledInSinglePrecision) {
 
 TEST_F(PieceTest, NewPieceIsAPairDrawnLeftThenRight) {
     record()->setMaxBlockLevel(20);
-    std::srand(777);
-    int a = BlockGroupManager::levelForDraw(20, std::rand());
-    int b = BlockGroupManager::levelForDraw(20, std::rand());
-    std::srand(777);
+    engine::seedRandom(777);
+    int a = BlockGroupManager::levelForDraw(20, engine::randomInt());
+    int b = BlockGroupManager::levelForDraw(20, engine::randomInt());
+    engine::seedRandom(777);
     engine::RefPtr<BlockGroup> g = BlockGroupManager::getInstance()->createBlockGroup(50.0f);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->getGroupType(), BLOCK_GROUP_PAIR);

@@ -11,6 +11,7 @@
 #include "board/GridPanel.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -74,7 +75,7 @@ protected:
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
     }
     void buildScene(unsigned seed = 1) {
-        std::srand(seed);
+        engine::seedRandom(seed);
         scene = GameScene::create();
         ASSERT_TRUE(scene);
         engine::testing::runScene(scene.get());

@@ -481,7 +481,7 @@ TEST_F(MenuLayerTest, WithoutItsAtlasesTheMenuLogsTheMissingPicturesAndStillWork
 
 // ---------------------------------------------------------------- randomness
 
-TEST_F(MenuLayerTest, TheMenuSeedsRandWithTheTimeUnlessARunFixedTheSeed) {
+TEST_F(MenuLayerTest, TheMenuSeedsTheRandomNumbersWithTheTimeUnlessARunFixedTheSeed) {
     struct Case {
         bool fixed;
         unsigned expectedSeed;
@@ -489,9 +489,9 @@ TEST_F(MenuLayerTest, TheMenuSeedsRandWithTheTimeUnlessARunFixedTheSeed) {
     for (const Case c : {Case{false, 1700000000u}, Case{true, 42u}}) {
         if (c.fixed) engine::setRandomSeedOverride(42);
         launchWith();
-        const int first = std::rand();
-        std::srand(c.expectedSeed);
-        EXPECT_EQ(first, std::rand()) << c.expectedSeed;
+        const int first = engine::randomInt();
+        engine::seedRandom(c.expectedSeed);
+        EXPECT_EQ(first, engine::randomInt()) << c.expectedSeed;
         engine::clearRandomSeedOverride();
         ht::stop();
     }

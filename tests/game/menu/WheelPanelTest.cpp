@@ -1,3 +1,4 @@
+#include "engine/base/Random.h"
 #include "menu/WheelPanel.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
     void SetUp() override {
         uitest::PanelTest::SetUp();
         DesktopHost::reset();
-        std::srand(7);
+        engine::seedRandom(7);
     }
     void TearDown() override {
         panel.reset();
@@ -175,7 +176,7 @@ TEST_F(WheelPanelTest, TheWheelStopsWithTheDrawnSectorUnderTheNeedle) {
 }
 
 TEST(WheelDraw, EachOfTheFourPrizesIsDrawnAQuarterOfTheTime) {
-    std::srand(11);
+    engine::seedRandom(11);
     std::map<int, int> counts;
     const int draws = 8000;
     for (int i = 0; i < draws; ++i) {
