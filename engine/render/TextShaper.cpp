@@ -68,10 +68,10 @@ std::vector<Run> itemize(const std::vector<FriBidiLevel>& levels, const std::vec
 // The bidi rule L2: from the highest level down to the lowest odd one, every sequence of runs at
 // that level or above is reversed.
 void reorder(std::vector<Run>& runs) {
-    FriBidiLevel highest = 0, lowestOdd = 255;
+    int highest = 0, lowestOdd = 255;
     for (const Run& r : runs) {
-        highest = std::max(highest, r.level);
-        if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);
+        highest = std::max(highest, static_cast<int>(r.level));
+        if (r.level % 2) lowestOdd = std::min(lowestOdd, static_cast<int>(r.level));
     }
     for (int level = highest; level >= lowestOdd && level > 0; --level) {
         for (size_t i = 0; i < runs.size();) {
