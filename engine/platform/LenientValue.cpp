@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/base/RealText.h"
+
 namespace engine {
 
 namespace {
@@ -49,10 +51,8 @@ bool textToInt(const std::string& text, int& out) {
         out = static_cast<int>(whole);
         return true;
     }
-    if (s.find_first_of("iInN") != std::string::npos) return false;  // no inf or nan
-    double d = 0;
-    auto rr = std::from_chars(s.data(), s.data() + s.size(), d);
-    return rr.ec == std::errc() && rr.ptr == s.data() + s.size() && realToInt(d, out);
+    double d = 0;   // RealText reads no inf or nan
+    return RealText::read(s, d) && realToInt(d, out);
 }
 
 }  // namespace
