@@ -10,7 +10,7 @@ EXTRA_TESTS  ?= tests/acceptance-example
 OUT          ?= out
 FUZZ_SECONDS ?= 10
 
-.PHONY: run test deps build-release build-test bench assets fuzz-long clean web-deps
+.PHONY: run test deps build-release build-test bench assets fuzz-long clean web-deps web web-serve web-test web-bench
 
 deps:
 	@scripts/install-deps
@@ -27,9 +27,10 @@ build-test: deps
 	  -DVANTOR_EXTRA_TESTS="$(abspath $(EXTRA_TESTS))"
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-test: build-test
+test: build-test web
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 	@scripts/run-fuzzers $(FUZZ_SECONDS) $(BUILD_FUZZ)
+	$(WEB_TESTS)
 
 bench: deps
 	cmake -S . -B $(BUILD_BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=ON
@@ -39,6 +40,24 @@ bench: deps
 # The web build's C libraries, built with emcc from Debian's source packages (once per build folder).
 web-deps: deps
 	@JOBS=$(JOBS) scripts/web-deps $(BUILD_WEB)
+
+# The game as a web page in $(BUILD_WEB)/dist, and that page served on this machine only.
+web: deps
+	@scripts/build-web $(BUILD_WEB) $(JOBS)
+
+# The browser tests: the page in headless Chromium, compared with the native runner (build-test's).
+WEB_TESTS = cd tests/web && VANTOR_WEB_DIST=$(abspath $(BUILD_WEB))/dist VANTOR_NATIVE=$(abspath $(BUILD_TEST))/vantor \
+	node --test --test-reporter=spec
+
+web-test: web build-test
+	$(WEB_TESTS)
+
+web-bench: web
+	cd tests/web && VANTOR_WEB_DIST=$(abspath $(BUILD_WEB))/dist node bench.js
+
+web-serve: web
+	@echo "serving $(BUILD_WEB)/dist at http://127.0.0.1:8080/"
+	python3 -m http.server 8080 --bind 127.0.0.1 --directory $(BUILD_WEB)/dist
 
 assets:
 	@scripts/install-deps --assets

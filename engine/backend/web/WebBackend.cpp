@@ -1,0 +1,387 @@
+#include "engine/backend/web/WebBackend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <utility>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/web/WebAudioBackend.h"
+#include "engine/backend/web/WebStore.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FolderAssetSource.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/testing/SceneDump.h"
+
+namespace engine {
+
+namespace {
+
+WebBackend* g_web = nullptr;
+const char* kCanvas = "#canvas";
+
+EM_JS(void, js_first_frame, (), { Module.vantorFirstFrame(); });
+EM_JS(int, js_store_owner, (), { return Module.vantorStoreOwner() ? 1 : 0; });
+EM_JS(void, js_script_done, (int id, int status, const char* message), {
+    Module.vantorScriptDone(id, status, UTF8ToString(message));
+});
+EM_JS(void, js_keep_file, (const char* name, const char* text), {
+    Module.vantorFiles[UTF8ToString(name)] = UTF8ToString(text);
+});
+// The canvas's picture of the frame just drawn, before the browser clears it.
+EM_JS(void, js_keep_screenshot, (const char* name), {
+    Module.vantorFiles[UTF8ToString(name)] = Module.canvas.toDataURL('image/png');
+});
+
+// The page's key names (KeyboardEvent.key) as the engine's key codes: Escape and Backspace are
+// Back; the arrows, Space and P play.
+int keyCodeFor(const char* key) {
+    static const std::pair<const char*, int> names[] = {
+        {"Escape", KEY_BACK},    {"Backspace", KEY_BACK},   {"GoBack", KEY_BACK},  {"BrowserBack", KEY_BACK},
+        {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT}, {"ArrowUp", KEY_UP},   {"ArrowDown", KEY_DOWN},
+        {" ", KEY_SPACE},        {"p", KEY_P},              {"P", KEY_P},
+    };
+    for (const auto& [name, code] : names) {
+        if (std::strcmp(key, name) == 0) return code;
+    }
+    return KEY_NONE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    int code = keyCodeFor(e->key);
+    if (code == KEY_NONE) return EM_FALSE;
+    // A held key repeats as presses of its own on the page; the game wants one press.
+    if (!e->repeat || type == EMSCRIPTEN_EVENT_KEYUP) static_cast<WebBackend*>(self)->key(code, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_TRUE;   // Backspace must not leave the page, nor the arrows and Space scroll it
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebBackend*>(self)->fitCanvas();
+    return EM_FALSE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebBackend*>(self)->visibility(e->hidden);
+    return EM_FALSE;
+}
+
+// Answering true to the loss lets the browser give the context back later.
+EM_BOOL onContextLost(int, const void*, void* self) {
+    static_cast<WebBackend*>(self)->contextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* self) {
+    static_cast<WebBackend*>(self)->contextRestored();
+    return EM_TRUE;
+}
+
+}  // namespace
+
+WebBackend* WebBackend::instance() { return g_web; }
+
+void WebBackend::start(const WebOptions& options) {
+    if (g_web) return;
+    g_web = new WebBackend(options);
+    if (!g_web->runner_->launch()) log("WebBackend: the game could not start");
+    g_web->fitCanvas();
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_FALSE, &onResize);
+    emscripten_set_visibilitychange_callback(g_web, EM_FALSE, &onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, g_web, EM_FALSE, &onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, g_web, EM_FALSE, &onContextRestored);
+    emscripten_request_animation_frame_loop(&WebBackend::frameCallback, g_web);
+}
+
+WebBackend::WebBackend(const WebOptions& o) : options_(o) {
+    Clock::reset();
+    if (!o.language.empty()) Device::setLanguageCode(o.language);
+    WebStore::install();
+    runner_ = std::make_unique<AppRunner>(*this);
+    // Another tab holds the browser's store: this one plays on what it read and writes nothing,
+    // as a second copy of the game on one data folder does.
+    if (!js_store_owner()) KeyValueStore::getInstance()->setReadOnly("the game is open in another tab of this browser");
+    // The page's dump lists the sounds started since the one before.
+    dumpReader_ = AudioEngine::getInstance()->openPlayedReader();
+}
+
+// ---------------------------------------------------------------- canvas and WebGL context
+
+bool WebBackend::openSurface() {
+    const GLContextAttrs want = Director::getGLContextAttrs();
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.alpha = EM_FALSE;   // the game is opaque; the page behind it never shows through
+    a.depth = want.depthBits > 0;
+    a.stencil = want.stencilBits > 0;
+    a.antialias = want.multisamplingCount > 0;
+    a.premultipliedAlpha = EM_TRUE;
+    a.preserveDrawingBuffer = EM_FALSE;
+    a.majorVersion = 1;
+    a.minorVersion = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &a);
+    if (context <= 0) {
+        log("WebBackend: no WebGL context (%d); frames are not drawn", static_cast<int>(context));
+        return false;
+    }
+    context_ = static_cast<int>(context);
+    emscripten_webgl_make_context_current(context);
+    fitCanvas();
+    return true;
+}
+
+void WebBackend::closeSurface() {
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+    context_ = 0;
+}
+
+// The canvas fills the page (CSS); its backing store has the page's size in device pixels, and
+// the engine follows it (the design width stays, the height follows the page's shape).
+void WebBackend::fitCanvas() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    if (w < 1 || h < 1) return;
+    double ratio = emscripten_get_device_pixel_ratio();
+    int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+    int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+    emscripten_set_canvas_element_size(kCanvas, pw, ph);
+    cssSize_ = {static_cast<float>(w), static_cast<float>(h)};
+    pixels_ = {static_cast<float>(pw), static_cast<float>(ph)};
+    if (runner_) runner_->resized();
+}
+
+void WebBackend::contextLost() {
+    log("WebBackend: the WebGL context was lost; the game goes on and is drawn again when it comes back");
+    runner_->surfaceLost();
+}
+
+// Everything GL made before is gone: the renderer starts afresh on the same context, and
+// textures and programs are made again from what the engine keeps in memory.
+void WebBackend::contextRestored() {
+    emscripten_webgl_make_context_current(context_);
+    runner_->surfaceRestored();
+    log("WebBackend: the WebGL context is back");
+}
+
+// ---------------------------------------------------------------- devices and services
+
+double WebBackend::now() const { return emscripten_get_now() / 1000.0; }
+
+std::unique_ptr<AudioBackend> WebBackend::openAudio() { return std::make_unique<WebAudioBackend>(); }
+
+std::unique_ptr<AssetSource> WebBackend::openAssets() { return std::make_unique<FolderAssetSource>(options_.assetRoot); }
+
+// ---------------------------------------------------------------- input and lifecycle
+
+void WebBackend::post(InputEvent::Kind kind, Vec2 at, int keyCode) {
+    InputEvent e;
+    e.kind = kind;
+    e.location = at;
+    e.keyCode = keyCode;
+    runner_->post(e);
+}
+
+Vec2 WebBackend::toDesign(float cssX, float cssY) const {
+    Size win = Director::getInstance()->getWinSize();
+    return {cssX / cssSize_.width * win.width, (cssSize_.height - cssY) / cssSize_.height * win.height};
+}
+
+// The first pointer down holds the one touch until it is lifted; other pointers meanwhile
+// (a second finger, a pen) are not seen.
+void WebBackend::pointer(int kind, int pointerId, float x, float y) {
+    const Vec2 at = toDesign(x, y);
+    if (kind == 0) {
+        if (touchPointer_ >= 0 || runner_->isInBackground()) return;
+        touchPointer_ = pointerId;
+        post(InputEvent::Kind::TouchBegan, at);
+        return;
+    }
+    if (pointerId != touchPointer_) return;
+    if (kind == 1) {
+        post(InputEvent::Kind::TouchMoved, at);
+        return;
+    }
+    touchPointer_ = -1;
+    post(kind == 2 ? InputEvent::Kind::TouchEnded : InputEvent::Kind::TouchCancelled, at);
+}
+
+void WebBackend::key(int keyCode, bool pressed) {
+    post(pressed ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased, {}, keyCode);
+}
+
+// Going to the background stores the game; the page may be frozen or thrown away right after,
+// so it is delivered at once rather than with the next frame.
+void WebBackend::visibility(bool hidden) {
+    if (hidden) touchPointer_ = -1;   // the engine cancels the touch
+    post(hidden ? InputEvent::Kind::Background : InputEvent::Kind::Foreground);
+    runner_->deliverInput();
+}
+
+// ---------------------------------------------------------------- frames
+
+int WebBackend::frameCallback(double, void* self) {
+    static_cast<WebBackend*>(self)->frame();
+    return EM_TRUE;
+}
+
+void WebBackend::frame() {
+    const double t = now();
+    playScript(t);
+    runner_->deliverInput();   // in the background too: a page script may bring the game back
+    if (!runner_->step(t) || firstFrameShown_) return;
+    if (Director::getInstance()->getFramesDrawn() > 0) {
+        firstFrameShown_ = true;
+        js_first_frame();
+    }
+}
+
+// ---------------------------------------------------------------- page scripts
+
+void WebBackend::runScript(const std::string& text, int id) {
+    Script s;
+    s.id = id;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) s.lines.push_back(line);
+    scripts_.push_back(std::move(s));
+}
+
+// Plays the running scripts' commands due at time t; a wait or a swipe holds its script until its
+// time has passed on the page's clock. Their input goes the way the page's own input goes.
+void WebBackend::playScript(double t) {
+    using Kind = ScriptCommand::Kind;
+    while (!scripts_.empty()) {
+        Script& s = scripts_.front();
+        if (s.playing) {
+            const ScriptCommand& c = s.current;
+            const double seconds = c.kind == Kind::Wait ? c.values[0] : c.values[4];
+            const double done = seconds > 0 ? std::min(1.0, (t - s.startedAt) / seconds) : 1.0;
+            if (c.kind == Kind::Swipe) {
+                const Vec2 from(static_cast<float>(c.values[0]), static_cast<float>(c.values[1]));
+                const Vec2 to(static_cast<float>(c.values[2]), static_cast<float>(c.values[3]));
+                post(InputEvent::Kind::TouchMoved, from + (to - from) * static_cast<float>(done));
+                if (done >= 1.0) post(InputEvent::Kind::TouchEnded, to);
+            }
+            if (done < 1.0) return;
+            s.playing = false;
+        }
+        if (s.lines.empty()) {
+            finishScript(s.status, s.message);
+            continue;
+        }
+        const std::string line = s.lines.front();
+        s.lines.pop_front();
+        const std::string where = "line " + std::to_string(++s.lineNumber) + ": ";
+        std::string message;
+        if (!ScriptCommand::parse(line, s.current, message)) {
+            finishScript(2, where + message + ": " + line);
+            continue;
+        }
+        if (s.current.kind == Kind::Quit) {
+            finishScript(s.status, s.message);
+            continue;
+        }
+        if (!playCommand(s.current, message)) {
+            if (s.current.kind == Kind::Host) {
+                finishScript(2, where + message);
+                continue;
+            }
+            s.status = 1;
+            s.message = where + message;
+        }
+        if (s.current.kind == Kind::Wait || s.current.kind == Kind::Swipe) {
+            s.playing = true;
+            s.startedAt = t;
+            return;
+        }
+    }
+}
+
+bool WebBackend::playCommand(const ScriptCommand& c, std::string& message) {
+    using Kind = ScriptCommand::Kind;
+    const std::vector<double>& v = c.values;
+    auto at = [&](size_t i) { return Vec2(static_cast<float>(v[i]), static_cast<float>(v[i + 1])); };
+    switch (c.kind) {
+        case Kind::Down: post(InputEvent::Kind::TouchBegan, at(0)); break;
+        case Kind::Move: post(InputEvent::Kind::TouchMoved, at(0)); break;
+        case Kind::Up: post(InputEvent::Kind::TouchEnded, at(0)); break;
+        case Kind::Tap:
+            post(InputEvent::Kind::TouchBegan, at(0));
+            post(InputEvent::Kind::TouchEnded, at(0));
+            break;
+        case Kind::Swipe: post(InputEvent::Kind::TouchBegan, at(0)); break;
+        case Kind::Back:
+        case Kind::Key: {
+            const int code = c.kind == Kind::Back ? KEY_BACK : static_cast<int>(v[0]);
+            key(code, true);
+            key(code, false);
+            break;
+        }
+        case Kind::Background: visibility(true); break;
+        case Kind::Foreground: visibility(false); break;
+        case Kind::Clock: Clock::setWallTime(v[0]); break;
+        case Kind::Host: {
+            const size_t eq = c.text.find('=');
+            if (!options_.host || !options_.host(c.text.substr(0, eq), c.text.substr(eq + 1))) {
+                message = "unknown host setting " + c.text;
+                return false;
+            }
+            break;
+        }
+        case Kind::Dump:
+            runner_->deliverInput();
+            js_keep_file(c.text.c_str(), dumpJson().c_str());
+            break;
+        case Kind::Screenshot:
+            if (!FrameRenderer::isAttached() || emscripten_is_webgl_context_lost(context_)) {
+                message = "could not write " + c.text + " (no WebGL context)";
+                return false;
+            }
+            runner_->deliverInput();
+            Director::getInstance()->drawScene();
+            js_keep_screenshot(c.text.c_str());
+            break;
+        case Kind::Wait:
+        case Kind::Quit:
+        case Kind::None: break;
+    }
+    return true;
+}
+
+void WebBackend::finishScript(int status, const std::string& message) {
+    const int id = scripts_.front().id;
+    scripts_.pop_front();
+    js_script_done(id, status, message.c_str());
+}
+
+std::string WebBackend::dumpJson() { return SceneDump::document(dumpReader_); }
+
+}  // namespace engine
+
+// ---- the page's calls (web/page.js) ----
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void vantor_web_pointer(int kind, int pointerId, float x, float y) {
+    if (engine::WebBackend* web = engine::WebBackend::instance()) web->pointer(kind, pointerId, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void vantor_web_pagehide() {
+    if (engine::WebBackend* web = engine::WebBackend::instance()) web->visibility(true);
+}
+EMSCRIPTEN_KEEPALIVE void vantor_web_run(const char* script, int id) {
+    if (engine::WebBackend* web = engine::WebBackend::instance()) web->runScript(script ? script : "", id);
+}
+// The returned text lives until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vantor_web_dump() {
+    static std::string last;
+    if (engine::WebBackend* web = engine::WebBackend::instance()) last = web->dumpJson();
+    return last.c_str();
+}
+}

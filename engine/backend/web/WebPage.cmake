@@ -1,0 +1,29 @@
+# The web port (VANTOR_PLATFORM=web): its backend, and the page in ${CMAKE_BINARY_DIR}/dist:
+# vantor.js + vantor.wasm, vantor.data (the app package, unpacked into memory at /assets) and the
+# page's own files from web/.
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
+add_library(vantor_web STATIC ${WEB_SOURCES})
+target_link_libraries(vantor_web PUBLIC vantor_engine)
+
+set(dist ${CMAKE_BINARY_DIR}/dist)
+add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
+set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dist} SUFFIX ".js")
+target_link_libraries(vantor PRIVATE vantor_game vantor_web)
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+target_link_options(vantor PRIVATE
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
+  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
+  "--exclude-file=*LICENSE*")
+set(page_files)
+foreach(page index.html page.js audio.js store.js)
+  add_custom_command(OUTPUT ${dist}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${dist}/${page})
+  list(APPEND page_files ${dist}/${page})
+endforeach()
+add_custom_target(vantor_page ALL DEPENDS ${page_files})

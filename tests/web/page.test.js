@@ -1,0 +1,273 @@
+// The game's web page in Debian's headless Chromium: it loads cleanly, plays the same seeded game
+// as the native runner, draws what the native build draws, keeps progress across a reload, draws
+// Arabic and Chinese, takes the keyboard, and starts sound on the first tap.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { after, before, describe, test } = require('node:test');
+const {
+  Site, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, tap, swipe, comparePictures, inkShare, viewport,
+  pixelRatio,
+} = require('./support.js');
+
+const site = new Site();
+before(() => site.start());
+after(() => site.stop());
+
+// Design points of the screens this suite touches (1125 points wide).
+const PLAY = [562, 1098];        // the menu's play button
+const CLOSE_HELP = [1047, 2155]; // the first game's help panel closes here
+const BOARD = [562, 1900];       // where a gesture on the board starts
+
+// The first game of a fresh store: the menu, play, the help closed.
+const START_GAME = [
+  { wait: 1 }, { tap: PLAY }, { wait: 1.5 }, { tap: CLOSE_HELP }, { wait: 1 },
+];
+// A few pieces turned, moved and dropped, with time for every fall and merge to end.
+const MOVES = [
+  { swipe: [...BOARD, 562, 1500, 0.2] }, { wait: 2.5 },
+  { swipe: [...BOARD, 900, 1900, 0.2] }, { wait: 0.5 },
+  { tap: BOARD }, { wait: 0.5 },
+  { swipe: [...BOARD, 562, 1500, 0.2] }, { wait: 2.5 },
+  { swipe: [...BOARD, 200, 1900, 0.2] }, { wait: 0.5 },
+  { swipe: [...BOARD, 562, 1500, 0.2] }, { wait: 3 },
+];
+
+function nativeScript(steps) {
+  return steps.map((s) => {
+    if (s.wait !== undefined) return `wait ${s.wait}`;
+    if (s.tap) return `tap ${s.tap.join(' ')}`;
+    return `swipe ${s.swipe.join(' ')}`;
+  }).join('\n') + '\n';
+}
+
+// The same steps through the page's pointer (mouse events, as a player's).
+async function playWithPointer(page, steps) {
+  const doc = await dump(page);
+  for (const s of steps) {
+    if (s.wait !== undefined) await page.waitForTimeout(s.wait * 1000);
+    else if (s.tap) await tap(page, doc, ...s.tap);
+    else await swipe(page, doc, ...s.swipe);
+  }
+}
+
+// The falling piece's tiles stand in one column once it is turned.
+function pieceIsUpright(doc) {
+  const piece = nodes(doc.scene, 'BlockGroup').find((g) => Math.max(g.w, g.h) >= 300);
+  const tiles = nodes(piece, 'ColorBlock');
+  return tiles.length === 2 && tiles[0].gridX === tiles[1].gridX;
+}
+
+describe('the web page', () => {
+  test('loads, shows the splash and then the menu, with no console error', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'splash=1');
+    assert.equal((await dump(page)).scene.type, 'SplashScene');
+    await page.waitForFunction(() => JSON.parse(window.vantor.dump()).scene.type === 'MenuScene', null,
+      { timeout: 15000 });
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [viewport.width * pixelRatio, viewport.height * pixelRatio], 'the canvas is at the pixel ratio');
+    assert.equal(await page.isHidden('#loading'), true);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a seeded game played by pointer ends as the native runner ends it', async () => {
+    const steps = [...START_GAME, ...MOVES];
+    const native = JSON.parse(runNative(nativeScript(steps) + 'dump @DIR@/end.json\n',
+      { args: ['--seed', '7', '--host', 'splash=0'], files: ['end.json'] })['end.json']);
+    const context = await site.newContext();
+    const page = await site.open(context, 'seed=7&splash=0');
+    await playWithPointer(page, steps);
+    const web = await dump(page);
+    assert.equal(web.scene.type, 'GameScene');
+    assert.ok(boardText(native).split(' ').length >= 3, 'the pieces landed: ' + boardText(native));
+    assert.equal(boardText(web), boardText(native));
+    assert.deepEqual(labelTexts(web.scene), labelTexts(native.scene), 'score, gold and the pieces shown');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  // The menu's animated stars move differently; everything else matches closely.
+  for (const lang of ['en', 'ar', 'zh']) {
+    test(`the ${lang} menu looks as the native build draws it`, async (t) => {
+      const native = runNative('wait 1\nscreenshot @DIR@/menu.png\n',
+        { args: ['--host', 'splash=0', '--lang', lang], files: ['menu.png'] });
+      const nativeUrl = 'data:image/png;base64,' + native['menu.png'].toString('base64');
+      const context = await site.newContext();
+      const page = await site.open(context, `splash=0&lang=${lang}`);
+      await run(page, 'wait 1\nscreenshot menu.png');
+      const webUrl = await page.evaluate(() => window.vantor.files['menu.png']);
+      const diff = await comparePictures(page, webUrl, nativeUrl, 48);
+      assert.ok(diff.differing !== undefined, 'same size: ' + JSON.stringify(diff));
+      t.diagnostic(`${(diff.differing * 100).toFixed(3)} % of the pixels differ, mean ${diff.mean.toFixed(3)}`);
+      assert.ok(diff.differing < 0.005, `${(diff.differing * 100).toFixed(2)} % of the pixels differ`);
+      assert.ok(diff.mean < 1, `mean difference ${diff.mean.toFixed(2)}`);
+      await context.close();
+    });
+  }
+
+  test('a reload keeps the gold and the saved game', async () => {
+    const context = await site.newContext();
+    let page = await site.open(context, 'seed=11&splash=0');
+    await playWithPointer(page, [...START_GAME, ...MOVES.slice(0, 2)]);
+    const before = await dump(page);
+    const board = boardText(before);
+    assert.ok(board.length > 0, 'a piece is on the board');
+    await page.reload();
+    await page.evaluate(() => window.vantor.ready);
+    const menu = await dump(page);
+    assert.equal(menu.scene.type, 'MenuScene');
+    assert.equal(menu.store.isHaveSaveData, true);
+    for (const [key, value] of Object.entries(before.store)) {
+      if (typeof value === 'number' && key === 'm8ubr3dhdjjdfdx1qscngdcou2') assert.equal(menu.store[key], value, 'gold');
+    }
+    await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
+    const resumed = await dump(page);
+    assert.equal(resumed.scene.type, 'GameScene');
+    assert.equal(boardText(resumed), board, 'the saved board came back');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  for (const [lang, script] of [['ar', /[\u0600-\u06ff]/], ['zh', /[\u4e00-\u9fff]/]]) {
+    test(`${lang} text is drawn`, async () => {
+      const context = await site.newContext();
+      const page = await site.open(context, `lang=${lang}&splash=0`);
+      await run(page, 'wait 0.5\nscreenshot text.png');
+      const doc = await dump(page);
+      const url = await page.evaluate(() => window.vantor.files['text.png']);
+      const labels = shownNodes(doc.scene, 'Label').filter((l) => script.test(l.text) && l.w > 40);
+      assert.ok(labels.length > 0, 'the menu has text in that script');
+      const scale = (viewport.width * pixelRatio) / doc.window.width;
+      for (const l of labels) {
+        const region = {
+          x: Math.round((l.x - l.w / 2) * scale), y: Math.round((doc.window.height - l.y - l.h / 2) * scale),
+          w: Math.round(l.w * scale), h: Math.round(l.h * scale),
+        };
+        const ink = await inkShare(page, url, region);
+        assert.ok(ink > 0.01, `"${l.text}" left ink on ${(ink * 100).toFixed(1)} % of its box`);
+      }
+      assert.deepEqual(page.problems, []);
+      await context.close();
+    });
+  }
+
+  test('the keyboard moves, turns and drops the piece', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'seed=3&splash=0');
+    await playWithPointer(page, START_GAME);
+    const start = await dump(page);
+    assert.equal(start.scene.children[0].curGroupPosX, 2);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForTimeout(300);
+    assert.equal((await dump(page)).scene.children[0].curGroupPosX, 3);
+    assert.equal(pieceIsUpright(await dump(page)), false, 'the piece lies flat');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForTimeout(300);
+    assert.equal(pieceIsUpright(await dump(page)), true, 'the piece stands upright');
+    assert.equal(boardText(await dump(page)), '');
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(2500);
+    assert.equal(boardText(await dump(page)).split(' ').length, 2, 'the piece fell onto the board');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('the canvas follows a resize and a rotation at the pixel ratio', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'splash=0');
+    await page.setViewportSize({ width: viewport.height, height: viewport.width });
+    await page.waitForTimeout(300);
+    const doc = await dump(page);
+    assert.equal(doc.window.width, 1125);
+    assert.equal(doc.window.height, Math.round((viewport.width / viewport.height) * 1125));
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    assert.deepEqual(size, [viewport.height * pixelRatio, viewport.width * pixelRatio]);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a lost WebGL context comes back without losing the game', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'seed=4&splash=0');
+    await playWithPointer(page, START_GAME);
+    await run(page, 'screenshot before.png');
+    const before = await dump(page);
+    await page.evaluate(() => {
+      window.lostGl = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+      window.lostGl.loseContext();
+    });
+    await page.waitForTimeout(500);
+    await page.evaluate(() => window.lostGl.restoreContext());
+    await page.waitForTimeout(1000);
+    await run(page, 'screenshot after.png');
+    const after = await dump(page);
+    assert.equal(after.scene.type, 'GameScene');
+    assert.equal(boardText(after), boardText(before));
+    assert.deepEqual(labelTexts(after.scene), labelTexts(before.scene));
+    const files = await page.evaluate(() => [window.vantor.files['before.png'], window.vantor.files['after.png']]);
+    const diff = await comparePictures(page, files[0], files[1], 48);
+    assert.ok(diff.differing < 0.01, `after the loss ${(diff.differing * 100).toFixed(2)} % of the pixels differ`);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a touch plays as the mouse does', async () => {
+    const context = await site.newContext({ hasTouch: true });
+    const page = await site.open(context, 'splash=0');
+    const doc = await dump(page);
+    const p = require('./support.js').toPage(doc, ...PLAY);
+    await page.touchscreen.tap(p.x, p.y);
+    await page.waitForFunction(() => JSON.parse(window.vantor.dump()).scene.type === 'GameScene', null, { timeout: 5000 });
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a second tab plays but stores nothing, and says so', async () => {
+    const context = await site.newContext();
+    const first = await site.open(context, 'splash=0');
+    const second = await site.open(context, 'splash=0');
+    assert.equal(await first.evaluate(() => window.vantor.storeOwner), true);
+    assert.equal(await second.evaluate(() => window.vantor.storeOwner), false);
+    assert.match(await second.textContent('#notice'), /another tab/);
+    assert.equal(await first.isHidden('#notice'), true);
+    const stored = (await dump(second)).store;
+    await run(second, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.3`);
+    assert.deepEqual((await dump(second)).store, stored, 'nothing of the second tab was committed');
+    assert.deepEqual(second.problems, []);
+    await context.close();
+  });
+
+  test('a browser that refuses to store lets the game play and says so once', async () => {
+    const context = await site.newContext();
+    await context.addInitScript(() => {
+      const refuse = () => {
+        const req = {};
+        setTimeout(() => { req.error = new DOMException('storing is not allowed', 'SecurityError'); if (req.onerror) req.onerror(); });
+        return req;
+      };
+      Object.defineProperty(window, 'indexedDB', { get: () => ({ open: refuse }) });
+    });
+    const page = await site.open(context, 'splash=0');
+    assert.match(await page.textContent('#notice'), /does not keep/);
+    await run(page, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.5`);
+    assert.equal((await dump(page)).scene.type, 'GameScene');
+    assert.match(await page.textContent('#notice'), /does not keep/);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('sound starts with the first tap', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'splash=0');
+    assert.equal(await page.evaluate(() => window.vantor.audioState), 'none', 'no sound before a touch');
+    await tap(page, await dump(page), ...PLAY);
+    await page.waitForFunction(() => window.vantor.audioState === 'running', null, { timeout: 5000 });
+    await page.waitForTimeout(500);
+    const sounds = (await dump(page)).sounds;
+    assert.ok(sounds.some((s) => s.endsWith('.wav')), 'the tap played an effect: ' + sounds.join(' '));
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+});
