@@ -98,11 +98,7 @@ void HeadlessBackend::advance(double seconds) {
 
 // Input injected between frames reaches the game at once, as a script or test expects.
 void HeadlessBackend::deliver(InputEvent::Kind kind, Vec2 at, int keyCode) {
-    InputEvent e;
-    e.kind = kind;
-    e.location = at;
-    e.keyCode = keyCode;
-    runner_->post(e);
+    runner_->post({kind, at, keyCode});
     runner_->deliverInput();
 }
 

@@ -183,13 +183,7 @@ std::unique_ptr<AssetSource> WebBackend::openAssets() { return std::make_unique<
 
 // ---------------------------------------------------------------- input and lifecycle
 
-void WebBackend::post(InputEvent::Kind kind, Vec2 at, int keyCode) {
-    InputEvent e;
-    e.kind = kind;
-    e.location = at;
-    e.keyCode = keyCode;
-    runner_->post(e);
-}
+void WebBackend::post(InputEvent::Kind kind, Vec2 at, int keyCode) { runner_->post({kind, at, keyCode}); }
 
 Vec2 WebBackend::toDesign(float cssX, float cssY) const {
     Size win = Director::getInstance()->getWinSize();
