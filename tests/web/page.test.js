@@ -6,8 +6,8 @@
 const assert = require('node:assert/strict');
 const { after, before, describe, test } = require('node:test');
 const {
-  Site, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, tap, swipe, comparePictures, inkShare, viewport,
-  pixelRatio,
+  Site, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, toPage, tap, swipe, comparePictures, inkShare,
+  viewport, pixelRatio,
 } = require('./support.js');
 
 const site = new Site();
@@ -67,7 +67,8 @@ describe('the web page', () => {
       { timeout: 15000 });
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [viewport.width * pixelRatio, viewport.height * pixelRatio], 'the canvas is at the pixel ratio');
-    assert.equal(await page.isHidden('#loading'), true);
+    assert.equal(await page.isHidden('#loading'), true, 'the loading bar is gone once the game draws');
+    assert.equal(await page.evaluate(() => document.getElementById('progress-bar').style.width), '100%');
     assert.deepEqual(page.problems, []);
     await context.close();
   });
@@ -217,7 +218,7 @@ describe('the web page', () => {
     const context = await site.newContext({ hasTouch: true });
     const page = await site.open(context, 'splash=0');
     const doc = await dump(page);
-    const p = require('./support.js').toPage(doc, ...PLAY);
+    const p = toPage(doc, ...PLAY);
     await page.touchscreen.tap(p.x, p.y);
     await page.waitForFunction(() => JSON.parse(window.vantor.dump()).scene.type === 'GameScene', null, { timeout: 5000 });
     assert.deepEqual(page.problems, []);
