@@ -175,16 +175,39 @@ describe('the web page', () => {
     await context.close();
   });
 
-  test('the canvas follows a resize and a rotation at the pixel ratio', async () => {
+  test('the canvas follows a resize at the pixel ratio', async () => {
     const context = await site.newContext();
     const page = await site.open(context, 'splash=0');
-    await page.setViewportSize({ width: viewport.height, height: viewport.width });
+    const tall = { width: viewport.width, height: viewport.height + 100 };
+    await page.setViewportSize(tall);
     await page.waitForTimeout(300);
     const doc = await dump(page);
     assert.equal(doc.window.width, 1125);
-    assert.equal(doc.window.height, Math.round((viewport.width / viewport.height) * 1125));
+    assert.equal(doc.window.height, Math.ceil((tall.height / tall.width) * 1125));
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    assert.deepEqual(size, [viewport.height * pixelRatio, viewport.width * pixelRatio]);
+    assert.deepEqual(size, [tall.width * pixelRatio, tall.height * pixelRatio]);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a landscape page shows the game in a portrait box in its middle, and it plays there', async () => {
+    const wide = { width: viewport.height, height: viewport.width };
+    const context = await site.newContext({ viewport: wide });
+    const page = await site.open(context, 'splash=0');
+    await page.waitForTimeout(500);
+    const doc = await dump(page);
+    assert.deepEqual(doc.window, { width: 1125, height: 1500 });
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, left: r.left, cssWidth: r.width };
+    });
+    assert.deepEqual([box.width, box.height], [wide.height * 0.75 * pixelRatio, wide.height * pixelRatio]);
+    assert.equal(box.left, (wide.width - box.cssWidth) / 2);
+    const play = nodes(doc.scene, 'MenuItemSprite').find((n) => n.w > 300 && n.y < doc.window.height / 2);
+    assert.ok(play, 'the play button is on the menu');
+    await page.mouse.click(box.left + (play.x / 1125) * box.cssWidth, wide.height - (play.y / 1500) * wide.height);
+    await page.waitForTimeout(1500);
+    assert.equal((await dump(page)).scene.type, 'GameScene');
     assert.deepEqual(page.problems, []);
     await context.close();
   });
