@@ -41,4 +41,9 @@ struct RGBf {
 HSV rgbToHsv(RGBf c);
 RGBf hsvToRgb(HSV c);
 
+// The relative luminance of an sRGB colour (0 black .. 1 white) and the contrast ratio of two
+// colours (1 .. 21), as the usual legibility guidelines (WCAG 2) define them.
+double relativeLuminance(const Color3B& c);
+double contrastRatio(const Color3B& a, const Color3B& b);
+
 }  // namespace engine

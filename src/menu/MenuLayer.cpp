@@ -150,7 +150,9 @@ void MenuLayer::addRecordPage(int page, float b) {
         recordBlock[page]->setPosition(middle);
         container->addChild(recordBlock[page].get());
     }
-    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::BLACK);
+    // White, as on every tile: the tile colours are made to carry white digits legibly, and black
+    // ones would fade into the dark blues and purples.
+    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::WHITE);
     if (recordLabel[page]) {
         recordLabel[page]->setPosition(middle);
         container->addChild(recordLabel[page].get());

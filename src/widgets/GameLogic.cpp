@@ -21,16 +21,34 @@
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
 
+namespace {
+
+engine::Color4B hsvColour(double hue, double saturation, double value) {
+    const engine::RGBf rgb = engine::hsvToRgb({hue, saturation, value});
+    return {static_cast<uint8_t>(rgb.r * 255.0), static_cast<uint8_t>(rgb.g * 255.0),
+            static_cast<uint8_t>(rgb.b * 255.0), 255};
+}
+
+}  // namespace
+
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;
     // The golden-ratio step keeps neighbouring levels far apart on the hue circle.
     const double t = static_cast<double>(level) * 0.618033988749895 + 0.244;
     const double hue = (t - std::floor(t)) * 360.0;
-    const engine::RGBf rgb = engine::hsvToRgb({hue, 0.698, 0.778});
-    out->r = static_cast<uint8_t>(rgb.r * 255.0);
-    out->g = static_cast<uint8_t>(rgb.g * 255.0);
-    out->b = static_cast<uint8_t>(rgb.b * 255.0);
-    out->a = 255;
+    *out = hsvColour(hue, BLOCK_SATURATION, BLOCK_VALUE);
+    if (engine::contrastRatio(out->rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST) return;
+    // Hues that come out light (greens, cyans, yellows) are darkened, hue and saturation kept,
+    // just enough for the white digits to stay legible: the largest value that reaches the ratio.
+    double low = 0, high = BLOCK_VALUE;
+    for (int i = 0; i < 24; ++i) {
+        const double mid = 0.5 * (low + high);
+        const bool legible =
+            engine::contrastRatio(hsvColour(hue, BLOCK_SATURATION, mid).rgb(), engine::Color3B::WHITE) >=
+            BLOCK_DIGIT_CONTRAST;
+        (legible ? low : high) = mid;
+    }
+    *out = hsvColour(hue, BLOCK_SATURATION, low);
 }
 
 namespace {

@@ -17,9 +17,15 @@ inline constexpr int BUTTON_ICON_TAG = 33;
 class GameLogic {
 public:
     // ---- tile colours ----
-    // The colour of a tile level; successive levels step round the hue circle by the golden ratio.
-    // Alpha is always 255. A null `out` is left alone.
+    // The colour of a tile level; successive levels step round the hue circle by the golden ratio,
+    // at saturation 0.698 and value 0.778, except that a colour too light for white digits is
+    // darkened (same hue and saturation) until they stand out by BLOCK_DIGIT_CONTRAST. Alpha is
+    // always 255. A null `out` is left alone.
     static void getBlockColor(int level, engine::Color4B* out);
+    static constexpr double BLOCK_SATURATION = 0.698;
+    static constexpr double BLOCK_VALUE = 0.778;
+    // A little above 3:1, the usual least contrast for large text, for the shading of the tile face.
+    static constexpr double BLOCK_DIGIT_CONTRAST = 3.1;
 
     // ---- buttons ----
     // A rounded button in white with the caption in the theme's main colour at its centre.

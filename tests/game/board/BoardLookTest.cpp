@@ -84,10 +84,11 @@ TEST_F(BoardLookTest, LevelColoursStepRoundTheHueCircle) {
         int level;
         Color4B colour;
     };
+    // Light hues are darkened for the white digits (GameLogic::getBlockColor).
     const Case cases[] = {{1, {198, 59, 174, 255}},
-                          {2, {59, 198, 181, 255}},
-                          {3, {198, 141, 59, 255}},
-                          {10, {59, 198, 135, 255}}};
+                          {2, {49, 162, 149, 255}},
+                          {3, {190, 136, 57, 255}},
+                          {10, {50, 165, 113, 255}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         engine::RefPtr<ColorBlock> shaded = ColorBlock::create(c.level, 100.0f, true);
