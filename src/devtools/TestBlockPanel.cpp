@@ -6,6 +6,7 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
+#include "widgets/GameLogic.h"
 #include "widgets/KtShaderNode.h"
 
 namespace {
@@ -73,8 +74,5 @@ void TestBlockPanel::updateBlockView() {
 
 engine::Color4B TestBlockPanel::tunedBlockColor(int level, double hStart, double hVar, double s, double v) {
     const double t = level * hVar + hStart;
-    const double hue = (t - std::floor(t)) * 360.0;
-    const engine::RGBf rgb = engine::hsvToRgb({hue, s, v});
-    return {static_cast<uint8_t>(rgb.r * 255.0), static_cast<uint8_t>(rgb.g * 255.0),
-            static_cast<uint8_t>(rgb.b * 255.0), 255};
+    return GameLogic::legibleBlockColor((t - std::floor(t)) * 360.0, s, v);
 }

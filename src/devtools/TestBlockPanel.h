@@ -36,7 +36,8 @@ public:
     const std::vector<engine::RefPtr<ColorBlock>>& getBlocks() const { return blocks; }
 
     // The colour of a level under the tuning values, by the same rule as GameLogic::getBlockColor:
-    // hue = fraction of (level x hVar + hStart) of the circle, then HSV (hue, s, v).
+    // hue = fraction of (level x hVar + hStart) of the circle, then HSV (hue, s, v), darkened where
+    // white digits would not read on it.
     static engine::Color4B tunedBlockColor(int level, double hStart, double hVar, double s, double v);
 
 protected:

@@ -35,20 +35,22 @@ void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;
     // The golden-ratio step keeps neighbouring levels far apart on the hue circle.
     const double t = static_cast<double>(level) * 0.618033988749895 + 0.244;
-    const double hue = (t - std::floor(t)) * 360.0;
-    *out = hsvColour(hue, BLOCK_SATURATION, BLOCK_VALUE);
-    if (engine::contrastRatio(out->rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST) return;
+    *out = legibleBlockColor((t - std::floor(t)) * 360.0, BLOCK_SATURATION, BLOCK_VALUE);
+}
+
+engine::Color4B GameLogic::legibleBlockColor(double hue, double saturation, double value) {
+    const engine::Color4B colour = hsvColour(hue, saturation, value);
+    if (engine::contrastRatio(colour.rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST) return colour;
     // Hues that come out light (greens, cyans, yellows) are darkened, hue and saturation kept,
     // just enough for the white digits to stay legible: the largest value that reaches the ratio.
-    double low = 0, high = BLOCK_VALUE;
+    double low = 0, high = value;
     for (int i = 0; i < 24; ++i) {
         const double mid = 0.5 * (low + high);
         const bool legible =
-            engine::contrastRatio(hsvColour(hue, BLOCK_SATURATION, mid).rgb(), engine::Color3B::WHITE) >=
-            BLOCK_DIGIT_CONTRAST;
+            engine::contrastRatio(hsvColour(hue, saturation, mid).rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST;
         (legible ? low : high) = mid;
     }
-    *out = hsvColour(hue, BLOCK_SATURATION, low);
+    return hsvColour(hue, saturation, low);
 }
 
 namespace {

@@ -22,6 +22,8 @@ public:
     // darkened (same hue and saturation) until they stand out by BLOCK_DIGIT_CONTRAST. Alpha is
     // always 255. A null `out` is left alone.
     static void getBlockColor(int level, engine::Color4B* out);
+    // The HSV colour (hue in degrees), darkened as above when white digits would not read on it.
+    static engine::Color4B legibleBlockColor(double hue, double saturation, double value);
     static constexpr double BLOCK_SATURATION = 0.698;
     static constexpr double BLOCK_VALUE = 0.778;
     // A little above 3:1, the usual least contrast for large text, for the shading of the tile face.

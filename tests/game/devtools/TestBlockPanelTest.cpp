@@ -219,11 +219,19 @@ TEST(TunedBlockColor, TheGamesOwnValuesGiveTheGamesTileColours) {
         // The game's hue step is the golden ratio, which per mille sliders can only come near.
         EXPECT_EQ(TestBlockPanel::tunedBlockColor(level, 0.244, 0.618033988749895, 0.698, 0.778), game);
     }
-    EXPECT_EQ(TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f), engine::Color4B(255, 255, 255, 255));
     EXPECT_EQ(TestBlockPanel::tunedBlockColor(7, 0.5f, 0.25f, 1.0f, 0.0f), engine::Color4B(0, 0, 0, 255));
-    // Hue start 0 and step 0.5: odd levels land on cyan, even ones on red.
-    EXPECT_EQ(TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f), engine::Color4B(0, 255, 255, 255));
+    // Hue start 0 and step 0.5: odd levels land on cyan, even ones on red. Red carries white digits
+    // as it is; cyan and white are darkened for them, keeping their hue (and white its greyness).
     EXPECT_EQ(TestBlockPanel::tunedBlockColor(2, 0.0f, 0.5f, 1.0f, 1.0f), engine::Color4B(255, 0, 0, 255));
+    for (engine::Color4B light : {TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f),
+                                  TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f)}) {
+        EXPECT_GE(engine::contrastRatio(light.rgb(), engine::Color3B::WHITE), 3.0);
+        EXPECT_EQ(light.g, light.b);
+    }
+    const engine::Color4B cyan = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f);
+    const engine::Color4B grey = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(cyan.r, 0);
+    EXPECT_EQ(grey.r, grey.g);
 }
 
 }  // namespace
