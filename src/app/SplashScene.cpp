@@ -11,6 +11,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "host/PlatformHandler.h"
+#include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/KtLabelUtils.h"
 
@@ -45,12 +46,19 @@ std::string SplashScene::getCopyrightNotice() {
 
 bool SplashScene::init() {
     if (!engine::Scene::init()) return false;
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const double w = win.width, h = win.height;
-
     if (engine::RefPtr<engine::LayerColor> white = engine::LayerColor::create(engine::Color4B::WHITE)) {
         addChild(white.get());
     }
+    // On white from edge to edge; the texts keep to the box of phone proportions.
+    const SafeBox box = SafeBox::get();
+    content = engine::Node::create();
+    if (!content) return false;
+    content->setPosition(box.rect.origin);
+    content->setScale(box.scale);
+    content->setContentSize(box.layoutSize);
+    addChild(content.get());
+    const engine::Size win = box.layoutSize;
+    const double w = win.width, h = win.height;
     addAgeBadge(win.width, win.height);
     addCentredLabel("健康游戏忠告", 0.064 * w, 0.5 * w, 0.725 * h);
     addCentredLabel(getHealthAdvice(), 0.043 * w, 0.5 * w, 0.45 * h);
@@ -65,7 +73,7 @@ void SplashScene::addAgeBadge(float w, float h) {
         return;
     }
     badge->setPosition(static_cast<float>(0.8 * w), static_cast<float>(0.8 * h));
-    addChild(badge.get());
+    content->addChild(badge.get());
 
     const engine::Size size = badge->getContentSize();
     const double bw = size.width, bh = size.height;
@@ -90,7 +98,7 @@ void SplashScene::addCentredLabel(const std::string& text, double fontSize, doub
     // Lines of different lengths read better centred under one another.
     label->setHorizontalAlignment(engine::TextHAlignment::CENTER);
     label->setPosition(static_cast<float>(x), static_cast<float>(y));
-    addChild(label.get());
+    content->addChild(label.get());
 }
 
 void SplashScene::onEnter() {

@@ -32,4 +32,6 @@ public:
 private:
     void addAgeBadge(float w, float h);
     void addCentredLabel(const std::string& text, double fontSize, double x, double y);
+
+    engine::RefPtr<engine::Node> content;   // the box the badge and the texts are laid out in
 };

@@ -40,6 +40,7 @@
 #include "menu/ColorThemePanel.h"
 #include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtShaderNode.h"
@@ -140,7 +141,15 @@ GameBoardGeometry GameLayer::computeGeometry(const engine::Size& win, float barH
 
 bool GameLayer::init() {
     if (!BaseLayer::init()) return false;
-    const engine::Size win = winSize();
+    // Up to 3:4 the screen is laid out on the window itself; a wider one (a landscape screen, a
+    // widened desktop window) shows the 3:4 layout scaled into a box in the middle.
+    const SafeBox box = SafeBox::get(SafeBox::TABLET_ASPECT);
+    if (!box.isWholeWindow()) {
+        setPosition(box.rect.origin);
+        setScale(box.scale);
+        setContentSize(box.layoutSize);
+    }
+    const engine::Size win = box.layoutSize;
     buildBackground(win);
     buildTopBar(win);
     buildBoard(win);
@@ -150,7 +159,11 @@ bool GameLayer::init() {
 }
 
 void GameLayer::buildBackground(const engine::Size& win) {
-    engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", win.width, win.height);
+    // The glow fills the window, also around a box smaller than it.
+    const float scale = getScale() > 0 ? getScale() : 1.0f;
+    const engine::Size window = winSize();
+    const engine::Size cover(std::max(win.width, window.width / scale), std::max(win.height, window.height / scale));
+    engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", cover.width, cover.height);
     if (!glow) return;
     glow->setMainColor(ColorThemeData::getInstance()->getMainColor());
     glow->setPosition(win.width / 2, win.height / 2);
@@ -593,7 +606,7 @@ void GameLayer::startGameOver() {
 }
 
 void GameLayer::showRevivePanel() {
-    const float W = winSize().width;
+    const float W = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_relive", "str_cancel");
     if (!panel) return;
     panel->setMessage(localText("str_relive_msg"));
@@ -634,24 +647,26 @@ void GameLayer::showGameOverPanel() {
 bool GameLayer::onTouchBeganHandler(engine::Touch* touch, engine::Event*) {
     if (gameState == GAME_STATE_OVER || isPaused) return false;
     if (gameState == GAME_STATE_PLAYING && (!curGroup || curGroup->isEmpty())) return false;
-    const engine::Vec2 p = touch->getLocation();
+    // The touch area and the gestures are in the screen's own points (the layer may be scaled).
+    const engine::Vec2 p = convertToNodeSpace(touch->getLocation());
     if (!touchRect.containsPoint(p)) return false;
     touchControl.began(p);
     return true;
 }
 
-void GameLayer::onTouchMovedHandler(engine::Touch* touch, engine::Event*) { touchControl.moved(touch->getLocation()); }
+void GameLayer::onTouchMovedHandler(engine::Touch* touch, engine::Event*) {
+    touchControl.moved(convertToNodeSpace(touch->getLocation()));
+}
 
 void GameLayer::onTouchEndedHandler(engine::Touch* touch, engine::Event*) {
-    const engine::Vec2 p = touch->getLocation();
     if (gameState == GAME_STATE_USE_PROP) {
         if (!gridPanel) return;
-        const engine::Vec2 local = gridPanel->convertToNodeSpace(p);
+        const engine::Vec2 local = gridPanel->convertToNodeSpace(touch->getLocation());
         usePropOnGrid(static_cast<int>(local.x / gridWidth), static_cast<int>(local.y / gridWidth));
         return;
     }
     if (gameState != GAME_STATE_PLAYING || !curGroup || curGroup->isEmpty()) return;
-    applyGesture(touchControl.ended(p));
+    applyGesture(touchControl.ended(convertToNodeSpace(touch->getLocation())));
 }
 
 void GameLayer::onTouchCancelledHandler(engine::Touch* touch, engine::Event* event) {
@@ -798,9 +813,9 @@ void GameLayer::onPropHandler(int index) {
     std::vector<ColorBlock*> order(tiles.begin(), tiles.end());
     std::stable_sort(order.begin(), order.end(),
                      [](ColorBlock* a, ColorBlock* b) { return a->getGridX() < b->getGridX(); });
-    const engine::Size win = winSize();
+    const engine::Size win = getContentSize();
     for (size_t j = 0; j < order.size(); ++j) {
-        const engine::Vec2 p = curGroup->convertToWorldSpace(order[j]->getPosition());
+        const engine::Vec2 p = convertToNodeSpace(curGroup->convertToWorldSpace(order[j]->getPosition()));
         engine::RefPtr<ColorBlock> flung = ColorBlock::create(order[j]->getBlockLevel(), gridWidth, true);
         if (!flung) continue;
         flung->setPosition(p);
@@ -829,8 +844,9 @@ void GameLayer::endDeleteAnimation() {
 // The overlay leaves the occupied rows of the grid clear; gold is spent only when the prop hits.
 void GameLayer::showPropUsePanel(int index) {
     const int top = gridPanel ? gridPanel->getBlockMaxGridY() : 0;
-    const engine::Rect aim(touchRect.origin.x, touchRect.origin.y, touchRect.size.width,
-                           gridWidth * static_cast<float>(top + 1));
+    // The overlay stands on the scene, so its window is given in window points.
+    const engine::Rect aim = getNodeToWorldTransform().applyToRect(
+        {touchRect.origin.x, touchRect.origin.y, touchRect.size.width, gridWidth * static_cast<float>(top + 1)});
     engine::RefPtr<PropUsePanel> panel = PropUsePanel::create(index, aim);
     if (!panel) {
         engine::log("GameLayer: no aiming overlay for prop %d; the prop is not used", index);
@@ -871,7 +887,7 @@ void GameLayer::usePropOnGrid(int x, int y) {
 }
 
 void GameLayer::showPropCountTips() {
-    const float W = winSize().width;
+    const float W = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_ok", "");
     if (!panel) return;
     panel->setMessage(formattedText("format_prop_use_count", PROP_USE_LIMIT));
@@ -879,7 +895,7 @@ void GameLayer::showPropCountTips() {
 }
 
 void GameLayer::showLackGoldPanel() {
-    const float W = winSize().width;
+    const float W = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_watch_ad", "str_cancel");
     if (!panel) return;
     panel->setMessage(formattedText("format_lack_gold", kPropGoldReward));

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "ui/SafeBox.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "widgets/GameLogic.h"
@@ -36,9 +37,17 @@ engine::RefPtr<PropUsePanel> PropUsePanel::create(int prop, const engine::Rect& 
 bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
     if (!engine::Node::init()) return false;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const float W = win.width;
     setContentSize(win);
-    const float y0 = rect.getMaxY() + W / 7;
+    // The texts and the close button follow the game screen's layout (scaled into its box on a
+    // window wider than 3:4); the dimming and its window are in window points.
+    const SafeBox box = SafeBox::get(SafeBox::TABLET_ASPECT);
+    engine::RefPtr<engine::Node> content = engine::Node::create();
+    if (!content) return false;
+    content->setPosition(box.rect.origin);
+    content->setScale(box.scale);
+    addChild(content.get(), 1);
+    const float W = box.layoutSize.width;
+    const float y0 = (rect.getMaxY() - box.rect.origin.y) / box.scale + W / 7;
     const bool known = prop >= 0 && prop < 4;
     if (!known) engine::log("PropUsePanel: prop %d has no icon or description", prop);
 
@@ -46,14 +55,14 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
         if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kIcons[prop])) {
             icon->setAnchorPoint({1.0f, 0.5f});
             icon->setPosition(0.33f * W, y0);
-            addChild(icon.get(), 1);
+            content->addChild(icon.get());
         }
         const std::string text = KtTextManager::getInstance()->getStringByName(kDescriptions[prop]);
         if (engine::RefPtr<engine::Label> info = KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.04f * W, kWhite)) {
             info->setAnchorPoint({0.0f, 0.5f});
             info->setMaxLineWidth(0.5f * W);
             info->setPosition(0.34f * W, y0);
-            addChild(info.get(), 1);
+            content->addChild(info.get());
         }
     }
     const std::string hintText = KtTextManager::getInstance()->getStringByName("str_prop_use");
@@ -61,13 +70,13 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
             KtLabelUtils::createLabelWithSizeColorAndOutline(hintText, 0.05f * W, kWhite, 2, kBlack)) {
         hint->setMaxLineWidth(0.68f * W);
         hint->setPosition(0.5f * W, y0 + W / 5);
-        addChild(hint.get(), 1);
+        content->addChild(hint.get());
     }
 
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     if (menu) {
         menu->setPosition(0, 0);
-        addChild(menu.get(), 1);
+        content->addChild(menu.get());
         if (engine::RefPtr<engine::MenuItemSprite> close = GameLogic::createIconBtn("btn_close.png", "")) {
             close->setPosition(0.9f * W, y0 + W / 5);
             close->setCallback([this](engine::Ref* sender) { onClose(sender); });

@@ -61,9 +61,12 @@ bool hasLabel(engine::Node* node, const std::string& text) {
     return false;
 }
 
-engine::Sprite* ageBadge(engine::Node* scene) {
-    for (engine::Node* child : scene->getChildren())
+// The first picture of the splash, depth first (it stands in the splash's layout box).
+engine::Sprite* ageBadge(engine::Node* node) {
+    for (engine::Node* child : node->getChildren()) {
         if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) return sprite;
+        if (engine::Sprite* inside = ageBadge(child)) return inside;
+    }
     return nullptr;
 }
 

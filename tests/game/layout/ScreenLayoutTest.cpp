@@ -1,5 +1,5 @@
-// Every screen, panel, guide, dialog and toast of the game, built on phones from 9:20 to 9:16 and on
-// 3:4 tablets, in the four languages, must read cleanly: no text over a button, a tile or another
+// Every screen, panel, guide, dialog and toast of the game, built on phones from 9:22 to 9:16, on
+// 3:4 tablets and on a landscape screen, in the four languages, must read cleanly: no text over a button, a tile or another
 // text, no two buttons over each other, nothing off the window, no text out of its panel, no toast
 // over what it should leave readable, no line that starts with closing punctuation.
 // With VANTOR_LAYOUT_SHOTS=<dir> each screen is also drawn and saved there, to be looked at.
@@ -45,8 +45,10 @@ namespace {
 struct Shape {
     int width, height;
 };
+// Phones from 9:22 to 9:16, 3:4 tablets, and a phone held sideways (the game is for portrait, but
+// a landscape screen must still show it whole).
 const Shape kShapes[] = {{720, 1600},  {1080, 1920}, {1080, 2340}, {1440, 3200},
-                         {1170, 2532}, {1668, 2388}, {2048, 2732}};
+                         {1170, 2532}, {1668, 2388}, {2048, 2732}, {2340, 1080}};
 const char* const kLanguages[] = {"en", "zh", "sp", "ar"};
 
 std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
