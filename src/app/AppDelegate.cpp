@@ -56,6 +56,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(0.033333335f);
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::FIXED_WIDTH);
+    const engine::Size screen = director->getFrameSize();
+    if (screen.width > screen.height) {
+        // Taken as it comes, but said once: the screens then keep to a portrait box in the middle.
+        engine::log("AppDelegate: the screen is %.0f x %.0f, landscape; the game is made for portrait screens, "
+                    "so it is shown in a portrait box in the middle",
+                    screen.width, screen.height);
+    }
     engine::RefPtr<engine::Scene> first = createFirstScene();
     if (!first) {
         engine::log("AppDelegate: the first scene could not be made");

@@ -31,7 +31,15 @@ int runWindow(const RunnerOptions& o) {
     engine::DesktopOptions d;
     d.language = o.language;
     d.dataDir = o.dataDir;
-    return engine::DesktopBackend::run(d);
+    if (o.hasScreen) RunnerOptions::windowPointsFor(o.screenWidth, o.screenHeight, d.windowWidth, d.windowHeight);
+    const int status = engine::DesktopBackend::run(d);
+    if (status == engine::DesktopBackend::NO_DISPLAY) {
+        std::cerr << "vantor: there is no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY\n"
+                     "are not set). Play it headless instead: vantor --headless --script FILE (see --help),\n"
+                     "or run `make run`, which plays a short scripted demo and saves screenshots.\n";
+        return 1;
+    }
+    return status;
 }
 
 int runHeadless(const RunnerOptions& o) {
@@ -73,6 +81,10 @@ int main(int argc, char** argv) {
     if (!RunnerOptions::parse(argc, argv, options, error)) {
         std::cerr << "vantor: " << error << "\n" << RunnerOptions::usage();
         return 2;
+    }
+    if (options.help) {
+        std::cout << RunnerOptions::usage();
+        return 0;
     }
     if (options.hasSeed) engine::setRandomSeedOverride(options.seed);
     return options.headless ? runHeadless(options) : runWindow(options);

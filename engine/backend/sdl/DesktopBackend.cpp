@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
@@ -29,6 +30,13 @@ int DesktopBackend::run(const DesktopOptions& options) {
         log("DesktopBackend: cannot start SDL video: %s", SDL_GetError());
         return 1;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (isInvisibleDriver(driver) && !(asked && *asked)) {
+        log("DesktopBackend: no display to open a window on (SDL fell back to its '%s' driver)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return NO_DISPLAY;
+    }
     SdlGLContext::holdDriver();
     bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!audio) log("DesktopBackend: no audio device, playing silently: %s", SDL_GetError());
@@ -40,6 +48,12 @@ int DesktopBackend::run(const DesktopOptions& options) {
     // Video stays up for the life of the process (see SdlGLContext::holdDriver); sound is let go.
     if (audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return status;
+}
+
+bool DesktopBackend::isInvisibleDriver(const char* driver) {
+    if (!driver) return true;
+    const std::string name = driver;
+    return name == "offscreen" || name == "dummy";
 }
 
 DesktopBackend::DesktopBackend(const DesktopOptions& o) : options_(o) {

@@ -26,7 +26,12 @@ struct DesktopOptions {
 class DesktopBackend : public Backend {
 public:
     // Runs the application the game registered until the window closes; the process's exit status.
+    // NO_DISPLAY, with no window opened, when SDL finds no display to show one on (it would fall
+    // back to its invisible offscreen or dummy driver), unless SDL_VIDEODRIVER asked for that.
     static int run(const DesktopOptions& options);
+    static constexpr int NO_DISPLAY = 3;
+    // The video driver SDL chose names no display the player could see.
+    static bool isInvisibleDriver(const char* driver);
 
     // ---- the port's functions (engine/backend/Backend.h) ----
     const char* portName() const override { return "desktop"; }
