@@ -101,6 +101,7 @@ bool AppRunner::launch() {
     }
     if (!app->applicationDidFinishLaunching()) log("AppRunner: the application did not finish launching");
     if (surface_) resized();
+    launched_ = true;
     return true;
 }
 
@@ -200,8 +201,13 @@ void AppRunner::resized() {
     const Size pixels = port_.framePixels();
     if (pixels.width <= 0 || pixels.height <= 0) return;
     if (FrameRenderer::isAttached()) FrameRenderer::resize(pixels);
-    // The director keeps the design width and lets the height follow the new aspect.
-    Director::getInstance()->setFrameSize(pixels);
+    // Before the app is running the design follows the frame (the width fixed, the height from
+    // the aspect); once its screens are laid out they are kept and fitted into the new frame.
+    if (launched_) {
+        Director::getInstance()->fitFrameSize(pixels);
+    } else {
+        Director::getInstance()->setFrameSize(pixels);
+    }
 }
 
 void AppRunner::surfaceLost() {

@@ -44,7 +44,9 @@ public:
     // ---- what happens, in order ----
     void post(const InputEvent& event);   // queued; delivered by the next step() or deliverInput()
     void deliverInput();                  // at once (the port is between frames)
-    void resized();                       // the drawable changed size: renderer and director follow framePixels()
+    // The drawable changed size: the renderer follows framePixels(); so does the design size until
+    // launch() has run, after which the screens keep theirs and are fitted in (Director::fitFrameSize).
+    void resized();
     // The GL context went away (a lost WebGL context, Android's surface destroyed while paused):
     // the renderer lets go of it and nothing is drawn; timers and actions go on.
     void surfaceLost();
@@ -81,6 +83,7 @@ private:
     std::deque<InputEvent> queue_;
     RefPtr<Touch> touch_;
     bool surface_ = false;
+    bool launched_ = false;       // the app's screens are laid out: resizes letterbox them
     bool background_ = false;
     bool clockStarted_ = false;   // false until the first step
     double lastStep_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/base/Clock.h"
@@ -65,13 +67,28 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
             break;
     }
     markFrameDirty();
+    visible_ = Rect(0, 0, winSize_.width, winSize_.height);
     scaleX_ = static_cast<float>(fw / winSize_.width);
     scaleY_ = policy == ResolutionPolicy::FIXED_WIDTH || policy == ResolutionPolicy::FIXED_HEIGHT
                   ? scaleX_
                   : static_cast<float>(fh / winSize_.height);
 }
 
-Mat4 Director::getProjection() const { return Mat4::ortho(0, winSize_.width, 0, winSize_.height, -1024, 1024); }
+void Director::fitFrameSize(const Size& px) {
+    if (px.width <= 0 || px.height <= 0 || winSize_.width <= 0 || winSize_.height <= 0) return;
+    frameSize_ = px;
+    markFrameDirty();
+    const float scale = std::min(px.width / winSize_.width, px.height / winSize_.height);
+    Size shown(px.width / scale, px.height / scale);
+    // Within a point of the design's own shape (rounding of its height), the frame shows exactly it.
+    if (shown.width - winSize_.width < 1 && shown.height - winSize_.height < 1) shown = winSize_;
+    visible_ = Rect((winSize_.width - shown.width) / 2, (winSize_.height - shown.height) / 2, shown.width, shown.height);
+    scaleX_ = scaleY_ = static_cast<float>(px.width / shown.width);
+}
+
+Mat4 Director::getProjection() const {
+    return Mat4::ortho(visible_.getMinX(), visible_.getMaxX(), visible_.getMinY(), visible_.getMaxY(), -1024, 1024);
+}
 
 void Director::setGLContextAttrs(const GLContextAttrs& a) { g_glAttrs = a; }
 GLContextAttrs Director::getGLContextAttrs() { return g_glAttrs; }

@@ -43,8 +43,15 @@ public:
     const Size& getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getWinSize() const { return winSize_; }   // design points
-    Size getVisibleSize() const { return winSize_; }
-    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    // The frame changed size while the app runs (a resized window): the screens keep the design
+    // size they were laid out for and are shown whole, scaled into the middle of the frame; bars at
+    // two sides show what lies outside the design rectangle (the clear colour, as a rule).
+    void fitFrameSize(const Size& pixels);
+    // What the frame shows, in design points: the design rectangle, or more of the plane around it
+    // once fitFrameSize has letterboxed a frame of another shape.
+    Size getVisibleSize() const { return visible_.size; }
+    Vec2 getVisibleOrigin() const { return visible_.origin; }
+    const Rect& getVisibleRect() const { return visible_; }
     float getScaleX() const { return scaleX_; }          // pixels per design point
     float getScaleY() const { return scaleY_; }
     Mat4 getProjection() const;
@@ -106,6 +113,7 @@ private:
     RefPtr<Scene> runningScene_;
     Size frameSize_{1125, 2436};
     Size winSize_{1125, 2436};
+    Rect visible_{0, 0, 1125, 2436};
     float scaleX_ = 1, scaleY_ = 1;
     double animationInterval_ = 1.0 / 30.0;
     bool animating_ = true;

@@ -114,7 +114,7 @@ void DesktopBackend::resized() {
     runner_->resized();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    input_.setGeometry({static_cast<float>(w), static_cast<float>(h)}, Director::getInstance()->getWinSize());
+    input_.setGeometry({static_cast<float>(w), static_cast<float>(h)}, Director::getInstance()->getVisibleRect());
 }
 
 // ---------------------------------------------------------------- time

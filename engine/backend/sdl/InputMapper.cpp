@@ -4,17 +4,17 @@
 
 namespace engine {
 
-void InputMapper::setGeometry(Size windowPoints, Size designSize) {
+void InputMapper::setGeometry(Size windowPoints, const Rect& visibleDesign) {
     if (windowPoints.width > 0 && windowPoints.height > 0) window_ = windowPoints;
-    if (designSize.width > 0 && designSize.height > 0) design_ = designSize;
+    if (visibleDesign.size.width > 0 && visibleDesign.size.height > 0) design_ = visibleDesign;
 }
 
 Vec2 InputMapper::windowToDesign(float x, float y) const {
-    return {x * design_.width / window_.width, (window_.height - y) * design_.height / window_.height};
+    return normalizedToDesign(x / window_.width, y / window_.height);
 }
 
 Vec2 InputMapper::normalizedToDesign(float nx, float ny) const {
-    return {nx * design_.width, (1.0f - ny) * design_.height};
+    return {design_.origin.x + nx * design_.size.width, design_.origin.y + (1.0f - ny) * design_.size.height};
 }
 
 int InputMapper::keyCodeFor(SDL_Keycode key) {

@@ -227,6 +227,53 @@ TEST(AppRunner, LaunchMakesTheRegisteredAppAndGivesItsHooksTheirTurns) {
     Application::registerApp(before);
 }
 
+// A port whose drawable can be resized.
+class ResizablePort : public CountingPort {
+public:
+    Size framePixels() const override { return pixels; }
+    Size pixels{1080, 2340};
+};
+
+// Before launch the design follows the drawable (width fixed, height from the shape); once the app
+// runs, a resize keeps the design its screens were laid out for and letterboxes it: the frame shows
+// the design whole, centred, and more of the plane beside it.
+TEST(AppRunner, AResizeAfterLaunchKeepsTheDesignAndLetterboxesIt) {
+    struct App : Application {
+        bool applicationDidFinishLaunching() override {
+            Director::getInstance()->setDesignResolutionSize(1125, 2436, ResolutionPolicy::FIXED_WIDTH);
+            return true;
+        }
+    };
+    Application::setFactory([] { return std::make_unique<App>(); });
+    {
+        ResizablePort port;
+        AppRunner::Config config;
+        config.surfaceAtLaunch = false;
+        AppRunner runner(port, config);
+        runner.resized();   // the drawable as the app launches
+        ASSERT_TRUE(runner.launch());
+        Director* d = Director::getInstance();
+        const Size design = d->getWinSize();
+        EXPECT_EQ(design, Size(1125, 2438));
+        EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
+
+        port.pixels = {1600, 1000};   // wider than tall now
+        runner.resized();
+        EXPECT_EQ(d->getWinSize(), design);
+        const Rect shown = d->getVisibleRect();
+        EXPECT_FLOAT_EQ(shown.size.height, design.height);   // the height fits, bars at the sides
+        EXPECT_NEAR(shown.size.width / shown.size.height, 1.6, 1e-4);
+        EXPECT_NEAR(shown.getMidX(), design.width / 2, 1e-3);
+        EXPECT_NEAR(d->getScaleX(), 1000.0 / design.height, 1e-4);
+
+        port.pixels = {540, 1170};    // the launch shape again, at half the pixels: no bars
+        runner.resized();
+        EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
+        EXPECT_EQ(d->getWinSize(), design);
+    }
+    Application::setFactory(nullptr);
+}
+
 TEST(AppRunner, APortThatProvidesNothingRunsAndSaysWhatIsMissingOnce) {
     std::vector<std::string> lines;
     LogSink previous = setLogSink([&](LogLevel, const std::string& l) { lines.push_back(l); });

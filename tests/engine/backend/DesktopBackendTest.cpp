@@ -159,9 +159,10 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     EXPECT_EQ(g_seen.win.width, 1125);
     EXPECT_EQ(g_seen.frame, Size(390, 844));
     EXPECT_EQ(g_seen.win, Size(1125, 2435));
-    // A wider window keeps the design width; the height follows the new shape.
+    // A window resized once the app runs keeps the design its screens were laid out for: they are
+    // shown whole, scaled into the middle, with bars at the sides.
     EXPECT_EQ(g_seen.resizedFrame, Size(780, 844));
-    EXPECT_EQ(g_seen.resizedWin, Size(1125, 1218));
+    EXPECT_EQ(g_seen.resizedWin, Size(1125, 2435));
     // The drag's touch was cancelled by the minimise, and the restore and Back keys followed.
     std::vector<std::string> input{"began",          "moved",    "cancelled", "app_background",
                                    "app_foreground", "key down 6", "key up 6", "began", "ended"};
@@ -170,8 +171,9 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     EXPECT_NEAR(g_seen.touchAt[0].x, 562.5, 0.5);
     EXPECT_NEAR(g_seen.touchAt[0].y, g_seen.win.height / 2, 0.5);
     EXPECT_NEAR(g_seen.touchAt[1].y, g_seen.win.height * 0.75, 0.5);
+    // The window's centre is the design's centre in the letterboxed picture.
     EXPECT_NEAR(g_seen.touchAt[2].x, 562.5, 0.5) << "mapped with the resized window";
-    EXPECT_NEAR(g_seen.touchAt[2].y, 609, 0.5);
+    EXPECT_NEAR(g_seen.touchAt[2].y, 1217.5, 0.5);
 }
 
 TEST(DesktopBackend, WithoutAnApplicationItEndsWithAnError) {

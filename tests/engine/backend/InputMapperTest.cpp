@@ -77,6 +77,21 @@ TEST(InputMapper, WindowPointsMapToDesignPointsFromTheBottomLeft) {
     EXPECT_NEAR(f.y, 0.75f * 2435, 1e-2);
 }
 
+// In a letterboxed window the bars lie outside the design: the window's left edge is left of 0.
+TEST(InputMapper, ALetterboxedWindowMapsOntoWhatItShows) {
+    InputMapper m;
+    // 780 x 844 points showing a 1125 x 2435 design in the middle, bars to each side.
+    const float shownWidth = 780.0f * 2435.0f / 844.0f;
+    m.setGeometry({780, 844}, Rect((1125 - shownWidth) / 2, 0, shownWidth, 2435));
+    const Vec2 centre = m.windowToDesign(390, 422);
+    EXPECT_NEAR(centre.x, 562.5f, 1e-2);
+    EXPECT_NEAR(centre.y, 1217.5f, 1e-2);
+    EXPECT_NEAR(m.windowToDesign(0, 844).x, (1125 - shownWidth) / 2, 1e-2);
+    // The design's own left edge is where the bar ends.
+    const float barWidth = 780.0f * (shownWidth - 1125) / 2 / shownWidth;
+    EXPECT_NEAR(m.windowToDesign(barWidth, 844).x, 0, 1e-2);
+}
+
 TEST(InputMapper, BackKeysAreKeySixPlayKeysTheirOwnAndOthersAreIgnored) {
     struct Case {
         SDL_Keycode key;
