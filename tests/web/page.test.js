@@ -178,12 +178,14 @@ describe('the web page', () => {
   test('the canvas follows a resize at the pixel ratio', async () => {
     const context = await site.newContext();
     const page = await site.open(context, 'splash=0');
+    const before = await dump(page);
     const tall = { width: viewport.width, height: viewport.height + 100 };
     await page.setViewportSize(tall);
     await page.waitForTimeout(300);
     const doc = await dump(page);
+    // The screens keep the layout they were made for and are shown whole, letterboxed.
     assert.equal(doc.window.width, 1125);
-    assert.equal(doc.window.height, Math.ceil((tall.height / tall.width) * 1125));
+    assert.equal(doc.window.height, before.window.height);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [tall.width * pixelRatio, tall.height * pixelRatio]);
     assert.deepEqual(page.problems, []);

@@ -146,7 +146,8 @@ void WebBackend::closeSurface() {
 }
 
 // The canvas fills the page (CSS); its backing store has the page's size in device pixels, and
-// the engine follows it (the design width stays, the height follows the page's shape).
+// the engine follows it: at launch the design width stays and the height follows the page's
+// shape; a later resize shows the screens as laid out, letterboxed (AppRunner::resized).
 void WebBackend::fitCanvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
@@ -185,9 +186,11 @@ std::unique_ptr<AssetSource> WebBackend::openAssets() { return std::make_unique<
 
 void WebBackend::post(InputEvent::Kind kind, Vec2 at, int keyCode) { runner_->post({kind, at, keyCode}); }
 
+// Through what the canvas shows: the design, or more around it once a resize has letterboxed it.
 Vec2 WebBackend::toDesign(float cssX, float cssY) const {
-    Size win = Director::getInstance()->getWinSize();
-    return {cssX / cssSize_.width * win.width, (cssSize_.height - cssY) / cssSize_.height * win.height};
+    const Rect shown = Director::getInstance()->getVisibleRect();
+    return {shown.getMinX() + cssX / cssSize_.width * shown.size.width,
+            shown.getMinY() + (cssSize_.height - cssY) / cssSize_.height * shown.size.height};
 }
 
 // The first pointer down holds the one touch until it is lifted; other pointers meanwhile
