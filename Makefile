@@ -9,6 +9,7 @@ JOBS         ?= $(shell nproc)
 EXTRA_TESTS  ?= tests/acceptance-example
 OUT          ?= out
 FUZZ_SECONDS ?= 10
+FUZZ_RUNS    ?= 10000000
 
 .PHONY: run test deps build-release build-test bench assets fuzz-long clean web-deps web web-serve web-test web-bench
 
@@ -29,7 +30,7 @@ build-test: deps
 
 test: build-test web
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
-	@scripts/run-fuzzers $(FUZZ_SECONDS) $(BUILD_FUZZ)
+	@JOBS=$(JOBS) scripts/run-fuzzers $(FUZZ_SECONDS) $(BUILD_FUZZ)
 	$(WEB_TESTS)
 
 bench: deps
@@ -64,7 +65,7 @@ assets:
 	@tools/make-assets
 
 fuzz-long: deps
-	@scripts/run-fuzzers 300 $(BUILD_FUZZ)
+	@JOBS=$(JOBS) scripts/run-fuzzers --runs $(FUZZ_RUNS) $(BUILD_FUZZ)
 
 clean:
 	rm -rf build
