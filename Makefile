@@ -11,7 +11,7 @@ OUT          ?= out
 FUZZ_SECONDS ?= 10
 FUZZ_RUNS    ?= 10000000
 
-.PHONY: run test deps build-release build-test bench assets fuzz-long clean web-deps web web-serve web-test web-bench
+.PHONY: run test deps build-release build-test bench assets fuzz-long soak clean web-deps web web-serve web-test web-bench
 
 deps:
 	@scripts/install-deps
@@ -63,6 +63,16 @@ web-serve: web
 assets:
 	@scripts/install-deps --assets
 	@tools/make-assets
+
+# The long runs of the soak (tests/soak): 1,000 kills of the game and 10,000 pieces under the
+# sanitizers, then 1,000 pieces drawn in Release.
+BUILD_SOAK   ?= build/soak
+soak: build-test
+	$(BUILD_TEST)/tests/vantor_soak --kills 1000
+	$(BUILD_TEST)/tests/vantor_soak --pieces 10000
+	cmake -S . -B $(BUILD_SOAK) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_SOAK) --target vantor_soak -j $(JOBS)
+	$(BUILD_SOAK)/tests/vantor_soak --pieces 1000 --render
 
 fuzz-long: deps
 	@JOBS=$(JOBS) scripts/run-fuzzers --runs $(FUZZ_RUNS) $(BUILD_FUZZ)
