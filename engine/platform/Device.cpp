@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -10,13 +11,6 @@ namespace {
 
 std::string g_explicitCode;
 bool g_reduceMotion = false;
-
-std::string lowered(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -31,7 +25,7 @@ std::string languageOf(const std::string& value) {
     while (n < value.size() && isLetter(value[n])) ++n;
     if (n < 2 || n > 3) return "";
     if (n < value.size() && value[n] != '_' && value[n] != '-' && value[n] != '.' && value[n] != '@') return "";
-    return gameCode(lowered(value.substr(0, n)));
+    return gameCode(AsciiText::lowered(value.substr(0, n)));
 }
 
 std::string codeFromLocale(const char* value) {

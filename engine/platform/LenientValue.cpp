@@ -5,26 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/RealText.h"
 
 namespace engine {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-std::string lowered(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool inIntRange(int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
@@ -41,7 +27,7 @@ bool realToInt(double d, int& out) {
 
 // Decimal text, whole ("3700", "-5", "+7") or with a fraction or exponent ("3700.5", "1e3").
 bool textToInt(const std::string& text, int& out) {
-    std::string s = trimmed(text);
+    std::string s = AsciiText::trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
     int64_t whole = 0;
@@ -83,7 +69,7 @@ LenientValue::Reading LenientValue::toBool(const Value& v, bool& out) {
             out = v.asDouble() != 0;
             return Reading::Lenient;
         case Value::Type::String: {
-            const std::string s = lowered(trimmed(v.asString()));
+            const std::string s = AsciiText::lowered(AsciiText::trimmed(v.asString()));
             if (s == "true" || s == "yes" || s == "1") {
                 out = true;
                 return Reading::Lenient;

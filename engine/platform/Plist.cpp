@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/Log.h"
 #include "engine/base/RealText.h"
 #include "engine/base/Utf8.h"
@@ -20,27 +21,11 @@ namespace {
 // Deeper documents than this are refused rather than risking the stack on hostile input.
 constexpr int kMaxDepth = 256;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool isBlankText(const char* s) {
     for (; *s; ++s) {
-        if (!isBlank(*s)) return false;
+        if (!AsciiText::isBlank(*s)) return false;
     }
     return true;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-std::string lowered(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
 }
 
 // ---- base64 --------------------------------------------------------------
@@ -87,7 +72,7 @@ bool decodeBase64(const std::string& in, std::vector<uint8_t>& out) {
     size_t digits = 0;
     bool padding = false;
     for (char c : in) {
-        if (isBlank(c)) continue;
+        if (AsciiText::isBlank(c)) continue;
         if (c == '=') {
             padding = true;
             continue;
@@ -171,7 +156,7 @@ bool expect(const std::string& s, size_t& pos, char c) {
 
 // Accepts the full form, with optional fractional seconds.
 bool parseDate(const std::string& text, double& out) {
-    std::string s = trimmed(text);
+    std::string s = AsciiText::trimmed(text);
     size_t p = 0;
     int64_t y, mo, d, h, mi, se;
     if (!readDigits(s, p, 4, y) || !expect(s, p, '-') || !readDigits(s, p, 2, mo) ||
@@ -196,7 +181,7 @@ bool parseDate(const std::string& text, double& out) {
 // ---- numbers ----------------------------------------------------------------
 
 bool parseInteger(const std::string& text, int64_t& out) {
-    std::string s = trimmed(text);
+    std::string s = AsciiText::trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -204,7 +189,7 @@ bool parseInteger(const std::string& text, int64_t& out) {
 }
 
 bool parseReal(const std::string& text, double& out) {
-    std::string s = lowered(trimmed(text));
+    std::string s = AsciiText::lowered(AsciiText::trimmed(text));
     if (s == "nan") {
         out = std::nan("");
         return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/RealText.h"
 
 namespace engine {
@@ -21,17 +22,10 @@ const ValueVector& emptyVector() {
     return v;
 }
 
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::strchr(" \t\r\n", s[b])) ++b;
-    while (e > b && std::strchr(" \t\r\n", s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 // Text to number the way data files write them: leading and trailing blanks ignored, a '+' sign
 // allowed, and a whole-number text read exactly (no detour through double).
 bool parseInteger(const std::string& text, int64_t& out) {
-    std::string s = trimmed(text);
+    std::string s = AsciiText::trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -39,7 +33,7 @@ bool parseInteger(const std::string& text, int64_t& out) {
 }
 
 bool parseReal(const std::string& text, double& out) {
-    std::string s = trimmed(text);
+    std::string s = AsciiText::trimmed(text);
     if (!s.empty() && s[0] == '+') s.erase(0, 1);
     if (s.empty()) return false;
     // As std::from_chars read them before: inf, infinity and nan in any case, with a sign.
@@ -59,13 +53,6 @@ int64_t clampToInt64(double d) {
     if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
     if (d < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(d);
-}
-
-std::string lowered(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
 }
 
 }  // namespace
@@ -167,7 +154,7 @@ bool Value::asBool() const {
         case Type::Boolean: return int_ != 0;
         case Type::Real: return real_ != 0.0;
         case Type::String: {
-            std::string s = lowered(trimmed(str_));
+            std::string s = AsciiText::lowered(AsciiText::trimmed(str_));
             if (s == "true" || s == "yes") return true;
             double d = 0;
             return parseReal(s, d) && d != 0.0;
