@@ -120,13 +120,14 @@ int soak(const Options& o) {
     double firstRss = 0, firstHeap = 0, peakRss = 0;
     auto started = std::chrono::steady_clock::now();
     int reported = 0;
+    const int every = std::max(100, o.pieces / 20);
     while (player.step() < o.pieces) {
         const int n = player.pieces();
         if (n == warmUp && firstRss == 0) {
             firstRss = residentMb();
             firstHeap = heapMb();
         }
-        if (n >= reported + 1000) {
+        if (n >= reported + every) {
             reported = n;
             std::printf("soak: %d pieces, resident %.1f MB, heap %.1f MB\n", n, residentMb(), heapMb());
             std::fflush(stdout);
