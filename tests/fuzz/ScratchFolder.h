@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // One folder for a whole fuzz run, removed at exit, ending in '/'. In memory where the system has
@@ -26,4 +27,10 @@ inline std::string scratchFolder() {
     }();
     (void)made;
     return std::string(path) + "/";
+}
+
+// The input as a file, replacing what was there.
+inline void writeScratchFile(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }

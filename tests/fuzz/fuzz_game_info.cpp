@@ -43,10 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return d;
     }();
     const std::string sheet = dir + "sheet.csv";
-    {
-        std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    writeScratchFile(sheet, data, size);
     KtTools::ktGameInfoHandle(sheet);
     KtTextManager* texts = KtTextManager::getInstance();
     for (const char* lang : kLanguages) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "host/DesktopHost.h"
@@ -32,10 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
     static const std::string path = scratchFolder() + "host.cfg";
     const std::string contents(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << contents;
-    }
+    writeScratchFile(path, contents.data(), contents.size());
     DesktopHost::reset();
     const bool all = DesktopHost::configureFromFile(path);
     bool expected = true;

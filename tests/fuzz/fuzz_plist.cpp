@@ -88,10 +88,7 @@ std::vector<std::string> keptAside(const std::string& dir) {
 void fuzzStoreLoader(const std::string& xml) {
     const std::string dir = scratchFolder();
     const std::string path = dir + "settings.plist";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << xml;
-    }
+    writeScratchFile(path, xml.data(), xml.size());
     engine::Value parsed;
     int bad = 0;
     const bool isDict = xml.size() <= engine::KeyValueStore::kMaxFileBytes &&

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "board/SavedBoard.h"
@@ -74,10 +73,7 @@ void restart(const std::string& dir, const char* contents, size_t size) {
     ColorThemeData::releaseInstance();
     KtSoundEngine::releaseInstance();
     engine::KeyValueStore::destroyInstance();
-    {
-        std::ofstream out(dir + "settings.plist", std::ios::binary | std::ios::trunc);
-        out.write(contents, static_cast<std::streamsize>(size));
-    }
+    writeScratchFile(dir + "settings.plist", contents, size);
     engine::KeyValueStore::getInstance()->setReadOnly("fuzzing");
 }
 

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/platform/Device.h"
@@ -41,10 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::Device::setLanguageCode("en");
         return dir;
     }();
-    {
-        std::ofstream out(root + "strings/gameinfo_en.plist", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    writeScratchFile(root + "strings/gameinfo_en.plist", data, size);
     KtTextManager::releaseInstance();
     KtTextManager* texts = KtTextManager::getInstance();
     const engine::ValueMap table = engine::Plist::readMapFromFile(root + "strings/gameinfo_en.plist");

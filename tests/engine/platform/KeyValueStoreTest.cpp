@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "PlatformTestSupport.h"
+#include "support/OtherCopy.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Plist.h"
 
@@ -391,24 +392,10 @@ TEST_F(KeyValueStoreTest, ASecondCopyOnTheSameFolderDoesNotWrite) {
     const std::string written = readFile(settingsPath());
 
     // The other copy is another process: it takes the folder first and holds it.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
     KeyValueStore::destroyInstance();
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        KeyValueStore holder(settingsPath());
-        char ready = holder.isReadOnly() ? 'n' : 'y';
-        if (::write(fds[1], &ready, 1) != 1) _exit(3);
-        ::pause();
-        _exit(0);
-    }
-    ::close(fds[1]);
-    char ready = 0;
-    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
-    ASSERT_EQ(ready, 'y');
     {
+        OtherCopy other(settingsPath());
+        ASSERT_TRUE(other.holdsTheFolder());
         LogCapture log;
         KeyValueStore* second = reopen();
         EXPECT_TRUE(log.has("another copy of the game is using"));
@@ -418,9 +405,6 @@ TEST_F(KeyValueStoreTest, ASecondCopyOnTheSameFolderDoesNotWrite) {
         EXPECT_FALSE(second->flush());
         EXPECT_EQ(readFile(settingsPath()), written);
     }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ::close(fds[0]);
     KeyValueStore* later = reopen();
     EXPECT_FALSE(later->isReadOnly());
     later->setIntegerForKey("gold", 3800);

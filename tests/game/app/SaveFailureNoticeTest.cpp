@@ -1,7 +1,6 @@
 // Progress that cannot be saved is never lost without a word: the player is told once a run, the
 // game goes on, and every later change tries again.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "engine/testing/Headless.h"
 #include "host/DesktopHost.h"
 #include "kit/KtTextManager.h"
+#include "support/OtherCopy.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "widgets/KtToastManager.h"
 #include "widgets/MessageToast.h"
@@ -99,23 +99,8 @@ TEST_F(SaveFailureNoticeTest, ASecondCopyOnTheSameFolderPlaysWithoutWritingAndSa
     };
     const std::string before = read();
 
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t first = ::fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        ::close(fds[0]);
-        engine::KeyValueStore holder(settings);
-        char ok = holder.isReadOnly() ? 'n' : 'y';
-        if (::write(fds[1], &ok, 1) != 1) _exit(3);
-        ::pause();
-        _exit(0);
-    }
-    ::close(fds[1]);
-    char ok = 0;
-    ASSERT_EQ(::read(fds[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
-
+    OtherCopy first(settings);
+    ASSERT_TRUE(first.holdsTheFolder());
     launch(dataDir);
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 3700);
     for (int i = 0; i < 3; ++i) GameData::getInstance()->addGoldCoin(100);
@@ -123,9 +108,6 @@ TEST_F(SaveFailureNoticeTest, ASecondCopyOnTheSameFolderPlaysWithoutWritingAndSa
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 4000);
     EXPECT_EQ(noticesShown(), 1u);
     EXPECT_EQ(read(), before);
-    ::kill(first, SIGKILL);
-    ::waitpid(first, nullptr, 0);
-    ::close(fds[0]);
 }
 
 }  // namespace
