@@ -60,6 +60,18 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     return r;
 }
 
+Mat4 Mat4::timesAffine(const AffineTransform& t) const {
+    Mat4 r;
+    for (int row = 0; row < 4; ++row) {
+        const float c0 = m[row], c1 = m[4 + row];
+        r.m[row] = c0 * t.a + c1 * t.b;
+        r.m[4 + row] = c0 * t.c + c1 * t.d;
+        r.m[8 + row] = m[8 + row];
+        r.m[12 + row] = c0 * t.tx + c1 * t.ty + m[12 + row];
+    }
+    return r;
+}
+
 Vec2 Mat4::transformPoint(Vec2 p) const {
     float x = m[0] * p.x + m[4] * p.y + m[12];
     float y = m[1] * p.x + m[5] * p.y + m[13];

@@ -70,6 +70,8 @@ struct AffineTransform {
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Mat4 operator*(const Mat4& o) const;
+    // *this * fromAffine(t), in the few products a 2-D transform needs (the same numbers).
+    Mat4 timesAffine(const AffineTransform& t) const;
     Vec2 transformPoint(Vec2 p) const;
     static Mat4 fromAffine(const AffineTransform& t);
     static Mat4 ortho(float left, float right, float bottom, float top, float nearZ, float farZ);

@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
 
 CustomCommand::~CustomCommand() {
-    if (vbo_ && RenderContext::isActive() && vboGeneration_ == RenderContext::generation()) Gl::deleteBuffers(1, &vbo_);
+    if (vbo_ && RenderContext::isActive() && vboGeneration_ == RenderContext::generation()) {
+        GlState::forgetBuffer(vbo_);
+        Gl::deleteBuffers(1, &vbo_);
+    }
 }
 
 void CustomCommand::init(float globalZ, const Mat4& transform, uint32_t flags) {
@@ -38,34 +42,28 @@ bool CustomCommand::execute(const std::vector<UniformValue>& uniforms) {
         vboGeneration_ = RenderContext::generation();
         vboDirty_ = true;
     }
-    Gl::bindBuffer(GL_ARRAY_BUFFER, vbo_);
+    GlState::bindArrayBuffer(vbo_);
     if (vboDirty_) {
         Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size()), data_.data(), GL_STATIC_DRAW);
         vboDirty_ = false;
     }
-    std::vector<int> enabled;
+    uint32_t arrays = 0;
     for (const Attribute& a : attributes_) {
         int loc = program->getAttribLocation(a.name);
-        if (loc < 0) continue;
-        Gl::enableVertexAttribArray(static_cast<GLuint>(loc));
+        if (loc < 0 || loc >= 8) continue;
         Gl::vertexAttribPointer(static_cast<GLuint>(loc), a.components, a.unsignedByte ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                              a.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride_),
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
-        enabled.push_back(loc);
+                                a.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride_),
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(a.offset)));
+        arrays |= 1u << loc;
     }
-    if (blend_ == BlendFunc::DISABLE) {
-        Gl::disable(GL_BLEND);
-    } else {
-        Gl::enable(GL_BLEND);
-        // As for quads: alpha composes as "over", so screenshots and captures keep a correct alpha.
-        Gl::blendFuncSeparate(blend_.src, blend_.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    // The pointers now describe this command's buffer, no layout the renderer knows.
+    GlState::setVertexLayout(0);
+    GlState::enableVertexArrays(arrays);
+    GlState::setBlend(blend_);
     GLenum mode = primitive_ == Primitive::TRIANGLE_STRIP ? GL_TRIANGLE_STRIP
                   : primitive_ == Primitive::LINES        ? GL_LINES
                                                           : GL_TRIANGLES;
     Gl::drawArrays(mode, 0, vertexCount_);
-    for (int loc : enabled) Gl::disableVertexAttribArray(static_cast<GLuint>(loc));
-    Gl::bindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
 }
 

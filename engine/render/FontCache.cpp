@@ -6,6 +6,7 @@
 #include FT_STROKER_H
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -148,10 +149,9 @@ bool FontCache::place(int w, int h, int& page, int& x, int& y) {
         shelfH_ = 0;
     }
     if (pages_.empty() || shelfY_ + h + kPadding > kPageSize) {
-        RefPtr<Image> img = Image::create(kPageSize, kPageSize);
-        if (!img) return false;
-        img->setPremultiplied(true);
-        pages_.push_back(Texture2D::createWithImage(img.get()));
+        RefPtr<Texture2D> fresh = Texture2D::createAlphaPage(kPageSize, kPageSize);
+        if (!fresh) return false;
+        pages_.push_back(fresh);
         shelfX_ = shelfY_ = shelfH_ = 0;
     }
     page = static_cast<int>(pages_.size()) - 1;
@@ -186,16 +186,11 @@ const FontCache::Glyph* FontCache::glyph(FT_Face f, unsigned index, int outline)
         int page = 0, x = 0, y = 0;
         if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && place(w, h, page, x, y)) {
             Texture2D* tex = pages_[static_cast<size_t>(page)].get();
-            Image* img = tex->getImage();
-            for (int row = 0; row < h; ++row) {
-                const unsigned char* src = bm.buffer + row * bm.pitch;
-                uint8_t* dst = &img->pixels()[(static_cast<size_t>(y + row) * kPageSize + x) * 4];
-                for (int col = 0; col < w; ++col) {
-                    uint8_t c = src[col];
-                    dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = dst[col * 4 + 3] = c;
-                }
-            }
-            tex->markDirty();
+            uint8_t* pixels = tex->alphaPixels();
+            for (int row = 0; row < h; ++row)
+                std::memcpy(pixels + static_cast<size_t>(y + row) * kPageSize + x, bm.buffer + row * bm.pitch,
+                            static_cast<size_t>(w));
+            tex->markRowsChanged(y, h);
             g.page = tex;
             g.rect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
             g.left = static_cast<float>(bg->left);

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/RenderContext.h"
@@ -29,7 +30,7 @@ void drawFrame(Scene* scene) {
     Gl::viewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
     Gl::disable(GL_DEPTH_TEST);
     Gl::disable(GL_STENCIL_TEST);
-    Gl::disable(GL_SCISSOR_TEST);
+    GlState::setScissor(false);
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Gl::stencilMask(0xFF);
     Gl::clearColor(0, 0, 0, 1);

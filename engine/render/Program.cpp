@@ -1,10 +1,12 @@
 #include "engine/render/Program.h"
 
 #include <cctype>
+#include <cstring>
 #include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -45,6 +47,17 @@ void main() {
 }
 )";
 
+// One-channel pictures (glyph pages) hold coverage only; the vertex colour is the colour.
+const char* kAlphaFrag = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord).a;
+}
+)";
+
 // The stencil pass of a clipping node: fragments at or below the threshold leave no mark.
 const char* kAlphaTestFrag = R"(
 precision mediump float;
@@ -72,7 +85,7 @@ UniformType typeFromName(const std::string& t) {
     return UniformType::Unknown;
 }
 
-std::string withoutComments(const std::string& src) {
+std::string stripComments(const std::string& src) {
     std::string out;
     out.reserve(src.size());
     for (size_t i = 0; i < src.size(); ++i) {
@@ -110,6 +123,7 @@ unsigned compile(GLenum kind, const std::string& src) {
 }  // namespace
 
 const char* Program::positionVertexShader() { return kPositionVert; }
+std::string Program::withoutComments(const std::string& source) { return stripComments(source); }
 const char* Program::positionTextureColorVertexShader() { return kPtcVert; }
 const char* Program::positionTextureColorFragmentShader() { return kPtcFrag; }
 
@@ -132,7 +146,9 @@ RefPtr<Program> Program::create(const std::string& vs, const std::string& fs) {
 Program* Program::getBuiltin(Builtin which) {
     if (which < 0 || which >= BUILTIN_COUNT) return nullptr;
     if (!g_builtins[which]) {
-        const char* frag = which == POSITION_TEXTURE_COLOR_ALPHA_TEST ? kAlphaTestFrag : kPtcFrag;
+        const char* frag = which == POSITION_TEXTURE_COLOR_ALPHA_TEST ? kAlphaTestFrag
+                           : which == POSITION_TEXTURE_ALPHA             ? kAlphaFrag
+                                                                         : kPtcFrag;
         g_builtins[which] = create(kPtcVert, frag);
     }
     return g_builtins[which].get();
@@ -143,12 +159,15 @@ void Program::releaseBuiltins() {
 }
 
 Program::~Program() {
-    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) Gl::deleteProgram(name_);
+    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) {
+        GlState::forgetProgram(name_);
+        Gl::deleteProgram(name_);
+    }
 }
 
 // Finds "uniform [precision] type name[, name2];" declarations.
 void Program::scanUniforms(const std::string& source) {
-    std::istringstream in(withoutComments(source));
+    std::istringstream in(stripComments(source));
     std::string word;
     while (in >> word) {
         if (word != "uniform") continue;
@@ -212,6 +231,10 @@ unsigned link(const std::string& vsSource, const std::string& fsSource, std::str
     Gl::bindAttribLocation(name, Program::ATTRIB_POSITION, "a_position");
     Gl::bindAttribLocation(name, Program::ATTRIB_TEXCOORD, "a_texCoord");
     Gl::bindAttribLocation(name, Program::ATTRIB_COLOR, "a_color");
+    Gl::bindAttribLocation(name, Program::ATTRIB_SIZE, "a_size");
+    Gl::bindAttribLocation(name, Program::ATTRIB_LINEAR, "a_linear");
+    Gl::bindAttribLocation(name, Program::ATTRIB_TIME, "a_time");
+    Gl::bindAttribLocation(name, Program::ATTRIB_EXTRA, "a_extra");
     Gl::linkProgram(name);
     Gl::deleteShader(vs);
     Gl::deleteShader(fs);
@@ -243,11 +266,15 @@ bool Program::build() {
         if (!why.empty()) log("Program: does not link: %s", why.c_str());
         return false;
     }
-    for (Uniform& u : uniforms_) u.glLocation = Gl::getUniformLocation(name_, u.name.c_str());
+    for (Uniform& u : uniforms_) {
+        u.glLocation = Gl::getUniformLocation(name_, u.name.c_str());
+        u.sentKnown = false;   // a new program starts with its defaults
+    }
+    attributes_.clear();
     return true;
 }
 
-bool Program::use() {
+bool Program::isUsable() {
     if (!RenderContext::isActive()) return false;
     if (generation_ != RenderContext::generation()) {
         name_ = 0;
@@ -255,14 +282,34 @@ bool Program::use() {
         generation_ = RenderContext::generation();
     }
     if (!name_ && !failed_ && !build()) failed_ = true;
-    if (!name_) return false;
-    Gl::useProgram(name_);
+    return name_ != 0;
+}
+
+bool Program::use() {
+    if (!isUsable()) return false;
+    GlState::useProgram(name_);
     return true;
 }
 
 int Program::getAttribLocation(const std::string& name) {
     if (!name_) return -1;
-    return Gl::getAttribLocation(name_, name.c_str());
+    for (const auto& a : attributes_)
+        if (a.first == name) return a.second;
+    int loc = Gl::getAttribLocation(name_, name.c_str());
+    attributes_.emplace_back(name, loc);
+    return loc;
+}
+
+bool Program::takeUniformChange(int loc, const float* data, int count, int intValue) {
+    if (loc < 0 || loc >= getUniformCount()) return false;
+    Uniform& u = uniforms_[static_cast<size_t>(loc)];
+    if (count > 16) count = 16;
+    const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+    if (u.sentKnown && u.sentInt == intValue && std::memcmp(u.sent, data, bytes) == 0) return false;
+    std::memcpy(u.sent, data, bytes);
+    u.sentInt = intValue;
+    u.sentKnown = true;
+    return true;
 }
 
 int Program::glUniformLocation(int loc) const {

@@ -75,21 +75,21 @@ bool ProgramState::apply(Program* program, const std::vector<UniformValue>& valu
     for (const UniformValue& u : values) {
         int gl = program->glUniformLocation(u.location);
         if (gl < 0) continue;
-        switch (program->getUniformType(u.location)) {
+        const UniformType type = program->getUniformType(u.location);
+        if (type == UniformType::Sampler2D && u.texture) u.texture->bind(u.intValue);
+        const int floats = type == UniformType::Mat4 ? 16 : 4;
+        if (!program->takeUniformChange(u.location, u.data, floats, u.intValue)) continue;
+        switch (type) {
             case UniformType::Float: Gl::uniform1fv(gl, 1, u.data); break;
             case UniformType::Vec2: Gl::uniform2fv(gl, 1, u.data); break;
             case UniformType::Vec3: Gl::uniform3fv(gl, 1, u.data); break;
             case UniformType::Vec4: Gl::uniform4fv(gl, 1, u.data); break;
             case UniformType::Mat4: Gl::uniformMatrix4fv(gl, 1, GL_FALSE, u.data); break;
-            case UniformType::Int: Gl::uniform1i(gl, u.intValue); break;
-            case UniformType::Sampler2D:
-                if (u.texture) u.texture->bind(u.intValue);
-                Gl::uniform1i(gl, u.intValue);
-                break;
+            case UniformType::Int:
+            case UniformType::Sampler2D: Gl::uniform1i(gl, u.intValue); break;
             case UniformType::Unknown: break;
         }
     }
-    Gl::activeTexture(GL_TEXTURE0);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
+#include "engine/render/Program.h"
 #include "engine/render/RenderContext.h"
-#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -17,26 +19,39 @@ const BlendFunc BlendFunc::DISABLE{GL_ONE, GL_ZERO};
 const std::vector<UniformValue> Renderer::kNoUniforms;
 
 namespace {
+
 // 16-bit indices: at most 16384 quads a draw call.
 constexpr size_t kMaxQuadsPerCall = 16384;
+// How many batches back a command looks for one to join: enough for a screen's worth, and a
+// bound on the work for a queue of thousands.
+constexpr int kLookBack = 64;
+// A command of up to this many quads (a label, a burst of sparks) keeps each quad's box: what
+// lies in the gaps between them may still move past it.
+constexpr size_t kDetailedQuads = 64;
+// The attribute pointers describe one of these two vertex formats (with the buffer's name).
+constexpr uintptr_t kQuadLayout = 1, kShaderLayout = 2;
 
-void setBlend(BlendFunc b) {
-    if (b == BlendFunc::DISABLE) {
-        Gl::disable(GL_BLEND);
-        return;
-    }
-    Gl::enable(GL_BLEND);
-    // The alpha channel always composes as "over", so offscreen captures keep a correct alpha.
-    Gl::blendFuncSeparate(b.src, b.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
+uintptr_t layoutKey(uintptr_t format, unsigned buffer) { return (static_cast<uintptr_t>(buffer) << 2) | format; }
+
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
 }  // namespace
+
+void Renderer::Box::add(const Box& o) {
+    minX = std::min(minX, o.minX);
+    minY = std::min(minY, o.minY);
+    maxX = std::max(maxX, o.maxX);
+    maxY = std::max(maxY, o.maxY);
+}
 
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
-    if (RenderContext::isActive() && generation_ == RenderContext::generation()) {
-        if (vbo_) Gl::deleteBuffers(1, &vbo_);
-        if (ibo_) Gl::deleteBuffers(1, &ibo_);
+    if (!RenderContext::isActive() || generation_ != RenderContext::generation()) return;
+    for (unsigned* b : {&quadBuffer_, &shaderBuffer_, &indexBuffer_}) {
+        if (!*b) continue;
+        GlState::forgetBuffer(*b);
+        Gl::deleteBuffers(1, b);
     }
 }
 
@@ -50,16 +65,11 @@ void Renderer::addQuads(const QuadMaterial& m, const Quad* quads, size_t count, 
     r.blend = m.blend;
     // Quads carry premultiplied colours on premultiplied pictures: "source alpha" is already in them.
     if (r.blend.src == GL_SRC_ALPHA) r.blend.src = GL_ONE;
-    if (r.state) {
-        keepAlive_.emplace_back(r.state);
-        if (!r.state->getValues().empty()) {
-            snapshots_.push_back(r.state->getValues());
-            r.uniforms = static_cast<int>(snapshots_.size() - 1);
-        }
-    }
-    keepAlive_.emplace_back(m.texture);
-    r.firstQuad = quads_.size();
+    r.first = quads_.size();
     const float* a = t.m;
+    bool anyKept = false;
+    const bool detailed = count > 1 && count <= kDetailedQuads;
+    r.firstBox = quadBoxes_.size();
     for (size_t i = 0; i < count; ++i) {
         Quad q = quads[i];
         for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
@@ -68,14 +78,88 @@ void Renderer::addQuads(const QuadMaterial& m, const Quad* quads, size_t count, 
             v->y = a[1] * x + a[5] * y + a[13];
             v->z = a[2] * x + a[6] * y + a[14];
         }
+        Box b{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+              std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
         // Quads wholly outside the view (clip space beyond +-1 on one side) are left out.
-        float minX = std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), maxX = std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x});
-        float minY = std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}), maxY = std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y});
-        if (maxX < -1 || minX > 1 || maxY < -1 || minY > 1) continue;
+        if (b.maxX < -1 || b.minX > 1 || b.maxY < -1 || b.minY > 1) continue;
+        if (anyKept)
+            r.box.add(b);
+        else
+            r.box = b;
+        anyKept = true;
         quads_.push_back(q);
+        if (detailed) quadBoxes_.push_back(b);
     }
-    r.quadCount = quads_.size() - r.firstQuad;
-    if (r.quadCount == 0) return;
+    r.count = quads_.size() - r.first;
+    r.boxCount = quadBoxes_.size() - r.firstBox;
+    if (r.count == 0 || !clipRecord(r)) {
+        quads_.resize(r.first);
+        quadBoxes_.resize(r.firstBox);
+        return;
+    }
+    if (r.state) {
+        keepAlive_.emplace_back(r.state);
+        if (!r.state->getValues().empty()) {
+            snapshots_.push_back(r.state->getValues());
+            r.uniforms = static_cast<int>(snapshots_.size() - 1);
+        }
+    }
+    keepAlive_.emplace_back(m.texture);
+    if (globalZ != 0) anyGlobalZ_ = true;
+    records_.push_back(r);
+}
+
+void Renderer::addShaderQuad(const ShaderQuad& sq, const Mat4& t, float globalZ) {
+    if (!sq.program || !(sq.size.width > 0) || !(sq.size.height > 0)) return;
+    const float* a = t.m;
+    ShaderQuadVertices q;
+    ShaderVertex base;
+    base.width = sq.size.width;
+    base.height = sq.size.height;
+    base.mvpTx = a[12];
+    base.mvpTy = a[13];
+    base.r = sq.color[0];
+    base.g = sq.color[1];
+    base.b = sq.color[2];
+    base.a = sq.color[3];
+    base.m00 = a[0];
+    base.m01 = a[1];
+    base.m10 = a[4];
+    base.m11 = a[5];
+    base.time0 = sq.time[0];
+    base.time1 = sq.time[1];
+    base.e0 = sq.extra[0];
+    base.e1 = sq.extra[1];
+    base.e2 = sq.extra[2];
+    base.e3 = sq.extra[3];
+    auto place = [&](ShaderVertex& v, float x, float y) {
+        v = base;
+        v.localX = x;
+        v.localY = y;
+        v.x = a[0] * x + a[4] * y + a[12];
+        v.y = a[1] * x + a[5] * y + a[13];
+    };
+    const float w = sq.size.width, h = sq.size.height;
+    place(q.bl, 0, 0);
+    place(q.br, w, 0);
+    place(q.tl, 0, h);
+    place(q.tr, w, h);
+    Box b{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
+          std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
+    if (b.maxX < -1 || b.minX > 1 || b.maxY < -1 || b.minY > 1) return;
+    Record r;
+    r.kind = Kind::SHADER_QUADS;
+    r.globalZ = globalZ;
+    r.program = sq.program;
+    r.blend = sq.blend;
+    r.screen[0] = sq.screen[0];
+    r.screen[1] = sq.screen[1];
+    r.first = shaderQuads_.size();
+    r.count = 1;
+    r.box = b;
+    if (!clipRecord(r)) return;
+    shaderQuads_.push_back(q);
+    keepAlive_.emplace_back(sq.program);
     if (globalZ != 0) anyGlobalZ_ = true;
     records_.push_back(r);
 }
@@ -86,6 +170,7 @@ void Renderer::addCommand(CustomCommand* c) {
     r.kind = Kind::CUSTOM;
     r.globalZ = c->getGlobalZ();
     r.custom = c;
+    r.clip = clipStack_.empty() ? -1 : clipStack_.back();   // where it draws is its own affair
     if (c->getProgramState()) {
         keepAlive_.emplace_back(c->getProgramState());
         snapshots_.push_back(c->getProgramState()->getValues());
@@ -106,27 +191,157 @@ void Renderer::addCallback(std::function<void()> fn, float globalZ) {
     records_.push_back(r);
 }
 
+void Renderer::pushClip(const Mat4& t, const Rect& rect) {
+    const float* a = t.m;
+    float xs[4], ys[4];
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMinX(), rect.getMaxY()}, {rect.getMaxX(), rect.getMaxY()}};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = a[0] * corners[i].x + a[4] * corners[i].y + a[12];
+        ys[i] = a[1] * corners[i].x + a[5] * corners[i].y + a[13];
+    }
+    Box b{std::min({xs[0], xs[1], xs[2], xs[3]}), std::min({ys[0], ys[1], ys[2], ys[3]}),
+          std::max({xs[0], xs[1], xs[2], xs[3]}), std::max({ys[0], ys[1], ys[2], ys[3]})};
+    if (!clipStack_.empty()) {
+        const Box& o = clips_[static_cast<size_t>(clipStack_.back())];
+        b = {std::max(b.minX, o.minX), std::max(b.minY, o.minY), std::min(b.maxX, o.maxX), std::min(b.maxY, o.maxY)};
+    }
+    clips_.push_back(b);
+    clipStack_.push_back(static_cast<int>(clips_.size() - 1));
+}
+
+void Renderer::popClip() {
+    if (!clipStack_.empty()) clipStack_.pop_back();
+}
+
+bool Renderer::clipRecord(Record& r) {
+    if (clipStack_.empty()) return true;
+    const int index = clipStack_.back();
+    const Box& c = clips_[static_cast<size_t>(index)];
+    if (r.box.minX >= c.minX && r.box.maxX <= c.maxX && r.box.minY >= c.minY && r.box.maxY <= c.maxY) return true;
+    if (!r.box.overlaps(c)) return false;
+    r.clip = index;
+    r.box = {std::max(r.box.minX, c.minX), std::max(r.box.minY, c.minY), std::min(r.box.maxX, c.maxX),
+             std::min(r.box.maxY, c.maxY)};
+    return true;
+}
+
+// The scissor box of a clip, in framebuffer pixels: whole pixels that cover it.
+void Renderer::applyClip(int clip) {
+    if (clip < 0) {
+        GlState::setScissor(false);
+        return;
+    }
+    const Box& c = clips_[static_cast<size_t>(clip)];
+    const float w = static_cast<float>(viewport_[2]), h = static_cast<float>(viewport_[3]);
+    const int x0 = static_cast<int>(std::floor((c.minX + 1) * 0.5f * w + 1e-3f));
+    const int y0 = static_cast<int>(std::floor((c.minY + 1) * 0.5f * h + 1e-3f));
+    const int x1 = static_cast<int>(std::ceil((c.maxX + 1) * 0.5f * w - 1e-3f));
+    const int y1 = static_cast<int>(std::ceil((c.maxY + 1) * 0.5f * h - 1e-3f));
+    GlState::setScissor(true, viewport_[0] + x0, viewport_[1] + y0, x1 - x0, y1 - y0);
+}
+
 void Renderer::pushStateOverride(ProgramState* state) { overrides_.emplace_back(state); }
 void Renderer::popStateOverride() {
     if (!overrides_.empty()) overrides_.pop_back();
 }
 
-bool Renderer::sameBatch(const Record& a, const Record& b) const {
-    if (a.kind != Kind::QUADS || b.kind != Kind::QUADS) return false;
-    if (a.texture != b.texture || a.state != b.state || a.blend != b.blend) return false;
+bool Renderer::sameMaterial(const Record& a, const Record& b) const {
+    if (a.kind != b.kind || a.blend != b.blend) return false;
+    if (a.clip != b.clip) {
+        if (a.clip < 0 || b.clip < 0) return false;
+        const Box& x = clips_[static_cast<size_t>(a.clip)];
+        const Box& y = clips_[static_cast<size_t>(b.clip)];
+        if (x.minX != y.minX || x.minY != y.minY || x.maxX != y.maxX || x.maxY != y.maxY) return false;
+    }
+    if (a.kind == Kind::SHADER_QUADS)
+        return a.program == b.program && a.screen[0] == b.screen[0] && a.screen[1] == b.screen[1];
+    if (a.kind != Kind::QUADS) return false;
+    if (a.texture != b.texture || a.state != b.state) return false;
     if (a.uniforms == b.uniforms) return true;
     if (a.uniforms < 0 || b.uniforms < 0) return false;
     return snapshots_[static_cast<size_t>(a.uniforms)] == snapshots_[static_cast<size_t>(b.uniforms)];
 }
 
+bool Renderer::overlaps(const Record& a, const Record& b) const {
+    if (!a.box.overlaps(b.box)) return false;
+    if (a.boxCount == 0 && b.boxCount == 0) return true;
+    const Box* aBoxes = a.boxCount ? &quadBoxes_[a.firstBox] : &a.box;
+    const Box* bBoxes = b.boxCount ? &quadBoxes_[b.firstBox] : &b.box;
+    const size_t an = a.boxCount ? a.boxCount : 1, bn = b.boxCount ? b.boxCount : 1;
+    for (size_t i = 0; i < an; ++i) {
+        if (!aBoxes[i].overlaps(b.box)) continue;
+        for (size_t j = 0; j < bn; ++j)
+            if (aBoxes[i].overlaps(bBoxes[j])) return true;
+    }
+    return false;
+}
+
+// The batch's box first (most commands lie far from most batches), then each of its commands.
+bool Renderer::overlaps(const Batch& batch, const Record& r) const {
+    if (!batch.box.overlaps(r.box)) return false;
+    for (const Record* other : batch.records)
+        if (overlaps(*other, r)) return true;
+    return false;
+}
+
+// A command moves back to the latest batch of its material when nothing in between overlaps it:
+// drawn earlier, it covers nothing it was to cover and is covered by nothing it was under. With
+// no such batch it starts one right after the last thing it lies over (a custom command or a
+// state change stops the search), where later commands of its kind may still join it.
+void Renderer::formBatches(const std::vector<const Record*>& order) {
+    batches_.clear();
+    for (const Record* r : order) {
+        Batch* target = nullptr;
+        size_t insertAt = batches_.size();
+        const bool movable = r->kind == Kind::QUADS || r->kind == Kind::SHADER_QUADS;
+        if (movable && !reordering_) {
+            if (!batches_.empty() && sameMaterial(*batches_.back().material, *r)) target = &batches_.back();
+        } else if (movable) {
+            size_t i = batches_.size();
+            int looked = 0;
+            bool stopped = false;
+            for (; i-- > 0 && looked < kLookBack; ++looked) {
+                Batch& b = batches_[i];
+                const Kind k = b.material->kind;
+                if (k == Kind::CUSTOM || k == Kind::CALLBACK) {
+                    stopped = true;
+                    break;
+                }
+                if (sameMaterial(*b.material, *r)) {
+                    target = &b;
+                    break;
+                }
+                if (overlaps(b, *r)) {
+                    stopped = true;
+                    break;
+                }
+            }
+            if (!target && stopped) insertAt = i + 1;
+            if (!target && !stopped && looked < kLookBack) insertAt = 0;   // it lies over nothing
+        }
+        if (target) {
+            target->records.push_back(r);
+            target->box.add(r->box);
+            continue;
+        }
+        Batch b;
+        b.material = r;
+        b.records.push_back(r);
+        b.box = r->box;
+        batches_.insert(batches_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(b));
+    }
+}
+
 void Renderer::ensureBuffers() {
     if (generation_ != RenderContext::generation()) {
-        vbo_ = ibo_ = 0;
+        quadBuffer_ = shaderBuffer_ = indexBuffer_ = 0;
         generation_ = RenderContext::generation();
     }
-    if (vbo_) return;
-    Gl::genBuffers(1, &vbo_);
-    Gl::genBuffers(1, &ibo_);
+    if (indexBuffer_) return;
+    Gl::genBuffers(1, &quadBuffer_);
+    Gl::genBuffers(1, &shaderBuffer_);
+    Gl::genBuffers(1, &indexBuffer_);
     std::vector<uint16_t> idx(kMaxQuadsPerCall * 6);
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
         auto b = static_cast<uint16_t>(q * 4);
@@ -134,87 +349,179 @@ void Renderer::ensureBuffers() {
         o[0] = b; o[1] = static_cast<uint16_t>(b + 1); o[2] = static_cast<uint16_t>(b + 2);
         o[3] = static_cast<uint16_t>(b + 2); o[4] = static_cast<uint16_t>(b + 1); o[5] = static_cast<uint16_t>(b + 3);
     }
-    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    GlState::bindElementBuffer(indexBuffer_);
     Gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
-                 GL_STATIC_DRAW);
+                   GL_STATIC_DRAW);
 }
 
-void Renderer::drawBatch(const std::vector<const Record*>& batch) {
-    if (batch.empty()) return;
-    const Record& first = *batch.front();
-    upload_.clear();
-    for (const Record* r : batch)
-        upload_.insert(upload_.end(), quads_.begin() + static_cast<std::ptrdiff_t>(r->firstQuad),
-                       quads_.begin() + static_cast<std::ptrdiff_t>(r->firstQuad + r->quadCount));
-    Program* program = first.state ? first.state->getProgram() : Program::getBuiltin(Program::POSITION_TEXTURE_COLOR);
+// The frame's vertices in batch order, one buffer a format, each uploaded once. A frame of more
+// quads than one call can index uploads each batch as it draws it instead.
+void Renderer::upload() {
+    uploadQuads_.clear();
+    uploadShaderQuads_.clear();
+    perBatchUpload_ = quads_.size() > kMaxQuadsPerCall || shaderQuads_.size() > kMaxQuadsPerCall;
+    if (perBatchUpload_) return;
+    for (Batch& b : batches_) {
+        const Kind k = b.material->kind;
+        if (k == Kind::QUADS) {
+            b.first = uploadQuads_.size();
+            for (const Record* r : b.records)
+                uploadQuads_.insert(uploadQuads_.end(), quads_.begin() + static_cast<std::ptrdiff_t>(r->first),
+                                    quads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+            b.count = uploadQuads_.size() - b.first;
+        } else if (k == Kind::SHADER_QUADS) {
+            b.first = uploadShaderQuads_.size();
+            for (const Record* r : b.records)
+                uploadShaderQuads_.insert(uploadShaderQuads_.end(),
+                                          shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
+                                          shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+            b.count = uploadShaderQuads_.size() - b.first;
+        }
+    }
+    ensureBuffers();
+    if (!uploadQuads_.empty()) {
+        GlState::bindArrayBuffer(quadBuffer_);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadQuads_.size() * sizeof(Quad)),
+                       uploadQuads_.data(), GL_STREAM_DRAW);
+    }
+    if (!uploadShaderQuads_.empty()) {
+        GlState::bindArrayBuffer(shaderBuffer_);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadShaderQuads_.size() * sizeof(ShaderQuadVertices)),
+                       uploadShaderQuads_.data(), GL_STREAM_DRAW);
+    }
+}
+
+void Renderer::drawRange(size_t firstQuad, size_t count) {
+    GlState::bindElementBuffer(indexBuffer_);
+    Gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT,
+                     offset(firstQuad * 6 * sizeof(uint16_t)));
+    stats_.drawCalls += 1;
+    stats_.vertices += static_cast<int>(count * 4);
+}
+
+void Renderer::drawQuads(const Batch& batch) {
+    const Record& first = *batch.material;
+    Program* program = first.state ? first.state->getProgram()
+                                   : Program::getBuiltin(first.texture->isAlphaOnly() ? Program::POSITION_TEXTURE_ALPHA
+                                                                                     : Program::POSITION_TEXTURE_COLOR);
     const auto& uniforms = first.uniforms >= 0 ? snapshots_[static_cast<size_t>(first.uniforms)] : kNoUniforms;
     if (!ProgramState::apply(program, uniforms)) return;
-    if (program->getMVPLocation() >= 0 && program->glUniformLocation(program->getMVPLocation()) >= 0)
-        Gl::uniformMatrix4fv(program->glUniformLocation(program->getMVPLocation()), 1, GL_FALSE, Mat4::IDENTITY.m);
-    if (program->getTextureLocation() >= 0) Gl::uniform1i(program->glUniformLocation(program->getTextureLocation()), 0);
+    const int mvp = program->getMVPLocation();
+    if (program->glUniformLocation(mvp) >= 0 && program->takeUniformChange(mvp, Mat4::IDENTITY.m, 16, 0))
+        Gl::uniformMatrix4fv(program->glUniformLocation(mvp), 1, GL_FALSE, Mat4::IDENTITY.m);
+    const int sampler = program->getTextureLocation();
+    const float none[4] = {0, 0, 0, 0};
+    if (program->glUniformLocation(sampler) >= 0 && program->takeUniformChange(sampler, none, 4, 0))
+        Gl::uniform1i(program->glUniformLocation(sampler), 0);
     // A picture that could not be made (a file that does not decode, one larger than the GPU
     // takes) draws nothing, rather than the black of an incomplete texture.
     if (!first.texture->bind(0)) return;
-    setBlend(first.blend);
+    GlState::setBlend(first.blend);
     ensureBuffers();
-    Gl::bindBuffer(GL_ARRAY_BUFFER, vbo_);
-    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    Gl::enableVertexAttribArray(Program::ATTRIB_POSITION);
-    Gl::enableVertexAttribArray(Program::ATTRIB_TEXCOORD);
-    Gl::enableVertexAttribArray(Program::ATTRIB_COLOR);
-    for (size_t start = 0; start < upload_.size(); start += kMaxQuadsPerCall) {
-        size_t n = std::min(kMaxQuadsPerCall, upload_.size() - start);
-        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &upload_[start], GL_STREAM_DRAW);
+    GlState::bindArrayBuffer(quadBuffer_);
+    if (GlState::vertexLayout() != layoutKey(kQuadLayout, quadBuffer_)) {
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, x)));
-        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, r)));
-        Gl::vertexAttribPointer(Program::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(Vertex, u)));
-        Gl::drawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        stats_.drawCalls += 1;
-        stats_.vertices += static_cast<int>(n * 4);
+        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, x)));
+        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(Vertex, r)));
+        Gl::vertexAttribPointer(Program::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, u)));
+        GlState::setVertexLayout(layoutKey(kQuadLayout, quadBuffer_));
     }
-    Gl::disableVertexAttribArray(Program::ATTRIB_POSITION);
-    Gl::disableVertexAttribArray(Program::ATTRIB_TEXCOORD);
-    Gl::disableVertexAttribArray(Program::ATTRIB_COLOR);
-    Gl::bindBuffer(GL_ARRAY_BUFFER, 0);
-    Gl::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GlState::enableVertexArrays((1u << Program::ATTRIB_POSITION) | (1u << Program::ATTRIB_TEXCOORD) |
+                                (1u << Program::ATTRIB_COLOR));
+    if (!perBatchUpload_) {
+        drawRange(batch.first, batch.count);
+        return;
+    }
+    uploadQuads_.clear();
+    for (const Record* r : batch.records)
+        uploadQuads_.insert(uploadQuads_.end(), quads_.begin() + static_cast<std::ptrdiff_t>(r->first),
+                            quads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+    for (size_t start = 0; start < uploadQuads_.size(); start += kMaxQuadsPerCall) {
+        size_t n = std::min(kMaxQuadsPerCall, uploadQuads_.size() - start);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &uploadQuads_[start], GL_STREAM_DRAW);
+        drawRange(0, n);
+    }
+}
+
+void Renderer::drawShaderQuads(const Batch& batch) {
+    const Record& first = *batch.material;
+    Program* program = first.program;
+    if (!program || !program->use()) return;
+    const int screen = program->getUniformLocation("u_screenSize");
+    const float size[4] = {first.screen[0], first.screen[1], 0, 0};
+    if (program->glUniformLocation(screen) >= 0 && program->takeUniformChange(screen, size, 4, 0))
+        Gl::uniform2fv(program->glUniformLocation(screen), 1, size);
+    GlState::setBlend(first.blend);
+    ensureBuffers();
+    GlState::bindArrayBuffer(shaderBuffer_);
+    if (GlState::vertexLayout() != layoutKey(kShaderLayout, shaderBuffer_)) {
+        const auto stride = static_cast<GLsizei>(sizeof(ShaderVertex));
+        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, x)));
+        Gl::vertexAttribPointer(Program::ATTRIB_SIZE, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, width)));
+        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, r)));
+        Gl::vertexAttribPointer(Program::ATTRIB_LINEAR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, m00)));
+        Gl::vertexAttribPointer(Program::ATTRIB_TIME, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, time0)));
+        Gl::vertexAttribPointer(Program::ATTRIB_EXTRA, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, e0)));
+        GlState::setVertexLayout(layoutKey(kShaderLayout, shaderBuffer_));
+    }
+    GlState::enableVertexArrays((1u << Program::ATTRIB_POSITION) | (1u << Program::ATTRIB_SIZE) |
+                                (1u << Program::ATTRIB_COLOR) | (1u << Program::ATTRIB_LINEAR) |
+                                (1u << Program::ATTRIB_TIME) | (1u << Program::ATTRIB_EXTRA));
+    if (!perBatchUpload_) {
+        drawRange(batch.first, batch.count);
+        return;
+    }
+    uploadShaderQuads_.clear();
+    for (const Record* r : batch.records)
+        uploadShaderQuads_.insert(uploadShaderQuads_.end(), shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
+                                  shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+    for (size_t start = 0; start < uploadShaderQuads_.size(); start += kMaxQuadsPerCall) {
+        size_t n = std::min(kMaxQuadsPerCall, uploadShaderQuads_.size() - start);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(ShaderQuadVertices)),
+                       &uploadShaderQuads_[start], GL_STREAM_DRAW);
+        drawRange(0, n);
+    }
+}
+
+void Renderer::drawBatch(const Batch& batch) {
+    const Record& r = *batch.material;
+    if (r.kind != Kind::CALLBACK) applyClip(r.clip);
+    switch (r.kind) {
+        case Kind::QUADS: drawQuads(batch); break;
+        case Kind::SHADER_QUADS: drawShaderQuads(batch); break;
+        case Kind::CALLBACK: callbacks_[static_cast<size_t>(r.callback)](); break;
+        case Kind::CUSTOM:
+            if (r.custom) {
+                const auto& u = r.uniforms >= 0 ? snapshots_[static_cast<size_t>(r.uniforms)] : kNoUniforms;
+                if (r.custom->execute(u)) {
+                    stats_.drawCalls += 1;
+                    stats_.vertices += r.custom->getVertexCount();
+                }
+            }
+            break;
+    }
 }
 
 void Renderer::render() {
-    std::vector<const Record*> order;
-    order.reserve(records_.size());
+    std::vector<const Record*>& order = order_;
+    order.clear();
     for (const Record& r : records_) order.push_back(&r);
     if (anyGlobalZ_)
         std::stable_sort(order.begin(), order.end(), [](const Record* a, const Record* b) { return a->globalZ < b->globalZ; });
-
     if (RenderContext::isActive()) {
-        std::vector<const Record*> batch;
-        for (const Record* r : order) {
-            if (!batch.empty() && !sameBatch(*batch.front(), *r)) {
-                drawBatch(batch);
-                batch.clear();
-            }
-            if (r->kind == Kind::QUADS) {
-                batch.push_back(r);
-                continue;
-            }
-            if (r->kind == Kind::CALLBACK) {
-                callbacks_[static_cast<size_t>(r->callback)]();
-            } else if (r->custom) {
-                const auto& u = r->uniforms >= 0 ? snapshots_[static_cast<size_t>(r->uniforms)] : kNoUniforms;
-                if (r->custom->execute(u)) {
-                    stats_.drawCalls += 1;
-                    stats_.vertices += r->custom->getVertexCount();
-                }
-            }
-        }
-        drawBatch(batch);
+        formBatches(order);
+        upload();
+        if (!clips_.empty()) Gl::getIntegerv(GL_VIEWPORT, viewport_);
+        for (const Batch& b : batches_) drawBatch(b);
+        if (!clips_.empty()) applyClip(-1);
     }
     records_.clear();
+    quadBoxes_.clear();
     quads_.clear();
+    shaderQuads_.clear();
+    batches_.clear();
+    clips_.clear();
+    clipStack_.clear();
     snapshots_.clear();
     callbacks_.clear();
     keepAlive_.clear();

@@ -1,8 +1,11 @@
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -13,7 +16,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(Image* image) {
     if (!t) return {};
     image->premultiplyAlpha();
     t->image_ = image;
-    t->decodeTried_ = true;
+    t->sizeKnown_ = true;
     t->width_ = image->getWidth();
     t->height_ = image->getHeight();
     return t;
@@ -34,7 +37,19 @@ RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
     auto t = makeRef<Texture2D>();
     if (!t) return {};
     t->renderTarget_ = true;
-    t->decodeTried_ = true;
+    t->sizeKnown_ = true;
+    t->width_ = width;
+    t->height_ = height;
+    return t;
+}
+
+RefPtr<Texture2D> Texture2D::createAlphaPage(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return {};
+    auto t = makeRef<Texture2D>();
+    if (!t) return {};
+    t->alphaOnly_ = true;
+    t->alpha_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    t->sizeKnown_ = true;
     t->width_ = width;
     t->height_ = height;
     return t;
@@ -42,30 +57,43 @@ RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
 
 Texture2D::~Texture2D() { releaseGL(); }
 
-bool Texture2D::ensureDecoded() const {
-    if (decodeTried_) return image_ || renderTarget_;
-    decodeTried_ = true;
+// The pixels of a file texture, read again whenever they are wanted and not held.
+bool Texture2D::ensurePixels() const {
+    if (image_ || !alpha_.empty() || renderTarget_) return true;
+    if (fileName_.empty() || unreadable_) return false;
     image_ = Image::createFromFile(fileName_);
-    if (!image_) return false;
+    if (!image_) {
+        unreadable_ = true;
+        return false;
+    }
     image_->premultiplyAlpha();
     width_ = image_->getWidth();
     height_ = image_->getHeight();
+    sizeKnown_ = true;
     return true;
 }
 
 int Texture2D::getPixelsWide() const {
-    ensureDecoded();
+    if (!sizeKnown_) ensurePixels();
     return width_;
 }
 
 int Texture2D::getPixelsHigh() const {
-    ensureDecoded();
+    if (!sizeKnown_) ensurePixels();
     return height_;
 }
 
-Image* Texture2D::getImage() const {
-    ensureDecoded();
-    return image_.get();
+void Texture2D::markRowsChanged(int firstRow, int rowCount) {
+    if (!alphaOnly_ || rowCount <= 0) return;
+    const int from = std::max(0, firstRow), to = std::min(height_, firstRow + rowCount);
+    if (from >= to) return;
+    if (changedFrom_ >= changedTo_) {
+        changedFrom_ = from;
+        changedTo_ = to;
+    } else {
+        changedFrom_ = std::min(changedFrom_, from);
+        changedTo_ = std::max(changedTo_, to);
+    }
 }
 
 void Texture2D::setAntiAlias(bool linear) {
@@ -75,7 +103,10 @@ void Texture2D::setAntiAlias(bool linear) {
 }
 
 void Texture2D::releaseGL() {
-    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) Gl::deleteTextures(1, &name_);
+    if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) {
+        GlState::forgetTexture(name_);
+        Gl::deleteTextures(1, &name_);
+    }
     name_ = 0;
 }
 
@@ -85,24 +116,45 @@ unsigned Texture2D::glName() {
         name_ = 0;  // made in a context that is gone
         dirty_ = true;
     }
-    if (name_ && !dirty_) return name_;
-    if (!ensureDecoded() || width_ <= 0) return 0;
+    if (name_ && !dirty_) {
+        if (changedFrom_ < changedTo_) {
+            // New glyphs: only the rows they landed in go up (GLES 2 uploads whole rows).
+            GlState::bindTexture(0, name_);
+            Gl::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            Gl::texSubImage2D(GL_TEXTURE_2D, 0, 0, changedFrom_, width_, changedTo_ - changedFrom_, GL_ALPHA,
+                              GL_UNSIGNED_BYTE, &alpha_[static_cast<size_t>(changedFrom_) * width_]);
+            changedFrom_ = changedTo_ = 0;
+        }
+        return name_;
+    }
+    if (!ensurePixels() || width_ <= 0) return 0;
     if (!fitsTheGpu()) return 0;
+    upload();
+    return name_;
+}
+
+void Texture2D::upload() {
     if (!name_) {
         Gl::genTextures(1, &name_);
         generation_ = RenderContext::generation();
     }
-    Gl::bindTexture(GL_TEXTURE_2D, name_);
+    GlState::bindTexture(0, name_);
     GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
     Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     Gl::texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     Gl::pixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const void* data = image_ ? image_->pixels().data() : nullptr;
-    Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (alphaOnly_) {
+        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width_, height_, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha_.data());
+    } else {
+        const void* data = image_ ? image_->pixels().data() : nullptr;
+        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    }
     dirty_ = false;
-    return name_;
+    changedFrom_ = changedTo_ = 0;
+    // On the GPU now: a file texture can read its pixels again should the context go.
+    if (!fileName_.empty()) image_.reset();
 }
 
 bool Texture2D::fitsTheGpu() const {
@@ -118,9 +170,8 @@ bool Texture2D::fitsTheGpu() const {
 }
 
 unsigned Texture2D::bind(int unit) {
-    Gl::activeTexture(GL_TEXTURE0 + unit);
     unsigned n = glName();
-    Gl::bindTexture(GL_TEXTURE_2D, n);
+    GlState::bindTexture(unit, n);
     return n;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -9,25 +10,32 @@
 
 namespace engine {
 
-// A picture on the GPU. Its pixels stay in memory, premultiplied by alpha, and go up to GL on
-// first use, so headless runs without a context load and measure textures all the same.
-// A file texture decodes lazily: only its name is kept until a size or the pixels are asked for.
+// A picture on the GPU, premultiplied by alpha. It goes up to GL on first use, so headless runs
+// without a context load and measure textures all the same. A file texture decodes lazily (only
+// its name is kept until a size or the pixels are asked for) and lets its pixels go once they are
+// on the GPU: a new context reads the file again. A texture made from pixels in memory keeps them,
+// having nothing else to come back from. An alpha page is one channel (the glyph pages of text):
+// a quarter of the memory, drawn with its colour from the vertices.
 class Texture2D : public Ref {
 public:
     static RefPtr<Texture2D> createWithImage(Image* image);          // takes the pixels (premultiplies)
     static RefPtr<Texture2D> createFromFile(const std::string& name); // null when the file is missing
     static RefPtr<Texture2D> createRenderTarget(int width, int height);  // GL only, no pixels
+    static RefPtr<Texture2D> createAlphaPage(int width, int height);   // transparent, one byte a pixel
     ~Texture2D() override;
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
     Size getContentSize() const { return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh())); }
-    Image* getImage() const;   // null for render targets or an unreadable file
     bool isRenderTarget() const { return renderTarget_; }
+    bool isAlphaOnly() const { return alphaOnly_; }
     bool hasPremultipliedAlpha() const { return true; }
+    // Whether the pixels are held on the CPU now (a file texture drops them once uploaded).
+    bool hasPixelsInMemory() const { return image_ || !alpha_.empty(); }
 
-    // Marks the pixels changed (the glyph atlas writes into them); the next bind uploads again.
-    void markDirty() { dirty_ = true; }
+    // An alpha page's pixels, rows from the top; after writing, say which rows changed.
+    uint8_t* alphaPixels() { return alpha_.empty() ? nullptr : alpha_.data(); }
+    void markRowsChanged(int firstRow, int rowCount);
     void setAntiAlias(bool linear);
 
     // GL side; need a current context. bind() uploads when needed and answers the GL name (0: none).
@@ -35,17 +43,22 @@ public:
     unsigned glName();
 
 private:
-    bool ensureDecoded() const;
+    bool ensurePixels() const;
     bool fitsTheGpu() const;
+    void upload();
     void releaseGL();
 
     mutable RefPtr<Image> image_;
+    std::vector<uint8_t> alpha_;
     std::string fileName_;
-    mutable bool decodeTried_ = false;
+    mutable bool sizeKnown_ = false;
+    mutable bool unreadable_ = false;
     mutable int width_ = 0, height_ = 0;
     bool renderTarget_ = false;
+    bool alphaOnly_ = false;
     bool linear_ = true;
     bool dirty_ = true;
+    int changedFrom_ = 0, changedTo_ = 0;   // rows of an alpha page waiting to go up
     unsigned name_ = 0;
     uint32_t generation_ = 0;
     mutable bool tooLargeReported_ = false;

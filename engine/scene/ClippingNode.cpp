@@ -86,7 +86,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         Gl::stencilFunc(GL_NEVER, bit, bit);
         Gl::stencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     });
-    Mat4 own = parentTransform * Mat4::fromAffine(getNodeToParentTransform());
+    Mat4 own = parentTransform.timesAffine(getNodeToParentTransform());
     bool alphaTest = alphaThreshold_ < 1;
     if (alphaTest) {
         if (!alphaTest_) alphaTest_ = ProgramState::create(Program::getBuiltin(Program::POSITION_TEXTURE_COLOR_ALPHA_TEST));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
@@ -138,6 +137,7 @@ void Label::relayout() {
 
 void Label::layOutAt(float size, float wrap) {
     laidOutSize_ = size;
+    ++layoutVersion_;
     FT_Face face = FontCache::getInstance()->face(fontFile_, size);
     layout_ = TextLayout::layout(text_, face, size, wrap);
     textHeight_ = layout_.lines.empty() ? 0 : layout_.lineHeight * static_cast<float>(layout_.lines.size());
@@ -201,22 +201,21 @@ Rect Label::getInkBounds() const {
     return any ? Rect(l, b, r - l, t - b) : Rect();
 }
 
-void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    // A label kept across an engine restart lays itself out again with the new faces.
-    if (fontGeneration_ != FontCache::generation()) relayout();
-    if (!renderer || layout_.lines.empty()) return;
+// What the glyph quads depend on besides the layout: drawn again only when one of them changes.
+bool Label::RunsKey::operator==(const RunsKey& o) const {
+    return layout == o.layout && fill == o.fill && outline == o.outline && outlineWidth == o.outlineWidth &&
+           size == o.size && hAlign == o.hAlign && vAlign == o.vAlign;
+}
+
+void Label::buildRuns() {
+    runs_.clear();
     FontCache* fonts = FontCache::getInstance();
-    uint8_t opacity = static_cast<uint8_t>(displayedOpacity_ * textColor_.a / 255);
-    Color3B fill{static_cast<uint8_t>(textColor_.r * displayedColor_.r / 255),
-                 static_cast<uint8_t>(textColor_.g * displayedColor_.g / 255),
-                 static_cast<uint8_t>(textColor_.b * displayedColor_.b / 255)};
-    uint8_t outlineOpacity = static_cast<uint8_t>(displayedOpacity_ * outlineColor_.a / 255);
     // Outlines first, under every fill; quads grouped by atlas page so that each page is one batch.
-    std::map<Texture2D*, std::vector<Quad>> pass[2];
     for (int p = outline_ > 0 ? 0 : 1; p < 2; ++p) {
         int stroke = p == 0 ? outline_ : 0;
-        quads::VertexColor color = p == 0 ? quads::premultiplied(outlineColor_.rgb(), outlineOpacity)
-                                          : quads::premultiplied(fill, opacity);
+        const Color4B& c = p == 0 ? runsKey_.outline : runsKey_.fill;
+        quads::VertexColor color = quads::premultiplied(c.rgb(), c.a);
+        const size_t passStart = runs_.size();
         for (size_t i = 0; i < layout_.lines.size(); ++i) {
             float left = lineLeft(i), base = baseline(i);
             for (const TextLayout::Glyph& g : layout_.lines[i].glyphs) {
@@ -228,13 +227,38 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
                 quads::setRect(q, Rect(x, y, gl->width, gl->height));
                 quads::setTexCoords(q, gl->page, Rect(0, 0, 0, 0), false, gl->rect);
                 quads::setColor(q, color);
-                pass[p][gl->page].push_back(q);
+                size_t run = passStart;
+                while (run < runs_.size() && runs_[run].page != gl->page) ++run;
+                if (run == runs_.size()) runs_.push_back({gl->page, {}});
+                runs_[run].quads.push_back(q);
             }
         }
     }
-    for (auto& byPage : pass)
-        for (auto& [page, qs] : byPage)
-            renderer->addQuads({page, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, qs.data(), qs.size(), transform);
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    // A label kept across an engine restart lays itself out again with the new faces.
+    if (fontGeneration_ != FontCache::generation()) relayout();
+    if (!renderer || layout_.lines.empty()) return;
+    RunsKey key;
+    key.layout = layoutVersion_;
+    key.fill = Color4B(static_cast<uint8_t>(textColor_.r * displayedColor_.r / 255),
+                       static_cast<uint8_t>(textColor_.g * displayedColor_.g / 255),
+                       static_cast<uint8_t>(textColor_.b * displayedColor_.b / 255),
+                       static_cast<uint8_t>(displayedOpacity_ * textColor_.a / 255));
+    key.outline = Color4B(outlineColor_.rgb(), static_cast<uint8_t>(displayedOpacity_ * outlineColor_.a / 255));
+    key.outlineWidth = outline_;
+    key.size = contentSize_;
+    key.hAlign = hAlign_;
+    key.vAlign = vAlign_;
+    if (!runsBuilt_ || !(key == runsKey_)) {
+        runsKey_ = key;
+        buildRuns();
+        runsBuilt_ = true;
+    }
+    for (const GlyphRun& run : runs_)
+        renderer->addQuads({run.page, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, run.quads.data(), run.quads.size(),
+                           transform);
 }
 
 void Label::addDumpFields(DumpWriter& out) const { out.field("text", text_); }

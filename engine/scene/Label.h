@@ -2,10 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderTypes.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
+
+class Texture2D;
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
@@ -82,6 +85,7 @@ private:
     void relayout();
     void layOutAt(float size, float wrap);
     bool fitsBox() const;
+    void buildRuns();
     float lineLeft(size_t line) const;
     float baseline(size_t line) const;
 
@@ -101,6 +105,26 @@ private:
     TextLayout::Result layout_;
     float textHeight_ = 0;
     uint32_t fontGeneration_ = 0;
+
+    // The glyph quads of the last draw, by atlas page, outlines first, and what they were made
+    // from: most labels draw the same quads frame after frame.
+    struct GlyphRun {
+        Texture2D* page = nullptr;
+        std::vector<Quad> quads;
+    };
+    struct RunsKey {
+        uint64_t layout = 0;
+        Color4B fill, outline;
+        int outlineWidth = 0;
+        Size size;
+        TextHAlignment hAlign = TextHAlignment::LEFT;
+        TextVAlignment vAlign = TextVAlignment::TOP;
+        bool operator==(const RunsKey& o) const;
+    };
+    uint64_t layoutVersion_ = 0;
+    std::vector<GlyphRun> runs_;
+    RunsKey runsKey_;
+    bool runsBuilt_ = false;
 };
 
 }  // namespace engine

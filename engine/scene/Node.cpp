@@ -412,7 +412,7 @@ void Node::resume() {
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!visible_) return;
-    Mat4 transform = parentTransform * Mat4::fromAffine(getNodeToParentTransform());
+    Mat4 transform = parentTransform.timesAffine(getNodeToParentTransform());
     sortAllChildren();
     // Drawing never changes the tree, so the children are walked in place.
     size_t i = 0;

@@ -379,8 +379,8 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || particles_.empty() || !texture_) return;
     AffineTransform worldToNode = positionType_ == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform();
-    std::vector<Quad> qs;
-    qs.reserve(particles_.size());
+    std::vector<Quad>& qs = drawn_;
+    qs.clear();
     Rect sub(Vec2::ZERO, texRect_.size);
     Quad base;
     quads::setTexCoords(base, texture_.get(), texRect_, texRotated_, sub);

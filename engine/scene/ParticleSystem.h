@@ -124,6 +124,7 @@ private:
     float random11();
 
     std::vector<Particle> particles_;
+    std::vector<Quad> drawn_;   // the quads of the last draw, kept for their memory
     int total_ = 0;
     bool active_ = true, autoRemove_ = false;
     float duration_ = DURATION_INFINITY, elapsed_ = 0, emitCounter_ = 0, emissionRate_ = 0;

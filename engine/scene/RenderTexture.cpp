@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
 
@@ -81,6 +82,7 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
     Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Gl::viewport(0, 0, width_, height_);
     Gl::disable(GL_STENCIL_TEST);
+    GlState::setScissor(false);
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Gl::stencilMask(0xFF);
     if (clear) {

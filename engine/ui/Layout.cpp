@@ -32,7 +32,7 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
         Widget::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    UiPaint::beginClip(renderer, this);
+    UiPaint::beginClip(renderer, this, parentTransform);
     Widget::visit(renderer, parentTransform, parentFlags);
     UiPaint::endClip(renderer);
 }

@@ -265,7 +265,7 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
     if (!scrollBar_) return;
     Rect bar = getScrollBarRect();
     if (bar.size.width <= 0) return;
-    Mat4 transform = parentTransform * Mat4::fromAffine(getNodeToParentTransform());
+    Mat4 transform = parentTransform.timesAffine(getNodeToParentTransform());
     uint8_t opacity = static_cast<uint8_t>(barOpacity_ * getDisplayedOpacity() / 255);
     UiPaint::fillRect(renderer, transform, bar, barColor_, opacity);
 }

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/base/Singletons.h"
-#include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/render/Gl.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -18,25 +14,6 @@ namespace engine {
 namespace {
 
 RefPtr<Texture2D> g_white, g_dot;
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-// Scissor boxes of the clips being drawn, innermost last; only touched while the queue renders.
-std::vector<PixelRect>& clipStack() {
-    static std::vector<PixelRect> s;
-    return s;
-}
-
-void applyScissor() {
-    const auto& s = clipStack();
-    if (s.empty()) {
-        Gl::disable(GL_SCISSOR_TEST);
-        return;
-    }
-    Gl::enable(GL_SCISSOR_TEST);
-    Gl::scissor(s.back().x, s.back().y, std::max(0, s.back().w), std::max(0, s.back().h));
-}
 
 void registerRelease() { registerSingletonRelease(&UiPaint::release); }
 
@@ -86,40 +63,14 @@ void UiPaint::fillRect(Renderer* renderer, const Mat4& transform, const Rect& re
     renderer->addQuads({tex, nullptr, BlendFunc::ALPHA_PREMULTIPLIED}, &q, 1, transform);
 }
 
-void UiPaint::beginClip(Renderer* renderer, const Node* node) {
+void UiPaint::beginClip(Renderer* renderer, const Node* node, const Mat4& parentTransform) {
     if (!renderer || !node) return;
     const Size& s = node->getContentSize();
-    Rect world = node->getNodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
-    Director* d = Director::getInstance();
-    Size px = FrameRenderer::isAttached() ? FrameRenderer::framePixels() : d->getFrameSize();
-    float sx = px.width / std::max(1.0f, d->getWinSize().width);
-    float sy = px.height / std::max(1.0f, d->getWinSize().height);
-    PixelRect box;
-    box.x = static_cast<int>(std::floor(world.getMinX() * sx));
-    box.y = static_cast<int>(std::floor(world.getMinY() * sy));
-    box.w = static_cast<int>(std::ceil(world.getMaxX() * sx)) - box.x;
-    box.h = static_cast<int>(std::ceil(world.getMaxY() * sy)) - box.y;
-    renderer->addCallback([box] {
-        PixelRect b = box;
-        auto& s = clipStack();
-        if (!s.empty()) {
-            const PixelRect& o = s.back();
-            int x0 = std::max(b.x, o.x), y0 = std::max(b.y, o.y);
-            int x1 = std::min(b.x + b.w, o.x + o.w), y1 = std::min(b.y + b.h, o.y + o.h);
-            b = {x0, y0, x1 - x0, y1 - y0};
-        }
-        s.push_back(b);
-        applyScissor();
-    });
+    renderer->pushClip(parentTransform.timesAffine(node->getNodeToParentTransform()), {0, 0, s.width, s.height});
 }
 
 void UiPaint::endClip(Renderer* renderer) {
-    if (!renderer) return;
-    renderer->addCallback([] {
-        auto& s = clipStack();
-        if (!s.empty()) s.pop_back();
-        applyScissor();
-    });
+    if (renderer) renderer->popClip();
 }
 
 }  // namespace engine

@@ -20,8 +20,9 @@ public:
     static void fillRect(Renderer* renderer, const Mat4& transform, const Rect& rect, Color3B color, uint8_t opacity);
 
     // Everything queued between these two is cut to the node's content rectangle on screen (an
-    // axis-aligned box; nested clips take the intersection).
-    static void beginClip(Renderer* renderer, const Node* node);
+    // axis-aligned box; nested clips take the intersection). parentTransform: as the node's
+    // visit() receives it.
+    static void beginClip(Renderer* renderer, const Node* node, const Mat4& parentTransform);
     static void endClip(Renderer* renderer);
 
     static void release();   // drops the shared textures

@@ -1,5 +1,6 @@
 #include "widgets/KtShaderNode.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderQuadProgram.h"
 
 namespace {
 
@@ -26,28 +28,44 @@ std::string readShader(const std::string& file, const char* kind) {
     return source;
 }
 
-// Tiles come and go by the dozen and all draw the same shader: one program per pair of sources,
-// so each is compiled once per context. Every node still has its own program state. Released
-// with the other single instances when the engine stops.
-std::map<std::string, engine::RefPtr<engine::Program>>* g_programs = nullptr;
+// Tiles come and go by the dozen and all draw the same shader: each pair of shader files is read
+// once and made into one program (and, with the standard vertex shader, one shader-quad program
+// that batches), compiled once per context. A file that cannot be read is remembered too, so no
+// node reads the package again. Every node still has its own program state. Released with the
+// other single instances when the engine stops.
+struct SharedShader {
+    engine::RefPtr<engine::Program> program;
+    engine::RefPtr<engine::Program> batch;
+};
+std::map<std::string, SharedShader>* g_shaders = nullptr;
 
-void releasePrograms() {
-    delete g_programs;
-    g_programs = nullptr;
+void releaseShaders() {
+    delete g_shaders;
+    g_shaders = nullptr;
 }
 
-engine::RefPtr<engine::Program> sharedProgram(const std::string& vertex, const std::string& fragment) {
-    if (!g_programs) {
-        g_programs = new (std::nothrow) std::map<std::string, engine::RefPtr<engine::Program>>();
-        if (!g_programs) return engine::Program::create(vertex, fragment);
-        engine::registerSingletonRelease(&releasePrograms);
+SharedShader loadShader(const std::string& vertexFile, const std::string& fragmentFile) {
+    SharedShader made;
+    std::string fragment = readShader(fragmentFile, "fragment");
+    std::string vertex =
+        vertexFile.empty() ? std::string(engine::Program::positionVertexShader()) : readShader(vertexFile, "vertex");
+    if (fragment.empty() || vertex.empty()) return made;
+    made.program = engine::Program::create(vertex, fragment);
+    if (vertexFile.empty()) made.batch = engine::ShaderQuadProgram::create(fragment);
+    return made;
+}
+
+const SharedShader& sharedShader(const std::string& vertexFile, const std::string& fragmentFile) {
+    static const SharedShader none;
+    if (!g_shaders) {
+        g_shaders = new (std::nothrow) std::map<std::string, SharedShader>();
+        if (!g_shaders) return none;
+        engine::registerSingletonRelease(&releaseShaders);
     }
-    std::string key = vertex + '\0' + fragment;
-    auto it = g_programs->find(key);
-    if (it != g_programs->end()) return it->second;
-    engine::RefPtr<engine::Program> program = engine::Program::create(vertex, fragment);
-    if (program) (*g_programs)[key] = program;
-    return program;
+    const std::string key = vertexFile + '\0' + fragmentFile;
+    auto it = g_shaders->find(key);
+    if (it == g_shaders->end()) it = g_shaders->emplace(key, loadShader(vertexFile, fragmentFile)).first;
+    return it->second;
 }
 
 }  // namespace
@@ -73,26 +91,14 @@ bool KtShaderNode::initWithVertex(const std::string& vertexFile, const std::stri
     scheduleUpdate();
     setContentSize(shaderSize_);
     setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
-
-    // Two triangles covering the rectangle in node coordinates, written once.
-    const float w = width, h = height;
-    const float vertices[kVertexCount * 2] = {0, 0, w, 0, w, h, 0, 0, 0, h, w, h};
-    command_.setVertexLayout({{"a_position", 2, 0, false, false}}, 2 * sizeof(float));
-    command_.setVertexData(vertices, sizeof vertices, kVertexCount);
-    command_.setPrimitive(engine::CustomCommand::Primitive::TRIANGLES);
-    command_.setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
     return true;
 }
 
 void KtShaderNode::loadShaderVertex(const std::string& vertexFile, const std::string& fragmentFile) {
-    std::string fragment = readShader(fragmentFile, "fragment");
-    std::string vertex = vertexFile.empty() ? std::string(engine::Program::positionVertexShader())
-                                            : readShader(vertexFile, "vertex");
+    const SharedShader& shared = sharedShader(vertexFile, fragmentFile);
+    batchProgram_ = shared.batch;
     engine::RefPtr<engine::ProgramState> state;
-    if (!fragment.empty() && !vertex.empty()) {
-        engine::RefPtr<engine::Program> program = sharedProgram(vertex, fragment);
-        if (program) state = engine::ProgramState::create(program.get());
-    }
+    if (shared.program) state = engine::ProgramState::create(shared.program.get());
     if (!state && programState_) {
         // A failed reload leaves no shader rather than a stale one.
         programState_.reset();
@@ -192,13 +198,46 @@ bool KtShaderNode::shaderUnusable() {
     return true;
 }
 
+// A shader-quad program that builds draws the node in a batch with every node of its shader;
+// otherwise it is drawn as a command of its own, through the program as the file gives it.
 void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
-    if (!renderer || !drawsNow() || shaderUnusable()) return;
+    if (!renderer || !drawsNow() || !programState_) return;
+    if (batchProgram_ && batchProgram_->isUsable()) {
+        engine::ShaderQuad q;
+        q.program = batchProgram_.get();
+        q.blend = engine::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        q.size = shaderSize_;
+        const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
+        const float color[4] = {mainColor_.r, mainColor_.g, mainColor_.b, mainColor_.a * opacity};
+        std::copy(color, color + 4, q.color);
+        q.time[0] = elapsedTime_;
+        q.time[1] = lifeTime_;
+        std::copy(extraData_.begin(), extraData_.end(), q.extra);
+        const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
+        q.screen[0] = frame.width;
+        q.screen[1] = frame.height;
+        renderer->addShaderQuad(q, transform);
+        return;
+    }
+    if (shaderUnusable()) return;
+    prepareCommand();
+    updateUniforms();
     command_.init(0, transform, flags);
     programState_->setUniformMat4(mvpLocation_, transform);
-    updateUniforms();
     // The renderer counts the command as one draw call of six vertices.
     renderer->addCommand(&command_);
+}
+
+// Two triangles covering the rectangle in node coordinates, written once, when first wanted.
+void KtShaderNode::prepareCommand() {
+    if (commandReady_) return;
+    const float w = shaderSize_.width, h = shaderSize_.height;
+    const float vertices[kVertexCount * 2] = {0, 0, w, 0, w, h, 0, 0, 0, h, w, h};
+    command_.setVertexLayout({{"a_position", 2, 0, false, false}}, 2 * sizeof(float));
+    command_.setVertexData(vertices, sizeof vertices, kVertexCount);
+    command_.setPrimitive(engine::CustomCommand::Primitive::TRIANGLES);
+    command_.setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    commandReady_ = true;
 }
 
 void KtShaderNode::addDumpFields(engine::DumpWriter& out) const {

@@ -72,6 +72,7 @@ public:
 private:
     bool drawsNow() const;
     bool shaderUnusable();
+    void prepareCommand();
 
     float lifeTime_ = -1;
     bool isEnable_ = true;
@@ -81,7 +82,9 @@ private:
     float elapsedTime_ = 0;
     std::string vertexFile_, fragmentFile_;
     engine::CustomCommand command_;
+    bool commandReady_ = false;
     engine::RefPtr<engine::ProgramState> programState_;
+    engine::RefPtr<engine::Program> batchProgram_;   // the shader-quad form, when the shader has one
     int resolutionLocation_ = -1, mainColorLocation_ = -1, mvpLocation_ = -1, timeLocation_ = -1,
         screenSizeLocation_ = -1, extraDataLocation_ = -1;
     bool failureLogged_ = false;

@@ -46,7 +46,8 @@ TEST(RenderLifecycle, StopLeavesNothingBehindWithOrWithoutPictures) {
     std::remove("/tmp/vantor-lifecycle.png");
 }
 
-// A texture kept across two engine runs is uploaded again into the second run's context.
+// A texture kept across two engine runs is uploaded again into the second run's context: its
+// pixels, let go once on the GPU, are read again from its file.
 TEST(RenderLifecycle, TextureAndLabelOutliveTheirContext) {
     RefPtr<Texture2D> kept;
     RefPtr<Label> label;
@@ -74,6 +75,8 @@ TEST(RenderLifecycle, TextureAndLabelOutliveTheirContext) {
         shot.scale = 0.2f;
         unlink(path);
         EXPECT_TRUE(near(shot.at(500, 1000), {0, 255, 0})) << "run " << run;
+        EXPECT_FALSE(kept->hasPixelsInMemory()) << "run " << run;   // on the GPU only
+        EXPECT_EQ(kept->getPixelsWide(), 64);
         int inked = 0;
         for (float x = 400; x < 600; x += 5)
             for (float y = 480; y < 530; y += 5) inked += shot.at(x, y).r > 128;

@@ -110,12 +110,21 @@ TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
     shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
     EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 800);
-    // A sprite of another texture in between breaks the batch in two.
+    // A sprite of another texture keeps a later sprite apart only where it lies over an earlier
+    // one and under the later one: elsewhere the later sprite joins the first batch.
     RefPtr<Sprite> other = Sprite::createWithTexture(TextureCache::getInstance()->getWhiteTexture());
+    other->setScale(20);
+    other->setPosition(600, 2000);
     scene->addChild(other);
-    place("red.png", {10, 10}, 1);
-    shot();
+    RefPtr<Sprite> last = place("red.png", {100, 2000}, 1);
+    Shot apart = shot();
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 2);
+    EXPECT_TRUE(near(apart.at(600, 2000), {255, 255, 255}));
+    other->setPosition(20, 100);   // over the first red sprite of the 200
+    last->setPosition(20, 100);    // and under the last one
+    Shot over = shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
+    EXPECT_TRUE(near(over.at(20, 100), {255, 0, 0}));
 }
 
 TEST_F(SpriteRenderTest, SpritesOutsideTheWindowAreNotSent) {
@@ -182,7 +191,8 @@ TEST_F(SpriteRenderTest, SpritesFadedToNothingAreNotSentUnlessTheirBlendErases) 
 
     faded->setBlendFunc(BlendFunc::DISABLE);
     Shot second = shot();
-    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
+    // The erasing sprite is drawn; the red one beyond it joins the first batch.
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 2);
     EXPECT_TRUE(near(second.at(300, 1000), Color3B::BLACK));
     EXPECT_TRUE(near(second.at(600, 1000), {255, 0, 0}));
 }

@@ -18,6 +18,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderQuadProgram.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/Headless.h"
 
@@ -71,6 +72,33 @@ public:
     Uniforms uniforms{};
     std::vector<int> locations;
     CustomCommand command;
+};
+
+// The same rectangle as a shader quad: its inputs travel with its vertices, as the shader node
+// batches it.
+class BatchedShaderQuad : public Node {
+public:
+    static RefPtr<BatchedShaderQuad> create(const std::string& frag, const Uniforms& u) {
+        return makeRef<BatchedShaderQuad>([&](BatchedShaderQuad& n) { return n.initWith(frag, u); });
+    }
+    bool initWith(const std::string& frag, const Uniforms& u) {
+        program = ShaderQuadProgram::create(frag);
+        if (!program) return false;
+        quad.program = program.get();
+        quad.size = Size(u.w, u.h);
+        std::copy(u.colour, u.colour + 4, quad.color);
+        std::copy(u.time, u.time + 2, quad.time);
+        std::copy(u.extra, u.extra + 4, quad.extra);
+        quad.screen[0] = ShaderQuad::SCREEN_W;
+        quad.screen[1] = ShaderQuad::SCREEN_H;
+        setContentSize({u.w, u.h});
+        setAnchorPoint({0.5f, 0.5f});
+        return true;
+    }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override { renderer->addShaderQuad(quad, transform); }
+
+    RefPtr<Program> program;
+    engine::ShaderQuad quad;
 };
 
 // Where to look, in fractions of the node, and what to find there.
@@ -194,6 +222,39 @@ TEST_F(ShaderDraw, EveryShaderBuildsAndDrawsItsShape) {
                 case Expect::Colour: EXPECT_LE(distance(px, p.r, p.g, p.b), 40) << where << " should be the main colour"; break;
             }
         }
+    }
+}
+
+// Batched, every shader draws what it draws on its own, pixel for pixel (but for rounding), at
+// either precision, and at another scale and a turn.
+TEST_F(ShaderDraw, EveryShaderLooksTheSameAsAShaderQuad) {
+    const float cx = 562.5f, cy = 1220;
+    for (const bool highPrecision : {true, false})
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(std::string(c.shader) + (highPrecision ? " high precision" : " medium precision"));
+        std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
+        if (!highPrecision) source = withoutHighPrecision(source);
+        RefPtr<ShaderQuad> alone = ShaderQuad::create(source, c.u);
+        RefPtr<BatchedShaderQuad> batched = BatchedShaderQuad::create(source, c.u);
+        ASSERT_TRUE(alone && batched);
+        RefPtr<Image> pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            Node* n = i == 0 ? static_cast<Node*>(alone.get()) : batched.get();
+            n->setPosition(cx, cy);
+            n->setScale(0.8f);
+            n->setRotation(15);
+            engine::testing::currentScene()->addChild(n);
+            pictures[i] = shot();
+            n->removeFromParent();
+            ASSERT_TRUE(pictures[i]);
+        }
+        EXPECT_FALSE(batched->program->failed());
+        int worst = 0;
+        const std::vector<uint8_t>& a = pictures[0]->pixels();
+        const std::vector<uint8_t>& b = pictures[1]->pixels();
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        EXPECT_LE(worst, 2);
     }
 }
 

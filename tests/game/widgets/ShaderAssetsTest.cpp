@@ -4,6 +4,7 @@
 // folder for a look by eye.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(ShaderAssets, EveryShaderBuildsWithTheStandardVertexShaderAndDraws) {
         EXPECT_TRUE(program->use()) << file;
         EXPECT_FALSE(program->failed()) << file;
         EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1) << file;
-        EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 6) << file;
+        EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4) << file;   // one quad
         for (const std::string& l : lines) ADD_FAILURE() << file << ": " << l;
         n->removeFromParent();
     }
@@ -241,7 +242,11 @@ TEST_F(ShaderAssets, ContactSheetOfAllShaders) {
     engine::testing::advance(0.1);
     const std::string path = std::string(VANTOR_TEST_BINARY_DIR) + "/shader-assets.png";
     ASSERT_TRUE(engine::testing::screenshot(path));
-    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, static_cast<int>(nodes.size()));
+    // One draw call a shader, not a node: the nodes of one shader that nothing of another lies
+    // between join one batch.
+    std::set<std::string> shaders;
+    for (const RefPtr<KtShaderNode>& n : nodes) shaders.insert(n->getFragmentFile());
+    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, static_cast<int>(shaders.size()));
 }
 
 }  // namespace

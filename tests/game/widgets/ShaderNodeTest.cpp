@@ -307,14 +307,13 @@ TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
 class ShaderNodeDraws : public shadertest::RenderedTest {
 protected:
     RefPtr<KtShaderNode> place(const char* fragment, float x, float y, float w, float h, const std::string& vertex = "") {
-        RefPtr<KtShaderNode> n = KtShaderNode::create(vertex, dir.write("f" + std::to_string(count++) + ".frag", fragment), w, h);
+        RefPtr<KtShaderNode> n = KtShaderNode::create(vertex, dir.write("f.frag", fragment), w, h);
         if (n) {
             n->setPosition(x, y);
             scene->addChild(n);
         }
         return n;
     }
-    int count = 0;
 };
 
 TEST_F(ShaderNodeDraws, RectangleSitsCentredOnItsPositionWithPositionsInNodeCoordinates) {
@@ -337,7 +336,7 @@ TEST_F(ShaderNodeDraws, RectangleSitsCentredOnItsPositionWithPositionsInNodeCoor
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(f.at(p.x, p.y), p.want, 1)) << "at " << p.x << "," << p.y;
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1);
-    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 6);
+    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4);   // one quad
 }
 
 TEST_F(ShaderNodeDraws, PositionsSpanTheWholeSizeAtAnyScale) {
@@ -379,8 +378,9 @@ TEST_F(ShaderNodeDraws, MainColourAlphaBlendsOverWhatIsBehind) {
     EXPECT_TRUE(near(f.at(500, 500), {64, 64, 255}));    // a quarter of white over blue
     EXPECT_TRUE(near(f.at(630, 500), {64, 64, 64}));     // a quarter of white over black
     EXPECT_EQ(f.at(630, 500).a, 255);                     // and the picture stays opaque
-    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 2);
-    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 12);
+    // Two nodes of one shader are one draw call, in their order.
+    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1);
+    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 8);
 }
 
 TEST_F(ShaderNodeDraws, NodeOpacityFadesTheShape) {

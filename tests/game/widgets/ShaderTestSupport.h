@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,22 @@ public:
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
-    // Writes the text and answers the file's full path.
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string full = path_ + "/" + name;
+    // Writes the text and answers the file's full path: the same one for the same name and text,
+    // a new one for a new text, since shader files are read once a run (the package's do not
+    // change while the game runs).
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string key = name + '\0' + text;
+        auto known = written_.find(key);
+        if (known != written_.end()) return known->second;
+        std::string full = path_ + "/" + std::to_string(written_.size() + 1) + "-" + name;
+        written_[key] = full;
         std::ofstream(full, std::ios::binary) << text;
         return full;
     }
 
 private:
     std::string path_;
+    std::map<std::string, std::string> written_;   // name and text -> file
 };
 
 // Real offscreen drawing on the virtual clock.
