@@ -31,12 +31,16 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_->setMusicVolume(musicVolume_);
 }
 
-// The name itself when the package has such a file (the device reads it by name), else "".
+// The name itself when the package has such a file (the device reads it by name), else "";
+// each name is looked up in the package once: sounds play on every drop and merge.
 std::string AudioEngine::resolve(const std::string& name) {
     if (name.empty()) return {};
-    if (FileUtils::getInstance()->isFileExist(name)) return name;
-    if (reportedMissing_.insert(name).second) log("AudioEngine: sound file not found: %s", name.c_str());
-    return {};
+    auto known = resolved_.find(name);
+    if (known != resolved_.end()) return known->second;
+    std::string found = FileUtils::getInstance()->isFileExist(name) ? name : std::string();
+    if (found.empty()) log("AudioEngine: sound file not found: %s", name.c_str());
+    resolved_[name] = found;
+    return found;
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {

@@ -2,7 +2,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::map<PlayedReader, std::deque<std::string>> readers_;
     PlayedReader nextReader_ = 1;
-    std::set<std::string> reportedMissing_;
+    std::map<std::string, std::string> resolved_;   // sound name -> full path, "" when missing
     float musicVolume_ = 1;
 };
 

@@ -198,7 +198,12 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    LocalFiles::touched(path);
+    return ::unlink(path.c_str()) == 0;
+}
+
+void FileUtils::setFileWatcher(FileWatcher w) { LocalFiles::setWatcher(std::move(w)); }
 
 bool FileUtils::getContents(const std::string& name, std::string& out) const {
     out.clear();
@@ -249,6 +254,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 
 bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& contents) const {
     failWritesPastTheSizeLimit();
+    LocalFiles::touched(fullPath);
     const auto [dir, base] = splitPath(fullPath);
     auto failed = [&](const char* what, const std::string& path) {
         engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,11 @@ public:
     // Removes the temp files that writes of fullPath left when their process was killed mid-way;
     // those of a process still running are its writes in progress and stay. Answers how many went.
     int removeLeftoverTempFiles(const std::string& fullPath) const;
+
+    // Told the path of every file or folder the file system is asked about, read or written
+    // (tests watch what a hot path touches with it). An empty function stops the watching.
+    using FileWatcher = std::function<void(const std::string& path)>;
+    static void setFileWatcher(FileWatcher watcher);
 
     // The app's writable folder, ending in '/'; the port sets it at start. Created on first use.
     // Default: userDataFolder() of the executable's name.

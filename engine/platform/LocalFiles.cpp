@@ -8,17 +8,34 @@
 
 namespace engine {
 
+namespace {
+// A function-local static: a watcher may be set before main, while globals may still be unmade.
+LocalFiles::Watcher& watcher() {
+    static LocalFiles::Watcher w;
+    return w;
+}
+}  // namespace
+
+void LocalFiles::setWatcher(Watcher w) { watcher() = std::move(w); }
+
+void LocalFiles::touched(const std::string& path) {
+    if (watcher()) watcher()(path);
+}
+
 bool LocalFiles::isFile(const std::string& path) {
+    touched(path);
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool LocalFiles::isFolder(const std::string& path) {
+    touched(path);
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool LocalFiles::readWhole(const std::string& path, std::string& out) {
+    touched(path);
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

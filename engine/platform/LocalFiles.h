@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,11 @@ public:
     static bool isFolder(const std::string& path);
     // The whole file; false with errno set (and `out` empty) when it cannot be read.
     static bool readWhole(const std::string& path, std::string& out);
+
+    // Told the path of every file or folder asked about, read or written (FileUtils::setFileWatcher).
+    using Watcher = std::function<void(const std::string& path)>;
+    static void setWatcher(Watcher watcher);
+    static void touched(const std::string& path);   // for the writes made elsewhere
 };
 
 }  // namespace engine

@@ -38,7 +38,6 @@ const std::vector<std::string>& packageFonts() {
     return files;
 }
 
-bool exists(const std::string& name) { return FileUtils::getInstance()->isFileExist(name); }
 }  // namespace
 
 FontCache* FontCache::getInstance() {
@@ -76,13 +75,21 @@ FontCache::~FontCache() {
 
 std::string FontCache::defaultFontFile() {
     for (const std::string& f : packageFonts())
-        if (exists(f)) return f;
+        if (getInstance()->hasFontFile(f)) return f;
     return "";
 }
 
 const std::vector<std::string>& FontCache::fallbackFontFiles() { return packageFonts(); }
 
 void FontCache::setFileWatcher(FileWatcher w) { watcher() = std::move(w); }
+
+bool FontCache::hasFontFile(const std::string& fontFile) {
+    auto known = present_.find(fontFile);
+    if (known != present_.end()) return known->second;
+    const bool there = FileUtils::getInstance()->isFileExist(fontFile);
+    present_[fontFile] = there;
+    return there;
+}
 
 FT_Face FontCache::face(const std::string& fontFile, float size) {
     if (!library_ || fontFile.empty() || !(size > 0)) return nullptr;
@@ -130,7 +137,7 @@ FT_Face FontCache::faceForCodepoint(FT_Face primary, float size, uint32_t cp) {
     if (known != fallbackFor_.end()) return known->second;
     FT_Face chosen = primary;
     for (const std::string& file : fallbackFontFiles()) {
-        if (!exists(file)) continue;
+        if (!hasFontFile(file)) continue;
         FT_Face f = face(file, size);
         if (f && FT_Get_Char_Index(f, cp) != 0) {
             chosen = f;

@@ -46,6 +46,8 @@ public:
     using FileWatcher = std::function<void(const std::string& path)>;
     static void setFileWatcher(FileWatcher watcher);
     FT_Face faceForCodepoint(FT_Face primary, float size, uint32_t codepoint);
+    // Whether a font file of that name is in the package, asked of the file system once a name.
+    bool hasFontFile(const std::string& fontFile);
 
     const Glyph* glyph(FT_Face face, unsigned glyphIndex, int outline);
     size_t pageCount() const { return pages_.size(); }
@@ -61,6 +63,7 @@ private:
     std::map<std::string, std::string> fontData_;   // FreeType reads the faces' bytes from here
     std::map<std::pair<std::string, int>, FT_Face> faces_;
     std::map<std::string, bool> unreadable_;
+    std::map<std::string, bool> present_;
     std::map<std::pair<FT_Face, uint32_t>, FT_Face> fallbackFor_;
     std::map<std::tuple<FT_Face, unsigned, int>, Glyph> glyphs_;
     std::vector<RefPtr<Texture2D>> pages_;

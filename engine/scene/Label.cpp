@@ -5,9 +5,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextLayoutCache.h"
 #include "engine/scene/QuadBuilder.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ RefPtr<Label> Label::createWithTTF(const std::string& text, const std::string& f
 RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                           const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     // A family name is not a file: the default font then (the package has no system fonts).
-    std::string file = FileUtils::getInstance()->isFileExist(fontName) ? fontName : std::string();
+    std::string file = FontCache::getInstance()->hasFontFile(fontName) ? fontName : std::string();
     return createWithTTF(text, file, fontSize, dimensions, h, v);
 }
 
@@ -139,7 +139,7 @@ void Label::layOutAt(float size, float wrap) {
     laidOutSize_ = size;
     ++layoutVersion_;
     FT_Face face = FontCache::getInstance()->face(fontFile_, size);
-    layout_ = TextLayout::layout(text_, face, size, wrap);
+    layout_ = TextLayoutCache::getInstance()->layout(text_, face, size, wrap);
     textHeight_ = layout_.lines.empty() ? 0 : layout_.lineHeight * static_cast<float>(layout_.lines.size());
     float w = dimensions_.width > 0 ? dimensions_.width : (layout_.lines.empty() ? 0 : layout_.width + 2.0f * outline_);
     float h = dimensions_.height > 0 ? dimensions_.height : (layout_.lines.empty() ? 0 : textHeight_ + 2.0f * outline_);

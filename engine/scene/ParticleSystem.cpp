@@ -8,10 +8,9 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Plist.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ParticleFileCache.h"
 #include "engine/scene/QuadBuilder.h"
 
 namespace engine {
@@ -109,11 +108,8 @@ float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 }  // namespace
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
-    ValueMap dict = Plist::readMapFromFile(plistFile);
-    if (dict.empty()) {
-        log("ParticleSystem: cannot read '%s'", plistFile.c_str());
-        return {};
-    }
+    const ValueMap& dict = ParticleFileCache::getInstance()->description(plistFile);
+    if (dict.empty()) return {};
     size_t slash = plistFile.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
     return createWithDictionary(dict, dir);
@@ -191,16 +187,13 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 void ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir) {
     std::string name = valueAt(d, "textureFileName").asString();
     TextureCache* cache = TextureCache::getInstance();
-    FileUtils* fu = FileUtils::getInstance();
-    if (!name.empty()) {
-        for (const std::string& candidate : {dir + name, name}) {
-            if (!fu->isFileExist(candidate)) continue;
-            Texture2D* t = cache->addImage(candidate);
-            // A picture that does not decode leaves the embedded one or plain squares to draw.
-            if (t && t->getPixelsWide() > 0) {
-                setTexture(t);
-                return;
-            }
+    const std::string& path = name.empty() ? name : ParticleFileCache::getInstance()->picturePath(dir, name);
+    if (!path.empty()) {
+        Texture2D* t = cache->addImage(path);
+        // A picture that does not decode leaves the embedded one or plain squares to draw.
+        if (t && t->getPixelsWide() > 0) {
+            setTexture(t);
+            return;
         }
     }
     std::string data = valueAt(d, "textureImageData").asString();

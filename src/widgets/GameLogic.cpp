@@ -10,8 +10,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Plist.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleFileCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -177,9 +177,9 @@ engine::Scene* runningScene() {
     return engine::Director::getInstance()->getRunningScene();
 }
 
-// The description is read once per effect, then each emitter is made from it.
-engine::ValueMap particleDescription(const char* file) {
-    engine::ValueMap dict = engine::Plist::readMapFromFile(file);
+// The description, read from the package the first time; each emitter is made from it.
+const engine::ValueMap& particleDescription(const char* file) {
+    const engine::ValueMap& dict = engine::ParticleFileCache::getInstance()->description(file);
     if (dict.empty()) engine::log("GameLogic: particle file '%s' is missing or unreadable; no emitter", file);
     return dict;
 }
@@ -206,7 +206,7 @@ void GameLogic::showFullSceneFireworks() {
     engine::Scene* scene = runningScene();
     if (!scene) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const engine::ValueMap dict = particleDescription(kFireworksFile);
+    const engine::ValueMap& dict = particleDescription(kFireworksFile);
     struct Side {
         engine::Vec2 position;
         float angle;
@@ -223,7 +223,7 @@ void GameLogic::showFullSceneColorRibbon() {
     engine::Scene* scene = runningScene();
     if (!scene) return;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const engine::ValueMap dict = particleDescription(kPaperFile);
+    const engine::ValueMap& dict = particleDescription(kPaperFile);
     struct Side {
         engine::Vec2 position;
         float angle;
@@ -261,7 +261,7 @@ void GameLogic::showFlyCoins(float scale, const engine::Vec2& from, const engine
     const double flightTime = windowHeight > 0 ? distance / windowHeight * 1.5 : 0.0;
     const float jumpHeight = 0.3f * distance;
     const engine::Size coinSize = coinFrame->getOriginalSize();
-    const engine::ValueMap tail = particleDescription(kCoinTailFile);
+    const engine::ValueMap& tail = particleDescription(kCoinTailFile);
 
     for (int i = 0; i < kCoinCount; ++i) {
         engine::RefPtr<engine::Sprite> coin = engine::Sprite::createWithSpriteFrame(coinFrame);

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FileUtils.h"
+#include "engine/render/FontCache.h"
 #include "widgets/KtRtl.h"
 
 std::string KtLabelUtils::getDefaultFontFile() {
@@ -29,7 +29,7 @@ engine::RefPtr<engine::Label> KtLabelUtils::createLabelWithFontSizeAndColor(cons
     engine::RefPtr<engine::Label> label;
     if (font.empty()) {
         label = engine::Label::createWithSystemFont(text, "", size);
-    } else if (!engine::FileUtils::getInstance()->isFileExist(font)) {
+    } else if (!engine::FontCache::getInstance()->hasFontFile(font)) {
         engine::log("KtLabelUtils: font file '%s' is missing; no label for \"%s\"", font.c_str(), text.c_str());
         return {};
     } else {

@@ -1,0 +1,50 @@
+#include "engine/scene/ParticleFileCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Singletons.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Plist.h"
+
+namespace engine {
+
+namespace {
+ParticleFileCache* g_cache = nullptr;
+}
+
+ParticleFileCache* ParticleFileCache::getInstance() {
+    if (!g_cache) {
+        g_cache = new ParticleFileCache();
+        registerSingletonRelease(&ParticleFileCache::destroyInstance);
+    }
+    return g_cache;
+}
+
+void ParticleFileCache::destroyInstance() {
+    delete g_cache;
+    g_cache = nullptr;
+}
+
+const ValueMap& ParticleFileCache::description(const std::string& plistFile) {
+    auto it = descriptions_.find(plistFile);
+    if (it != descriptions_.end()) return it->second;
+    ValueMap dict = Plist::readMapFromFile(plistFile);
+    if (dict.empty()) log("ParticleSystem: cannot read '%s'", plistFile.c_str());
+    return descriptions_.emplace(plistFile, std::move(dict)).first->second;
+}
+
+const std::string& ParticleFileCache::picturePath(const std::string& dir, const std::string& name) {
+    const std::string key = dir + '\0' + name;
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) return it->second;
+    std::string found;
+    FileUtils* fu = FileUtils::getInstance();
+    for (const std::string& candidate : {dir + name, name}) {
+        if (fu->isFileExist(candidate)) {
+            found = candidate;
+            break;
+        }
+    }
+    return pictures_.emplace(key, std::move(found)).first->second;
+}
+
+}  // namespace engine
