@@ -4,13 +4,13 @@
 // handed out, in frames of a second each so that every move ends in the frame it starts.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 #include "app/GameScene.h"
 #include "board/BlockGroupManager.h"
 #include "board/GridPanel.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -31,7 +31,7 @@ bool gameFrame(GridPanel* board, engine::Director* director) {
 
 void BM_RandomDropUntilSettled(benchmark::State& state) {
     engine::testing::start();
-    std::srand(4242);
+    engine::seedRandom(4242);
     const float width = 100.0f;
     engine::RefPtr<GridPanel> board = GridPanel::create(width, 7, 12);
     engine::testing::currentScene()->addChild(board);
@@ -40,8 +40,8 @@ void BM_RandomDropUntilSettled(benchmark::State& state) {
     long frames = 0, games = 1;
     for (auto _ : state) {
         engine::RefPtr<BlockGroup> piece = BlockGroupManager::getInstance()->createBlockGroup(width);
-        for (int turns = std::rand() % 4; turns > 0; --turns) piece->transform();
-        board->fallABlockGroup(piece, std::rand() % (7 - piece->getXBlockCount() + 1));
+        for (int turns = engine::randomInt() % 4; turns > 0; --turns) piece->transform();
+        board->fallABlockGroup(piece, engine::randomInt() % (7 - piece->getXBlockCount() + 1));
         while (gameFrame(board, director)) ++frames;
         if (board->isPanelFull()) {
             state.PauseTiming();
@@ -74,7 +74,7 @@ void BM_OneDrop(benchmark::State& state) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
     GameData::getInstance()->finishedGuideGame();
     LevelData::getInstance()->resetLevelData();
-    std::srand(4242);
+    engine::seedRandom(4242);
     engine::RefPtr<GameScene> scene = GameScene::create();
     engine::testing::runScene(scene.get());
     GameLayer* layer = scene->getGameLayer();
@@ -83,7 +83,7 @@ void BM_OneDrop(benchmark::State& state) {
     long games = 1;
     for (auto _ : state) {
         BlockGroup* piece = layer->getCurGroup();
-        const int column = std::rand() % (layer->getGridCountX() - piece->getXBlockCount() + 1);
+        const int column = engine::randomInt() % (layer->getGridCountX() - piece->getXBlockCount() + 1);
         layer->getGridPanel()->fallABlockGroup(piece, column);
         piece->cleanAllBlocks();
         if (!untilNextPiece(layer, director)) {

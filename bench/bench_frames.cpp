@@ -6,7 +6,6 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "board/GridPanel.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/Scene.h"
@@ -61,7 +61,7 @@ void startEngine() {
 GameLayer* startGame(int rows) {
     startEngine();
     LevelData::getInstance()->setBlocksData(boardText(rows > 0 ? rows : 1));
-    std::srand(1);
+    engine::seedRandom(1);
     engine::RefPtr<GameScene> scene = GameScene::create();
     engine::testing::runScene(scene.get());
     GameLayer* layer = scene->getGameLayer();
@@ -72,7 +72,7 @@ GameLayer* startGame(int rows) {
 
 void startMenu() {
     startEngine();
-    std::srand(1);
+    engine::seedRandom(1);
     engine::testing::runScene(MenuScene::create().get());
     engine::testing::advance(1.0);
 }

@@ -4,12 +4,12 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/GameScene.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -38,7 +38,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game_res.plist");
     GameData::getInstance()->finishedGuideGame();
     LevelData::getInstance()->setBlocksData(restingBoard());
-    std::srand(1);
+    engine::seedRandom(1);
     engine::RefPtr<GameScene> scene = GameScene::create();
     engine::testing::runScene(scene.get());
     engine::testing::advance(2.0);  // the piece is handed out and the board is at rest
