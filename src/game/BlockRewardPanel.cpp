@@ -18,6 +18,7 @@
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtRtl.h"
 #include "widgets/KtToastManager.h"
 
 namespace {
@@ -98,14 +99,16 @@ bool BlockRewardPanel::initPanel(int level) {
     engine::RefPtr<engine::Label> rewardLabel =
         KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_reward"), 56, engine::Color4B::WHITE);
     if (rewardLabel) {
-        rewardLabel->setAnchorPoint({1.0f, 0.5f});
-        rewardLabel->setPosition(0.43f * win.width, 0.35f * win.height);
+        // "Reward:" then the gold, from the reading start (mirrored in Arabic).
+        KtRtl::place(rewardLabel.get(), {0.43f * win.width, 0.35f * win.height}, win.width, {1.0f, 0.5f});
         bgNode->addChild(rewardLabel.get());
     }
     engine::RefPtr<CurrencyNode> gold =
         CurrencyNode::create({0.28f * win.width, 0.11f * win.width}, kCoinFrame, CURRENCY_LEFT);
     if (gold) {
-        gold->setPosition(0.44f * win.width, 0.35f * win.height);
+        const float goldWidth = gold->getContentSize().width;
+        gold->setPosition(KtRtl::isActive() ? win.width - 0.44f * win.width - goldWidth : 0.44f * win.width,
+                          0.35f * win.height);
         gold->setCurrencyNum(rewardGold, 2);
         bgNode->addChild(gold.get());
     }

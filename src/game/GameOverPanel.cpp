@@ -20,6 +20,7 @@
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
+#include "widgets/KtRtl.h"
 
 namespace {
 
@@ -121,11 +122,11 @@ void GameOverPanel::buildGameArea(const engine::Size& size, int level, int score
     if (!box) return;
     gameBlock = ColorBlock::create(level, 0.3f * a.width, true);
     if (gameBlock) {
-        gameBlock->setPosition(0.25f * a.width, 0.5f * a.height);
+        gameBlock->setPosition(KtRtl::x(0.25f * a.width, a.width), 0.5f * a.height);
         box->addChild(gameBlock.get());
     }
-    addStar(box, {0.75f * a.width, 0.65f * a.height});
-    scoreLabel = addLabel(box, KtTools::ktIntToStr(score, -1), 60, {0.75f * a.width, 0.35f * a.height});
+    addStar(box, {KtRtl::x(0.75f * a.width, a.width), 0.65f * a.height});
+    scoreLabel = addLabel(box, KtTools::ktIntToStr(score, -1), 60, {KtRtl::x(0.75f * a.width, a.width), 0.35f * a.height});
     fitWidth(scoreLabel.get(), 0.5f * a.width);
 }
 
@@ -137,11 +138,12 @@ void GameOverPanel::buildRecordArea(const engine::Size& size, int bestLevel, int
     addLabel(box, text("str_best_record"), 60, {0.5f * a.width, 0.84f * a.height});
     bestBlock = ColorBlock::create(bestLevel, 0.26f * a.width, true);
     if (bestBlock) {
-        bestBlock->setPosition(0.25f * a.width, 0.39f * a.height);
+        bestBlock->setPosition(KtRtl::x(0.25f * a.width, a.width), 0.39f * a.height);
         box->addChild(bestBlock.get());
     }
-    addStar(box, {0.75f * a.width, 0.54f * a.height});
-    bestScoreLabel = addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54, {0.75f * a.width, 0.24f * a.height});
+    addStar(box, {KtRtl::x(0.75f * a.width, a.width), 0.54f * a.height});
+    bestScoreLabel =
+        addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54, {KtRtl::x(0.75f * a.width, a.width), 0.24f * a.height});
     fitWidth(bestScoreLabel.get(), 0.5f * a.width);
 }
 
