@@ -87,7 +87,9 @@ bool KtToastPlacement::findPlace(engine::Node* scene, const engine::Size& size, 
     if (modal) {
         for (engine::Node* child : modal->getChildren()) {
             const engine::Rect box = child->getWorldBoundingBox();
-            if (box.size.height < 0.9f * win.height && box.size.width > 0) dialog.push_back(box);
+            if (box.size.height < 0.9f * win.height && box.size.width > 0)
+                dialog.push_back(engine::Rect(box.getMinX() - kMargin, box.getMinY() - kMargin,
+                                              box.size.width + 2 * kMargin, box.size.height + 2 * kMargin));
         }
     }
     const float halfW = 0.5f * size.width, halfH = 0.5f * size.height;

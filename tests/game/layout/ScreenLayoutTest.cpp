@@ -103,6 +103,8 @@ void showGameOver(bool newRecord) {
     openGame();
     LevelData::getInstance()->addScore(123456);
     LevelData::getInstance()->setMaxBlockLevel(newRecord ? 21 : 12);
+    // Its goal is paid already: no goal reward panel comes over the game-over panel.
+    LevelData::getInstance()->recordRewardLevel(newRecord ? 21 : 12);
     gameLayer()->showGameOverPanel();
 }
 
