@@ -51,6 +51,15 @@ struct Rect {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
     }
+    // The part both cover; an empty rectangle (at the origin) when they do not overlap.
+    Rect intersection(const Rect& r) const {
+        const float l = getMinX() > r.getMinX() ? getMinX() : r.getMinX();
+        const float d = getMinY() > r.getMinY() ? getMinY() : r.getMinY();
+        const float rr = getMaxX() < r.getMaxX() ? getMaxX() : r.getMaxX();
+        const float u = getMaxY() < r.getMaxY() ? getMaxY() : r.getMaxY();
+        if (rr <= l || u <= d) return Rect();
+        return Rect(l, d, rr - l, u - d);
+    }
     bool operator==(const Rect& r) const { return origin == r.origin && size == r.size; }
 };
 

@@ -53,9 +53,7 @@ bool SplashScene::init() {
     const SafeBox box = SafeBox::get();
     content = engine::Node::create();
     if (!content) return false;
-    content->setPosition(box.rect.origin);
-    content->setScale(box.scale);
-    content->setContentSize(box.layoutSize);
+    box.applyTo(content.get());
     addChild(content.get());
     const engine::Size win = box.layoutSize;
     const double w = win.width, h = win.height;

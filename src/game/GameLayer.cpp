@@ -144,11 +144,7 @@ bool GameLayer::init() {
     // Up to 3:4 the screen is laid out on the window itself; a wider one (a landscape screen, a
     // widened desktop window) shows the 3:4 layout scaled into a box in the middle.
     const SafeBox box = SafeBox::get(SafeBox::TABLET_ASPECT);
-    if (!box.isWholeWindow()) {
-        setPosition(box.rect.origin);
-        setScale(box.scale);
-        setContentSize(box.layoutSize);
-    }
+    if (!box.isWholeWindow()) box.applyTo(this);
     const engine::Size win = box.layoutSize;
     buildBackground(win);
     buildTopBar(win);

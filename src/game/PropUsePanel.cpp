@@ -44,8 +44,7 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
     const SafeBox box = SafeBox::get(SafeBox::TABLET_ASPECT);
     engine::RefPtr<engine::Node> content = engine::Node::create();
     if (!content) return false;
-    content->setPosition(box.rect.origin);
-    content->setScale(box.scale);
+    box.applyTo(content.get());
     addChild(content.get(), 1);
     const float W = box.layoutSize.width;
     const float y0 = (rect.getMaxY() - box.rect.origin.y) / box.scale + W / 7;

@@ -58,9 +58,7 @@ bool MenuLayer::init() {
     const SafeBox box = SafeBox::get();
     content = engine::Node::create();
     if (!content) return false;
-    content->setPosition(box.rect.origin);
-    content->setScale(box.scale);
-    content->setContentSize(box.layoutSize);
+    box.applyTo(content.get());
     addChild(content.get());
     const float w = box.layoutSize.width, h = box.layoutSize.height;
     const float notch = PlatformHandler::isBangsScreen() ? 0.03f * h : 0.0f;

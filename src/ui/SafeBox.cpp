@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/scene/Node.h"
 
 SafeBox SafeBox::get(float maxAspect) { return forWindow(engine::Director::getInstance()->getWinSize(), maxAspect); }
 
@@ -17,4 +18,11 @@ SafeBox SafeBox::forWindow(const engine::Size& window, float maxAspect) {
     const float width = window.width * box.scale;
     box.rect = {(window.width - width) / 2, 0, width, window.height};
     return box;
+}
+
+void SafeBox::applyTo(engine::Node* node) const {
+    if (!node) return;
+    node->setPosition(rect.origin);
+    node->setScale(scale);
+    node->setContentSize(layoutSize);
 }

@@ -1,6 +1,10 @@
 #pragma once
 #include "engine/base/Geometry.h"
 
+namespace engine {
+class Node;
+}
+
 // Where a screen is laid out. The layouts are fractions of a phone's width and height, with texts
 // and pictures of fixed sizes; on a window wider than the phone shapes they were made for (a
 // tablet, a landscape screen, a widened desktop window) those fractions would push things into
@@ -23,6 +27,9 @@ struct SafeBox {
     static engine::Size size(float maxAspect = PHONE_ASPECT) { return get(maxAspect).layoutSize; }
 
     bool isWholeWindow() const { return scale == 1; }
+    // Makes `node` the box: at its origin and scale, with the layout's size, so that what is laid
+    // out in the node's own points lands in the box.
+    void applyTo(engine::Node* node) const;
     // A point of the layout, in window points.
     engine::Vec2 toWindow(const engine::Vec2& layoutPoint) const {
         return {rect.origin.x + scale * layoutPoint.x, rect.origin.y + scale * layoutPoint.y};

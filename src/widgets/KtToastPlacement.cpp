@@ -19,13 +19,6 @@ constexpr float kStep = 8.0f;
 // A toast keeps this far from the window's edges and from what it must not cover.
 constexpr float kMargin = 6.0f;
 
-engine::Rect cut(const engine::Rect& a, const engine::Rect& b) {
-    const float l = std::max(a.getMinX(), b.getMinX()), r = std::min(a.getMaxX(), b.getMaxX());
-    const float d = std::max(a.getMinY(), b.getMinY()), u = std::min(a.getMaxY(), b.getMaxY());
-    if (r <= l || u <= d) return engine::Rect();
-    return engine::Rect(l, d, r - l, u - d);
-}
-
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
     return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
            b.getMinY() < a.getMaxY();
@@ -36,15 +29,15 @@ void collect(engine::Node* node, const engine::Rect& clip, const engine::Node* s
     if (dynamic_cast<MessageToast*>(node) || dynamic_cast<KtToastCoverable*>(node)) return;
     if (auto* label = dynamic_cast<engine::Label*>(node)) {
         const engine::Rect ink = node->getNodeToWorldTransform().applyToRect(label->getInkBounds());
-        const engine::Rect seen = cut(ink, clip);
+        const engine::Rect seen = ink.intersection(clip);
         if (seen.size.width > 0) out.push_back(seen);
     } else if (dynamic_cast<engine::MenuItem*>(node)) {
-        const engine::Rect seen = cut(node->getWorldBoundingBox(), clip);
+        const engine::Rect seen = node->getWorldBoundingBox().intersection(clip);
         if (seen.size.width > 0) out.push_back(seen);
     }
     engine::Rect inner = clip;
     if (auto* layout = dynamic_cast<engine::ui::Layout*>(node)) {
-        if (layout->isClippingEnabled()) inner = cut(clip, node->getWorldBoundingBox());
+        if (layout->isClippingEnabled()) inner = clip.intersection(node->getWorldBoundingBox());
         if (inner.size.width <= 0) return;
     }
     for (engine::Node* child : node->getChildren()) collect(child, inner, skip, out);

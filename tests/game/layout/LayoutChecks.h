@@ -56,12 +56,7 @@ inline bool inside(const engine::Rect& inner, const engine::Rect& outer) {
            inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
 }
 
-inline engine::Rect cut(const engine::Rect& a, const engine::Rect& b) {
-    const float l = std::max(a.getMinX(), b.getMinX()), r = std::min(a.getMaxX(), b.getMaxX());
-    const float d = std::max(a.getMinY(), b.getMinY()), u = std::min(a.getMaxY(), b.getMaxY());
-    if (r <= l || u <= d) return engine::Rect();
-    return engine::Rect(l, d, r - l, u - d);
-}
+inline engine::Rect cut(const engine::Rect& a, const engine::Rect& b) { return a.intersection(b); }
 
 inline std::string describe(const Item& item) {
     std::string s = item.node->getTypeName();
