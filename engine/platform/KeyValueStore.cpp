@@ -89,15 +89,21 @@ void KeyValueStore::load() {
     }
 }
 
-// The folder's lock: false when another copy of the game holds it. That copy is then the one
-// that writes; this one reads what is there (without clearing that copy's temp files) and runs on
-// it without writing.
-bool KeyValueStore::takeFolderLock() {
-    const std::string lockPath = path_ + ".lock";
-    if (lock_.tryLock(lockPath) != FileLock::Result::TakenByAnother) return true;
+// The folder's lock: false, and nothing more is written, when another copy of the game holds it.
+// A folder that cannot hold a lock file (there is none yet, or it is read-only) counts as free:
+// what cannot be written there is told at the flush.
+bool KeyValueStore::lockFolder() {
+    if (lock_.isHeld() || lock_.tryLock(path_ + ".lock") != FileLock::Result::TakenByAnother) return true;
     engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
                      FileUtils::splitPath(path_).first.c_str());
     setReadOnly("another copy of the game is using its folder");
+    return false;
+}
+
+// Another copy of the game is the one that writes: this one reads what is there (without clearing
+// that copy's temp files) and runs on it.
+bool KeyValueStore::takeFolderLock() {
+    if (lockFolder()) return true;
     ValueMap stored;
     if (readFile(stored) == FileState::Read) {
         values_ = std::move(stored);
@@ -299,12 +305,7 @@ bool KeyValueStore::flush() {
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(FileUtils::splitPath(path_).first);
     // The folder may only now exist; a copy that started while it did not takes its lock here.
-    if (!lock_.isHeld() && lock_.tryLock(path_ + ".lock") == FileLock::Result::TakenByAnother) {
-        engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
-                         FileUtils::splitPath(path_).first.c_str());
-        setReadOnly("another copy of the game is using its folder");
-        return flush();
-    }
+    if (!lockFolder()) return flush();
     tell(FlushStage::Writing);
     if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {
         engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());

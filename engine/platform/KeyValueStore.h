@@ -82,6 +82,7 @@ private:
     std::vector<std::string> keptDamagedFiles() const;
     std::string damagedFileName(const std::vector<std::string>& kept) const;
     void pruneDamagedFiles(const std::vector<std::string>& keptBefore) const;
+    bool lockFolder();
     bool takeFolderLock();
     void tell(FlushStage stage);
     // Logs, once a key, a value read leniently or not at all.
