@@ -164,6 +164,8 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
 }
 
 void DesktopHost::note(const std::string& call) {
+    // Only the latest are kept: a window run, where nobody takes them, notes every pause's ad.
+    if (calls_.size() >= kMaxNotedCalls) calls_.erase(calls_.begin());
     calls_.push_back(call);
     engine::log("host: %s", call.c_str());
 }

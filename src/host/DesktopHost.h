@@ -43,7 +43,9 @@ public:
     static bool configureFromFile(const std::string& path);
     // The default answers; answers still pending are dropped; the noted requests are cleared.
     static void reset();
-    // The requests since the last call, such as "showRewardAd" or "setBannerAdVisible 1".
+    // The requests since the last call, such as "showRewardAd" or "setBannerAdVisible 1"; the
+    // latest kMaxNotedCalls of them.
+    static constexpr size_t kMaxNotedCalls = 1000;
     static std::vector<std::string> takeCalls();
 
     bool isShowSplashScene() override;

@@ -182,6 +182,13 @@ TEST_F(DesktopHostTest, RequestsAreNotedInOrder) {
         "loadRewardAd", "showRewardAd", "setBannerAdVisible 1", "setBannerAdVisible 0"};
     EXPECT_EQ(DesktopHost::takeCalls(), expected);
     EXPECT_TRUE(DesktopHost::takeCalls().empty());
+
+    // A run where nobody takes them (a window) keeps only the latest.
+    for (size_t i = 0; i < DesktopHost::kMaxNotedCalls + 10; ++i) PlatformHandler::setBannerAdVisible(i % 2 == 0);
+    PlatformHandler::showAbout();
+    const std::vector<std::string> kept = DesktopHost::takeCalls();
+    EXPECT_EQ(kept.size(), DesktopHost::kMaxNotedCalls);
+    EXPECT_EQ(kept.back(), "showAbout");
 }
 
 TEST_F(DesktopHostTest, AnswersFromAFile) {
