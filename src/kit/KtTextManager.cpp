@@ -57,6 +57,11 @@ void KtTextManager::loadFFStringData() {
     }
     engine::ValueMap table = engine::Plist::readMapFromFile(tableName);
     for (const auto& [key, value] : table) {
+        // No caller can ask for a text under no key, and getStringKey's "" means "none".
+        if (key.empty()) {
+            engine::log("KtTextManager: a text under an empty key in %s, left out", tableName.c_str());
+            continue;
+        }
         std::string text = value.asString();
         if (!KtFormatter::isValidUtf8(text)) {
             engine::log("KtTextManager: text of %s in %s is not valid UTF-8, left out", key.c_str(), tableName.c_str());

@@ -56,7 +56,9 @@ TEST(KtTextManagerLanguage, ReleaseLoadsAgainInTheNewLanguage) {
 }
 
 TEST_F(HeadlessKitTest, LookupsByKeyAndByText) {
+    platformtest::LogCapture logs;
     KtTextManager* texts = KtTextManager::getInstance();
+    EXPECT_TRUE(logs.has("a text under an empty key"));
     struct Case {
         const char* key;
         const char* text;
@@ -67,7 +69,7 @@ TEST_F(HeadlessKitTest, LookupsByKeyAndByText) {
         {"number_value", "42"},  // a number in the table reads as its text
         {"str_multi", "Line one\nLine two\ttabbed \n\n \t\t"},
         {"str_missing", ""},
-        {"", ""},
+        {"", ""},  // the table has a text under an empty key: left out
     };
     for (const Case& c : byName) EXPECT_EQ(texts->getStringByName(c.key), c.text) << c.key;
 
@@ -76,6 +78,7 @@ TEST_F(HeadlessKitTest, LookupsByKeyAndByText) {
         {"str_ok", "OK"},
         {"", "ok"},               // exact match only
         {"", "Nothing like it"},
+        {"", "A text under no key"},
     };
     for (const Case& c : byText) EXPECT_EQ(texts->getStringKey(c.text), c.key) << c.text;
 }
@@ -125,8 +128,8 @@ TEST(KtTextManagerReplaceAll, ReplacesEveryOccurrenceWithoutRescanning) {
 }
 
 TEST_F(HeadlessKitTest, PrintAllStringLogsEveryTextInKeyOrder) {
-    platformtest::LogCapture logs;
     KtTextManager* texts = KtTextManager::getInstance();
+    platformtest::LogCapture logs;
     texts->printAllString();
     ASSERT_EQ(logs.lines().size(), texts->size());
     EXPECT_NE(logs.lines().front().find("Bad %n template"), std::string::npos);  // format_bad sorts first
