@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/FileUtils.h"
+
 // One folder for a whole fuzz run, removed at exit, ending in '/'. In memory where the system has
 // a tmpfs: the store and the sheet readers write and read a file for every input.
 inline std::string scratchFolder() {
@@ -33,4 +35,14 @@ inline std::string scratchFolder() {
 inline void writeScratchFile(const std::string& path, const void* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The scratch folder as the app's writable folder, set once.
+inline std::string writableScratchFolder() {
+    static const std::string dir = [] {
+        std::string d = scratchFolder();
+        engine::FileUtils::getInstance()->setWritablePath(d);
+        return d;
+    }();
+    return dir;
 }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "engine/platform/Device.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
@@ -36,11 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
     // The package's own English table names the keys; the tables go to the writable folder.
     static const std::string dir = [] {
-        std::string d = scratchFolder();
-        engine::FileUtils::getInstance()->setWritablePath(d);
         engine::Device::setLanguageCode("en");
         check(KtTextManager::getInstance()->size() > 0, "the package's text table");
-        return d;
+        return writableScratchFolder();
     }();
     const std::string sheet = dir + "sheet.csv";
     writeScratchFile(sheet, data, size);

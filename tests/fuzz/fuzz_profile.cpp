@@ -19,7 +19,6 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plist.h"
 #include "kit/KtSoundEngine.h"
@@ -110,11 +109,7 @@ Snapshot read() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
-    static const std::string dir = [] {
-        std::string d = scratchFolder();
-        engine::FileUtils::getInstance()->setWritablePath(d);
-        return d;
-    }();
+    const std::string dir = writableScratchFolder();
     restart(dir, reinterpret_cast<const char*>(data), size);
     // The values as the store holds them before any reader has looked.
     const engine::ValueMap stored = engine::KeyValueStore::getInstance()->values();
