@@ -8,19 +8,16 @@
 //   a theme (0-9) and each theme is owned or not (0/1);
 // - a gold or best score stored as a number of 0 or more is what the profile reads: the
 //   fresh-install step never writes its defaults over values already there;
-// - what the readers then write reads back, in a new run, as the very same values (a saved board
-//   as the same pieces).
+// - what the readers then store reads back, by new readers, as the very same values.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "board/SavedBoard.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Plist.h"
 #include "kit/KtSoundEngine.h"
 #include "tests/fuzz/QuietLog.h"
 #include "tests/fuzz/ScratchFolder.h"
@@ -54,23 +51,24 @@ struct Snapshot {
             if (guided[i] != o.guided[i] || props[i] != o.props[i]) return false;
         for (int i = 0; i < ColorThemeData::THEME_COUNT; ++i)
             if (themeState[i] != o.themeState[i]) return false;
-        // A board's bytes that XML cannot hold are written as U+FFFD: the same pieces either way.
-        const bool sameBoard = board.empty() == o.board.empty() &&
-                               SavedBoard::read(board, 7, 12, 110).pieces == SavedBoard::read(o.board, 7, 12, 110).pieces;
         return needGuide == o.needGuide && score == o.score && maxLevel == o.maxLevel &&
-               rewardLevel == o.rewardLevel && revived == o.revived && sameBoard && theme == o.theme &&
+               rewardLevel == o.rewardLevel && revived == o.revived && board == o.board && theme == o.theme &&
                sound == o.sound && music == o.music && effects == o.effects;
     }
 };
 
 // A new run on `contents`: the store opened again, every reader made afresh. The store writes
 // nothing (each flush would write the whole file again, a dozen times an input): what the readers
-// store stays in its memory, for the round trip to write once.
-void restart(const std::string& dir, const char* contents, size_t size) {
+// store stays in its memory, where new readers read it back.
+void releaseReaders() {
     GameData::releaseInstance();
     LevelData::releaseInstance();
     ColorThemeData::releaseInstance();
     KtSoundEngine::releaseInstance();
+}
+
+void restart(const std::string& dir, const char* contents, size_t size) {
+    releaseReaders();
     engine::KeyValueStore::destroyInstance();
     writeScratchFile(dir + "settings.plist", contents, size);
     engine::KeyValueStore::getInstance()->setReadOnly("fuzzing");
@@ -131,8 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LevelData::getInstance()->saveData();
     ColorThemeData::getInstance()->saveData();
     KtSoundEngine::getInstance()->saveData();
-    const std::string written = engine::Plist::write(engine::Value(engine::KeyValueStore::getInstance()->values()));
-    restart(dir, written.data(), written.size());
+    // Read again by new readers from what the old ones stored (the file form of it is the plist
+    // target's round trip).
+    releaseReaders();
     check(read() == first, "the data written does not read back the same");
     return 0;
 }
