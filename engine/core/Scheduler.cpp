@@ -24,6 +24,7 @@ void Scheduler::schedule(Callback cb, void* target, float interval, unsigned rep
     t.timesLeft = repeat == REPEAT_FOREVER ? REPEAT_FOREVER : repeat + 1;
     t.paused = paused || isTargetPaused(target);
     t.firstFrame = frame_ + 1;
+    counted(target, 1);
     timers_.push_back(std::move(t));
 }
 
@@ -36,6 +37,7 @@ void Scheduler::scheduleOnce(Callback cb, void* target, float delay, const std::
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
+    if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target && t.key == key) t.dead = true;
     }
@@ -57,6 +59,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool pau
     u.priority = priority;
     u.paused = paused || isTargetPaused(target);
     u.firstFrame = frame_ + 1;
+    counted(target, 1);
     if (walking_) {
         // Inserting now would shift the entries being walked (one would run twice): it joins at
         // the end and takes its place when the walk is over.
@@ -71,6 +74,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool pau
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    if (!hasEntries(target)) return;
     for (Update& u : updates_) {
         if (u.target == target) u.dead = true;
     }
@@ -78,11 +82,12 @@ void Scheduler::unscheduleUpdate(void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    pausedTargets_.erase(target);
+    if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target) t.dead = true;
     }
     unscheduleUpdate(target);
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
 }
 
 void Scheduler::unscheduleAll() {
@@ -93,7 +98,8 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(void* target) {
-    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
+    pausedTargets_.insert(target);
+    if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target) t.paused = true;
     }
@@ -103,7 +109,8 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    pausedTargets_.erase(std::remove(pausedTargets_.begin(), pausedTargets_.end(), target), pausedTargets_.end());
+    pausedTargets_.erase(target);
+    if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target) t.paused = false;
     }
@@ -112,8 +119,18 @@ void Scheduler::resumeTarget(void* target) {
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
+
+bool Scheduler::hasEntries(const void* target) const { return entries_.count(target) != 0; }
+
+void Scheduler::counted(const void* target, int change) {
+    auto it = entries_.find(target);
+    if (it == entries_.end()) {
+        if (change > 0) entries_.emplace(target, change);
+        return;
+    }
+    it->second += change;
+    if (it->second <= 0) entries_.erase(it);
 }
 
 size_t Scheduler::timerCount() const {
@@ -195,6 +212,10 @@ void Scheduler::sweep() {
         if (t.dead && t.callback) dropped.push_back(std::move(t.callback));
     for (Update& u : updates_)
         if (u.dead && u.callback) dropped.push_back(std::move(u.callback));
+    for (const Timer& t : timers_)
+        if (t.dead) counted(t.target, -1);
+    for (const Update& u : updates_)
+        if (u.dead) counted(u.target, -1);
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.dead; }),
                    updates_.end());

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -67,10 +69,15 @@ private:
     };
     void runTimer(Timer& t, double dt, size_t index);
     void sweep();
+    // Whether the lists hold any entry of the target, live or dead: most nodes have none, and
+    // each enters, leaves and ends through here.
+    bool hasEntries(const void* target) const;
+    void counted(const void* target, int change);
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::vector<void*> pausedTargets_;
+    std::unordered_set<const void*> pausedTargets_;
+    std::unordered_map<const void*, int> entries_;   // entries in the lists, by target
     std::function<void(float)> postUpdate_;
     uint64_t frame_ = 0;     // frames started so far
     bool walking_ = false;  // inside the timer or update loop: removals wait for the sweep

@@ -69,7 +69,8 @@ FontCache::FontCache() {
 FontCache::~FontCache() {
     glyphs_.clear();
     pages_.clear();
-    for (auto& kv : faces_) FT_Done_Face(kv.second);
+    for (auto& file : faces_)
+        for (auto& kv : file.second) FT_Done_Face(kv.second);
     if (library_) FT_Done_FreeType(library_);
 }
 
@@ -94,9 +95,12 @@ bool FontCache::hasFontFile(const std::string& fontFile) {
 FT_Face FontCache::face(const std::string& fontFile, float size) {
     if (!library_ || fontFile.empty() || !(size > 0)) return nullptr;
     int size64 = static_cast<int>(std::lround(size * 64));
-    auto key = std::make_pair(fontFile, size64);
-    auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    // Asked for by every label laid out: found without copying the name.
+    auto byFile = faces_.find(fontFile);
+    if (byFile != faces_.end()) {
+        auto bySize = byFile->second.find(size64);
+        if (bySize != byFile->second.end()) return bySize->second;
+    }
     if (unreadable_.count(fontFile)) return nullptr;
     const std::string* bytes = fontBytes(fontFile);
     FT_Face f = nullptr;
@@ -112,7 +116,7 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
         unreadable_[fontFile] = true;
         return nullptr;
     }
-    faces_[key] = f;
+    faces_[fontFile][size64] = f;
     return f;
 }
 

@@ -61,7 +61,7 @@ private:
 
     FT_Library library_ = nullptr;
     std::map<std::string, std::string> fontData_;   // FreeType reads the faces' bytes from here
-    std::map<std::pair<std::string, int>, FT_Face> faces_;
+    std::map<std::string, std::map<int, FT_Face>> faces_;   // file -> size in 1/64 points -> face
     std::map<std::string, bool> unreadable_;
     std::map<std::string, bool> present_;
     std::map<std::pair<FT_Face, uint32_t>, FT_Face> fallbackFor_;

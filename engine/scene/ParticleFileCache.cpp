@@ -32,6 +32,23 @@ const ValueMap& ParticleFileCache::description(const std::string& plistFile) {
     return descriptions_.emplace(plistFile, std::move(dict)).first->second;
 }
 
+const ParticleSystem::Settings* ParticleFileCache::settings(const std::string& plistFile) {
+    auto it = settings_.find(plistFile);
+    if (it != settings_.end()) return it->second.get();
+    std::unique_ptr<ParticleSystem::Settings> made;
+    const ValueMap& dict = description(plistFile);
+    if (!dict.empty()) {
+        const size_t slash = plistFile.rfind('/');
+        const std::string dir = slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
+        made = std::make_unique<ParticleSystem::Settings>(ParticleSystem::describe(dict, dir));
+        if (made->total <= 0) {
+            log("ParticleSystem: '%s' describes no particles", plistFile.c_str());
+            made.reset();
+        }
+    }
+    return settings_.emplace(plistFile, std::move(made)).first->second.get();
+}
+
 const std::string& ParticleFileCache::picturePath(const std::string& dir, const std::string& name) {
     const std::string key = dir + '\0' + name;
     auto it = pictures_.find(key);

@@ -108,21 +108,27 @@ float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 }  // namespace
 
 RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
-    const ValueMap& dict = ParticleFileCache::getInstance()->description(plistFile);
-    if (dict.empty()) return {};
-    size_t slash = plistFile.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1);
-    return createWithDictionary(dict, dir);
+    const Settings* settings = ParticleFileCache::getInstance()->settings(plistFile);
+    if (!settings) return {};
+    return createWithSettings(*settings);
 }
 
 RefPtr<ParticleSystem> ParticleSystem::createWithDictionary(const ValueMap& dict, const std::string& dir) {
-    return makeRef<ParticleSystem>([&](ParticleSystem& p) { return p.initWithDictionary(dict, dir); });
+    const Settings settings = describe(dict, dir);
+    if (settings.total <= 0) {
+        log("ParticleSystem: a particle file without particles");
+        return {};
+    }
+    return createWithSettings(settings);
+}
+
+RefPtr<ParticleSystem> ParticleSystem::createWithSettings(const Settings& settings) {
+    return makeRef<ParticleSystem>([&](ParticleSystem& p) { return p.initWithSettings(settings); });
 }
 
 RefPtr<ParticleSystem> ParticleSystem::createWithTotalParticles(int count) {
     return makeRef<ParticleSystem>([&](ParticleSystem& p) { return p.initWithTotal(count); });
 }
-
 
 bool ParticleSystem::initWithTotal(int count) {
     random_ = (g_seed += 0x6D2B79F5u);
@@ -133,58 +139,73 @@ bool ParticleSystem::initWithTotal(int count) {
     return true;
 }
 
-bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dir) {
-    int total = wholeNumber(d, "maxParticles", 0, 0, kMaxParticles);
-    if (total <= 0) {
-        log("ParticleSystem: a particle file without particles");
-        return false;
-    }
-    initWithTotal(total);
-    angle_ = num(d, "angle");
-    angleVar_ = num(d, "angleVariance");
-    duration_ = num(d, "duration", DURATION_INFINITY);
-    blend_.src = blendFactor(d, "blendFuncSource", kGlOne);
-    blend_.dst = blendFactor(d, "blendFuncDestination", 0x0303);
-    startColor_ = color(d, "startColor", {1, 1, 1, 1});
-    startColorVar_ = color(d, "startColorVariance", {0, 0, 0, 0});
-    endColor_ = color(d, "finishColor", {1, 1, 1, 0});
-    endColorVar_ = color(d, "finishColorVariance", {0, 0, 0, 0});
-    startSize_ = num(d, "startParticleSize", 16);
-    startSizeVar_ = num(d, "startParticleSizeVariance");
-    endSize_ = num(d, "finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE);
-    endSizeVar_ = num(d, "finishParticleSizeVariance");
-    setPosition(num(d, "sourcePositionx"), num(d, "sourcePositiony"));
-    posVar_ = {num(d, "sourcePositionVariancex"), num(d, "sourcePositionVariancey")};
-    startSpin_ = num(d, "rotationStart");
-    startSpinVar_ = num(d, "rotationStartVariance");
-    endSpin_ = num(d, "rotationEnd");
-    endSpinVar_ = num(d, "rotationEndVariance");
-    mode_ = wholeNumber(d, "emitterType", 0, 0, 1) == 1 ? Mode::RADIUS : Mode::GRAVITY;
-    gravity_ = {num(d, "gravityx"), num(d, "gravityy")};
-    speed_ = num(d, "speed");
-    speedVar_ = num(d, "speedVariance");
-    radialAccel_ = num(d, "radialAcceleration");
-    radialAccelVar_ = num(d, "radialAccelVariance");
-    tangentialAccel_ = num(d, "tangentialAcceleration");
-    tangentialAccelVar_ = num(d, "tangentialAccelVariance");
-    rotationIsDir_ = num(d, "rotationIsDir") != 0;
-    startRadius_ = num(d, "maxRadius");
-    startRadiusVar_ = num(d, "maxRadiusVariance");
-    endRadius_ = num(d, "minRadius");
-    endRadiusVar_ = num(d, "minRadiusVariance");
-    rotatePerSecond_ = num(d, "rotatePerSecond");
-    rotatePerSecondVar_ = num(d, "rotatePerSecondVariance");
-    life_ = std::max(0.0f, num(d, "particleLifespan", 1));
-    lifeVar_ = num(d, "particleLifespanVariance");
-    int pt = wholeNumber(d, "positionType", 0, 0, 2);
-    positionType_ = pt == 1 ? PositionType::RELATIVE : pt == 2 ? PositionType::GROUPED : PositionType::FREE;
-    emissionRate_ = num(d, "emissionRate", -1);
-    if (emissionRate_ < 0) emissionRate_ = life_ > 0 ? static_cast<float>(total_) / life_ : 0;
-    loadTexture(d, dir);
+bool ParticleSystem::initWithSettings(const Settings& settings) {
+    if (settings.total <= 0) return false;
+    random_ = (g_seed += 0x6D2B79F5u);
+    s_ = settings;
+    setTotalParticles(settings.total);
+    setAnchorPoint({0, 0});
+    if (!s_.texture) setTexture(TextureCache::getInstance()->getWhiteTexture());
+    setPosition(s_.position);
+    scheduleUpdate();
     return true;
 }
 
-void ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir) {
+ParticleSystem::Settings ParticleSystem::describe(const ValueMap& d, const std::string& dir) {
+    Settings s;
+    s.total = wholeNumber(d, "maxParticles", 0, 0, kMaxParticles);
+    if (s.total <= 0) return s;
+    s.angle = num(d, "angle");
+    s.angleVar = num(d, "angleVariance");
+    s.duration = num(d, "duration", DURATION_INFINITY);
+    s.blend.src = blendFactor(d, "blendFuncSource", kGlOne);
+    s.blend.dst = blendFactor(d, "blendFuncDestination", 0x0303);
+    s.startColor = color(d, "startColor", {1, 1, 1, 1});
+    s.startColorVar = color(d, "startColorVariance", {0, 0, 0, 0});
+    s.endColor = color(d, "finishColor", {1, 1, 1, 0});
+    s.endColorVar = color(d, "finishColorVariance", {0, 0, 0, 0});
+    s.startSize = num(d, "startParticleSize", 16);
+    s.startSizeVar = num(d, "startParticleSizeVariance");
+    s.endSize = num(d, "finishParticleSize", START_SIZE_EQUAL_TO_END_SIZE);
+    s.endSizeVar = num(d, "finishParticleSizeVariance");
+    s.position = {num(d, "sourcePositionx"), num(d, "sourcePositiony")};
+    s.posVar = {num(d, "sourcePositionVariancex"), num(d, "sourcePositionVariancey")};
+    s.startSpin = num(d, "rotationStart");
+    s.startSpinVar = num(d, "rotationStartVariance");
+    s.endSpin = num(d, "rotationEnd");
+    s.endSpinVar = num(d, "rotationEndVariance");
+    s.mode = wholeNumber(d, "emitterType", 0, 0, 1) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    s.gravity = {num(d, "gravityx"), num(d, "gravityy")};
+    s.speed = num(d, "speed");
+    s.speedVar = num(d, "speedVariance");
+    s.radialAccel = num(d, "radialAcceleration");
+    s.radialAccelVar = num(d, "radialAccelVariance");
+    s.tangentialAccel = num(d, "tangentialAcceleration");
+    s.tangentialAccelVar = num(d, "tangentialAccelVariance");
+    s.rotationIsDir = num(d, "rotationIsDir") != 0;
+    s.startRadius = num(d, "maxRadius");
+    s.startRadiusVar = num(d, "maxRadiusVariance");
+    s.endRadius = num(d, "minRadius");
+    s.endRadiusVar = num(d, "minRadiusVariance");
+    s.rotatePerSecond = num(d, "rotatePerSecond");
+    s.rotatePerSecondVar = num(d, "rotatePerSecondVariance");
+    s.life = std::max(0.0f, num(d, "particleLifespan", 1));
+    s.lifeVar = num(d, "particleLifespanVariance");
+    int pt = wholeNumber(d, "positionType", 0, 0, 2);
+    s.positionType = pt == 1 ? PositionType::RELATIVE : pt == 2 ? PositionType::GROUPED : PositionType::FREE;
+    s.emissionRate = num(d, "emissionRate", -1);
+    if (s.emissionRate < 0) s.emissionRate = s.life > 0 ? static_cast<float>(s.total) / s.life : 0;
+    loadTexture(s, d, dir);
+    return s;
+}
+
+// The picture by file name, else the embedded one, else plain squares.
+void ParticleSystem::loadTexture(Settings& s, const ValueMap& d, const std::string& dir) {
+    auto use = [&s](Texture2D* t) {
+        s.texture = t;
+        s.texRect = Rect(Vec2::ZERO, t->getContentSize());
+        s.texRotated = false;
+    };
     std::string name = valueAt(d, "textureFileName").asString();
     TextureCache* cache = TextureCache::getInstance();
     const std::string& path = name.empty() ? name : ParticleFileCache::getInstance()->picturePath(dir, name);
@@ -192,7 +213,7 @@ void ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir) {
         Texture2D* t = cache->addImage(path);
         // A picture that does not decode leaves the embedded one or plain squares to draw.
         if (t && t->getPixelsWide() > 0) {
-            setTexture(t);
+            use(t);
             return;
         }
     }
@@ -200,25 +221,27 @@ void ParticleSystem::loadTexture(const ValueMap& d, const std::string& dir) {
     if (!data.empty()) {
         std::string key = "particle-data:" + (name.empty() ? std::to_string(std::hash<std::string>()(data)) : name);
         if (Texture2D* t = cache->getTextureForKey(key)) {
-            setTexture(t);
+            use(t);
             return;
         }
         std::vector<uint8_t> raw = base64Decode(data);
         std::vector<uint8_t> png = inflateAll(raw);
         RefPtr<Image> img = Image::createFromMemory(png.empty() ? raw.data() : png.data(), png.empty() ? raw.size() : png.size());
         if (img) {
-            setTexture(cache->addImage(img.get(), key));
-            return;
+            if (Texture2D* t = cache->addImage(img.get(), key)) {
+                use(t);
+                return;
+            }
         }
     }
     log("ParticleSystem: no picture for the particles ('%s'); they draw as plain squares", name.c_str());
-    setTexture(cache->getWhiteTexture());
+    use(cache->getWhiteTexture());
 }
 
 void ParticleSystem::setTotalParticles(int n) {
-    total_ = std::max(0, std::min(n, kMaxParticles));
-    if (static_cast<int>(particles_.size()) > total_) particles_.resize(static_cast<size_t>(total_));
-    particles_.reserve(static_cast<size_t>(total_));
+    s_.total = std::max(0, std::min(n, kMaxParticles));
+    if (static_cast<int>(particles_.size()) > s_.total) particles_.resize(static_cast<size_t>(s_.total));
+    particles_.reserve(static_cast<size_t>(s_.total));
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
@@ -228,16 +251,16 @@ void ParticleSystem::setTexture(Texture2D* texture) {
 
 void ParticleSystem::setTextureWithRect(Texture2D* texture, const Rect& rect) {
     if (!texture) return;
-    texture_ = texture;
-    texRect_ = rect;
-    texRotated_ = false;
+    s_.texture = texture;
+    s_.texRect = rect;
+    s_.texRotated = false;
 }
 
 void ParticleSystem::setTextureWithSpriteFrame(SpriteFrame* frame) {
     if (!frame || !frame->getTexture()) return;
-    texture_ = frame->getTexture();
-    texRect_ = frame->getRect();
-    texRotated_ = frame->isRotated();
+    s_.texture = frame->getTexture();
+    s_.texRect = frame->getRect();
+    s_.texRotated = frame->isRotated();
 }
 
 void ParticleSystem::resetSystem() {
@@ -250,7 +273,7 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::stopSystem() {
     active_ = false;
-    elapsed_ = duration_;
+    elapsed_ = s_.duration;
     emitCounter_ = 0;
 }
 
@@ -262,41 +285,47 @@ float ParticleSystem::random11() {
     return static_cast<float>(random_) / 2147483647.5f - 1.0f;
 }
 
-void ParticleSystem::addParticle() {
+// A setting with its variance: the base plus the variance times a random number in -1..1. Most
+// variances are zero, and drawing no number for them keeps a burst of sparks cheap.
+float ParticleSystem::vary(float base, float variance) {
+    return variance == 0 ? base : base + variance * random11();
+}
+
+void ParticleSystem::addParticle(const Vec2& worldOrigin) {
     Particle p;
-    p.timeToLive = std::max(0.0f, life_ + lifeVar_ * random11());
-    p.pos = {sourcePosition_.x + posVar_.x * random11(), sourcePosition_.y + posVar_.y * random11()};
-    Color4F s{clamp01(startColor_.r + startColorVar_.r * random11()), clamp01(startColor_.g + startColorVar_.g * random11()),
-              clamp01(startColor_.b + startColorVar_.b * random11()), clamp01(startColor_.a + startColorVar_.a * random11())};
-    Color4F e{clamp01(endColor_.r + endColorVar_.r * random11()), clamp01(endColor_.g + endColorVar_.g * random11()),
-              clamp01(endColor_.b + endColorVar_.b * random11()), clamp01(endColor_.a + endColorVar_.a * random11())};
+    p.timeToLive = std::max(0.0f, vary(s_.life, s_.lifeVar));
+    p.pos = {vary(s_.sourcePosition.x, s_.posVar.x), vary(s_.sourcePosition.y, s_.posVar.y)};
+    Color4F s{clamp01(vary(s_.startColor.r, s_.startColorVar.r)), clamp01(vary(s_.startColor.g, s_.startColorVar.g)),
+              clamp01(vary(s_.startColor.b, s_.startColorVar.b)), clamp01(vary(s_.startColor.a, s_.startColorVar.a))};
+    Color4F e{clamp01(vary(s_.endColor.r, s_.endColorVar.r)), clamp01(vary(s_.endColor.g, s_.endColorVar.g)),
+              clamp01(vary(s_.endColor.b, s_.endColorVar.b)), clamp01(vary(s_.endColor.a, s_.endColorVar.a))};
     float ttl = p.timeToLive > 0 ? p.timeToLive : 1;
     p.color = s;
     p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
-    float startSize = std::max(0.0f, startSize_ + startSizeVar_ * random11());
-    float endSize = endSize_ == START_SIZE_EQUAL_TO_END_SIZE ? startSize : std::max(0.0f, endSize_ + endSizeVar_ * random11());
+    float startSize = std::max(0.0f, vary(s_.startSize, s_.startSizeVar));
+    float endSize = s_.endSize == START_SIZE_EQUAL_TO_END_SIZE ? startSize : std::max(0.0f, vary(s_.endSize, s_.endSizeVar));
     p.size = startSize;
     p.deltaSize = (endSize - startSize) / ttl;
-    float startSpin = startSpin_ + startSpinVar_ * random11();
-    float endSpin = endSpin_ + endSpinVar_ * random11();
+    float startSpin = vary(s_.startSpin, s_.startSpinVar);
+    float endSpin = vary(s_.endSpin, s_.endSpinVar);
     p.rotation = startSpin;
     p.deltaRotation = (endSpin - startSpin) / ttl;
-    if (positionType_ == PositionType::FREE) p.startPos = convertToWorldSpace(Vec2::ZERO);
-    if (positionType_ == PositionType::RELATIVE) p.startPos = position_;
-    float a = (angle_ + angleVar_ * random11()) * kDegToRad;
-    if (mode_ == Mode::GRAVITY) {
-        float speed = speed_ + speedVar_ * random11();
+    if (s_.positionType == PositionType::FREE) p.startPos = worldOrigin;
+    if (s_.positionType == PositionType::RELATIVE) p.startPos = position_;
+    float a = vary(s_.angle, s_.angleVar) * kDegToRad;
+    if (s_.mode == Mode::GRAVITY) {
+        float speed = vary(s_.speed, s_.speedVar);
         p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
-        p.radialAccel = radialAccel_ + radialAccelVar_ * random11();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * random11();
-        if (rotationIsDir_) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
+        p.radialAccel = vary(s_.radialAccel, s_.radialAccelVar);
+        p.tangentialAccel = vary(s_.tangentialAccel, s_.tangentialAccelVar);
+        if (s_.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
     } else {
-        float startRadius = startRadius_ + startRadiusVar_ * random11();
-        float endRadius = endRadius_ == START_RADIUS_EQUAL_TO_END_RADIUS ? startRadius : endRadius_ + endRadiusVar_ * random11();
+        float startRadius = vary(s_.startRadius, s_.startRadiusVar);
+        float endRadius = s_.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? startRadius : vary(s_.endRadius, s_.endRadiusVar);
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) / ttl;
         p.angle = a;
-        p.degreesPerSecond = (rotatePerSecond_ + rotatePerSecondVar_ * random11()) * kDegToRad;
+        p.degreesPerSecond = vary(s_.rotatePerSecond, s_.rotatePerSecondVar) * kDegToRad;
     }
     particles_.push_back(p);
 }
@@ -305,17 +334,21 @@ void ParticleSystem::update(float dt) {
     // Live particles move every frame; the frame after the last one dies shows it gone.
     if (!particles_.empty()) markDirty();
     if (active_) {
-        if (emissionRate_ > 0) {
-            float rate = 1.0f / emissionRate_;
+        if (s_.emissionRate > 0) {
+            float rate = 1.0f / s_.emissionRate;
             if (!isFull()) emitCounter_ += dt;
+            // Where free particles start: the system's place in the world, the same for all of a frame.
+            Vec2 origin;
+            if (!isFull() && emitCounter_ > rate && s_.positionType == PositionType::FREE)
+                origin = convertToWorldSpace(Vec2::ZERO);
             while (!isFull() && emitCounter_ > rate) {
-                addParticle();
+                addParticle(origin);
                 emitCounter_ -= rate;
             }
         }
         // A system that emits nothing still ends when its time is up.
         elapsed_ += dt;
-        if (duration_ != DURATION_INFINITY && duration_ < elapsed_) stopSystem();
+        if (s_.duration != DURATION_INFINITY && s_.duration < elapsed_) stopSystem();
     }
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
@@ -325,12 +358,12 @@ void ParticleSystem::update(float dt) {
             particles_.pop_back();
             continue;
         }
-        if (mode_ == Mode::GRAVITY) {
+        if (s_.mode == Mode::GRAVITY) {
             Vec2 radial;
             float len = p.pos.length();
             if (len > 0) radial = p.pos / len;
             Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + s_.gravity;
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {
@@ -356,13 +389,13 @@ void ParticleSystem::update(float dt) {
 Vec2 ParticleSystem::nodePosition(const Particle& p, const AffineTransform& worldToNode) const {
     // Free particles stay where they were emitted in the world; relative ones follow the
     // system's parent; grouped ones move with the system.
-    if (positionType_ == PositionType::FREE) return worldToNode.apply(p.startPos + p.pos);
-    if (positionType_ == PositionType::RELATIVE) return p.pos - (position_ - p.startPos);
+    if (s_.positionType == PositionType::FREE) return worldToNode.apply(p.startPos + p.pos);
+    if (s_.positionType == PositionType::RELATIVE) return p.pos - (position_ - p.startPos);
     return p.pos;
 }
 
 std::vector<Vec2> ParticleSystem::getParticlePositions() const {
-    AffineTransform worldToNode = positionType_ == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform();
+    AffineTransform worldToNode = s_.positionType == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform();
     std::vector<Vec2> out;
     out.reserve(particles_.size());
     for (const Particle& p : particles_) out.push_back(nodePosition(p, worldToNode));
@@ -370,13 +403,13 @@ std::vector<Vec2> ParticleSystem::getParticlePositions() const {
 }
 
 void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    if (!renderer || particles_.empty() || !texture_) return;
-    AffineTransform worldToNode = positionType_ == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform();
+    if (!renderer || particles_.empty() || !s_.texture) return;
+    AffineTransform worldToNode = s_.positionType == PositionType::FREE ? getWorldToNodeTransform() : AffineTransform();
     std::vector<Quad>& qs = drawn_;
     qs.clear();
-    Rect sub(Vec2::ZERO, texRect_.size);
+    Rect sub(Vec2::ZERO, s_.texRect.size);
     Quad base;
-    quads::setTexCoords(base, texture_.get(), texRect_, texRotated_, sub);
+    quads::setTexCoords(base, s_.texture.get(), s_.texRect, s_.texRotated, sub);
     float opacity = displayedOpacity_ / 255.0f;
     for (const Particle& p : particles_) {
         Vec2 at = nodePosition(p, worldToNode);
@@ -401,7 +434,7 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         quads::setColor(q, quads::premultiplied(c));
         qs.push_back(q);
     }
-    renderer->addQuads({texture_.get(), nullptr, blend_}, qs.data(), qs.size(), transform);
+    renderer->addQuads({s_.texture.get(), nullptr, s_.blend}, qs.data(), qs.size(), transform);
 }
 
 }  // namespace engine

@@ -200,7 +200,9 @@ void ColorBlock::buildFace(float width) {
         shapeSprite = frameSprite("round_corner.png", width);
         if (shapeSprite) addChild(shapeSprite);
     }
-    numLabel = KtLabelUtils::createLabelWithFontSizeAndColor("0", 0.44f * width, engine::Color4B::WHITE, kNumberFont);
+    // Made with the text updateBlockView() gives it, so that it is laid out once.
+    const std::string text = blockLevel < kInfinityLevel ? KtTools::ktLevelToNumStr(blockLevel) : std::string();
+    numLabel = KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.44f * width, engine::Color4B::WHITE, kNumberFont);
     if (numLabel) {
         numLabel->setPosition(0.0f, 0.0f);
         addChild(numLabel, 1);

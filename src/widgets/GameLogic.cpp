@@ -1,5 +1,6 @@
 #include "widgets/GameLogic.h"
 
+#include <array>
 #include <cmath>
 
 #include "data/ColorThemeData.h"
@@ -34,9 +35,22 @@ engine::Color4B hsvColour(double hue, double saturation, double value) {
 
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;
+    // Every tile made asks for its colour, and the legibility search is dozens of powers: the
+    // colours of the levels a game reaches are worked out once.
+    constexpr int kRemembered = 128;
+    static std::array<engine::Color4B, kRemembered> known;
+    static std::array<bool, kRemembered> isKnown{};
+    const bool remembered = level >= 0 && level < kRemembered;
+    if (remembered && isKnown[static_cast<size_t>(level)]) {
+        *out = known[static_cast<size_t>(level)];
+        return;
+    }
     // The golden-ratio step keeps neighbouring levels far apart on the hue circle.
     const double t = static_cast<double>(level) * 0.618033988749895 + 0.244;
     *out = legibleBlockColor((t - std::floor(t)) * 360.0, BLOCK_SATURATION, BLOCK_VALUE);
+    if (!remembered) return;
+    known[static_cast<size_t>(level)] = *out;
+    isKnown[static_cast<size_t>(level)] = true;
 }
 
 engine::Color4B GameLogic::legibleBlockColor(double hue, double saturation, double value) {

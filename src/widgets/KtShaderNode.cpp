@@ -37,7 +37,8 @@ struct SharedShader {
     engine::RefPtr<engine::Program> program;
     engine::RefPtr<engine::Program> batch;
 };
-std::map<std::string, SharedShader>* g_shaders = nullptr;
+// fragment file -> vertex file -> shader: found without copying the names.
+std::map<std::string, std::map<std::string, SharedShader>>* g_shaders = nullptr;
 
 void releaseShaders() {
     delete g_shaders;
@@ -58,14 +59,16 @@ SharedShader loadShader(const std::string& vertexFile, const std::string& fragme
 const SharedShader& sharedShader(const std::string& vertexFile, const std::string& fragmentFile) {
     static const SharedShader none;
     if (!g_shaders) {
-        g_shaders = new (std::nothrow) std::map<std::string, SharedShader>();
+        g_shaders = new (std::nothrow) std::map<std::string, std::map<std::string, SharedShader>>();
         if (!g_shaders) return none;
         engine::registerSingletonRelease(&releaseShaders);
     }
-    const std::string key = vertexFile + '\0' + fragmentFile;
-    auto it = g_shaders->find(key);
-    if (it == g_shaders->end()) it = g_shaders->emplace(key, loadShader(vertexFile, fragmentFile)).first;
-    return it->second;
+    auto byFragment = g_shaders->find(fragmentFile);
+    if (byFragment != g_shaders->end()) {
+        auto byVertex = byFragment->second.find(vertexFile);
+        if (byVertex != byFragment->second.end()) return byVertex->second;
+    }
+    return (*g_shaders)[fragmentFile][vertexFile] = loadShader(vertexFile, fragmentFile);
 }
 
 }  // namespace
