@@ -84,8 +84,7 @@ void BM_OneDrop(benchmark::State& state) {
     for (auto _ : state) {
         BlockGroup* piece = layer->getCurGroup();
         const int column = engine::randomInt() % (layer->getGridCountX() - piece->getXBlockCount() + 1);
-        layer->getGridPanel()->fallABlockGroup(piece, column);
-        piece->cleanAllBlocks();
+        layer->getGridPanel()->dropBlockGroup(piece, column);   // the game's drop
         if (!untilNextPiece(layer, director)) {
             state.PauseTiming();
             layer->restartGame();

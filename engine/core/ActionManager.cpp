@@ -79,6 +79,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    if (!find(target)) return;
     for (size_t i = 0; i < targets_.size(); ++i) {
         if (targets_[i].target != target) continue;
         for (size_t j = 0; j < targets_[i].actions.size(); ++j) markRemoved(targets_[i].actions[j]);

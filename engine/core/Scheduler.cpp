@@ -12,7 +12,7 @@ constexpr double kTimeEpsilon = 1e-7;
 void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
     for (Timer& t : timers_) {
-        if (!t.dead && t.target == target && t.key == key) t.dead = true;
+        if (!t.dead && t.target == target && t.key == key) t.dead = deadMarked_ = true;
     }
     Timer t;
     t.callback = std::move(cb);
@@ -39,7 +39,7 @@ void Scheduler::scheduleOnce(Callback cb, void* target, float delay, const std::
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
-        if (t.target == target && t.key == key) t.dead = true;
+        if (t.target == target && t.key == key) t.dead = deadMarked_ = true;
     }
     if (!walking_) sweep();
 }
@@ -51,7 +51,7 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 
 void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool paused) {
     for (Update& u : updates_) {
-        if (!u.dead && u.target == target) u.dead = true;
+        if (!u.dead && u.target == target) u.dead = deadMarked_ = true;
     }
     Update u;
     u.callback = std::move(cb);
@@ -76,16 +76,16 @@ void Scheduler::scheduleUpdate(void* target, int priority, Callback cb, bool pau
 void Scheduler::unscheduleUpdate(void* target) {
     if (!hasEntries(target)) return;
     for (Update& u : updates_) {
-        if (u.target == target) u.dead = true;
+        if (u.target == target) u.dead = deadMarked_ = true;
     }
     if (!walking_) sweep();
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-    pausedTargets_.erase(target);
+    forgetPaused(target);
     if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
-        if (t.target == target) t.dead = true;
+        if (t.target == target) t.dead = deadMarked_ = true;
     }
     unscheduleUpdate(target);
 }
@@ -93,12 +93,13 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
     for (Timer& t : timers_) t.dead = true;
     for (Update& u : updates_) u.dead = true;
+    deadMarked_ = true;
     pausedTargets_.clear();
     if (!walking_) sweep();
 }
 
 void Scheduler::pauseTarget(void* target) {
-    pausedTargets_.insert(target);
+    if (!isTargetPaused(target)) pausedTargets_.push_back(target);
     if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target) t.paused = true;
@@ -109,7 +110,7 @@ void Scheduler::pauseTarget(void* target) {
 }
 
 void Scheduler::resumeTarget(void* target) {
-    pausedTargets_.erase(target);
+    forgetPaused(target);
     if (!hasEntries(target)) return;
     for (Timer& t : timers_) {
         if (t.target == target) t.paused = false;
@@ -119,7 +120,14 @@ void Scheduler::resumeTarget(void* target) {
     }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return std::find(pausedTargets_.begin(), pausedTargets_.end(), target) != pausedTargets_.end();
+}
+
+void Scheduler::forgetPaused(const void* target) {
+    auto it = std::find(pausedTargets_.begin(), pausedTargets_.end(), target);
+    if (it != pausedTargets_.end()) pausedTargets_.erase(it);
+}
 
 bool Scheduler::hasEntries(const void* target) const { return entries_.count(target) != 0; }
 
@@ -185,6 +193,7 @@ void Scheduler::update(float dtf) {
             now.useDelay = copy.useDelay;
             now.timesLeft = copy.timesLeft;
             now.dead = copy.dead;
+            if (copy.dead) deadMarked_ = true;
         }
     }
     for (size_t i = 0; i < updates_.size(); ++i) {
@@ -205,6 +214,8 @@ void Scheduler::update(float dtf) {
 }
 
 void Scheduler::sweep() {
+    if (!deadMarked_) return;
+    deadMarked_ = false;
     // The call-backs of dead entries go last, once the lists are whole again: one may hold the last
     // reference to a node, whose end unschedules (and sweeps) in turn.
     std::vector<Callback> dropped;

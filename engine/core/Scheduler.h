@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -73,13 +72,15 @@ private:
     // each enters, leaves and ends through here.
     bool hasEntries(const void* target) const;
     void counted(const void* target, int change);
+    void forgetPaused(const void* target);
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::unordered_set<const void*> pausedTargets_;
+    std::vector<const void*> pausedTargets_;   // few: nodes that left the scene and are not cleaned up yet
     std::unordered_map<const void*, int> entries_;   // entries in the lists, by target
     std::function<void(float)> postUpdate_;
     uint64_t frame_ = 0;     // frames started so far
+    bool deadMarked_ = false;   // an entry was marked dead since the last sweep
     bool walking_ = false;  // inside the timer or update loop: removals wait for the sweep
     bool updatesUnsorted_ = false;  // an update scheduled during the walk waits at the end
 };

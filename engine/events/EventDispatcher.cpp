@@ -35,6 +35,7 @@ void EventDispatcher::keep(EventListener* l) {
     const bool listed = std::any_of(listeners_.begin(), listeners_.end(),
                                     [l](const RefPtr<EventListener>& entry) { return entry.get() == l; });
     if (!listed) listeners_.emplace_back(l);
+    if (l->getAssociatedNode()) nodes_.insert(l->getAssociatedNode());
 }
 
 void EventDispatcher::removeEventListener(EventListener* l) {
@@ -44,13 +45,19 @@ void EventDispatcher::removeEventListener(EventListener* l) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : listeners_) {
-        if (l->getAssociatedNode() == node) l->unregister();
+    bool removed = false;
+    if (mayHaveListeners(node)) {
+        for (auto& l : listeners_) {
+            if (l->getAssociatedNode() == node && l->isRegistered()) {
+                l->unregister();
+                removed = true;
+            }
+        }
     }
     if (recursive) {
         for (Node* child : node->getChildren()) removeEventListenersForTarget(child, true);
     }
-    sweep();
+    if (removed) sweep();
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -59,8 +66,10 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : listeners_) {
-        if (l->getAssociatedNode() == node) l->setPaused(true);
+    if (mayHaveListeners(node)) {
+        for (auto& l : listeners_) {
+            if (l->getAssociatedNode() == node) l->setPaused(true);
+        }
     }
     if (recursive) {
         for (Node* child : node->getChildren()) pauseEventListenersForTarget(child, true);
@@ -68,8 +77,10 @@ void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    for (auto& l : listeners_) {
-        if (l->getAssociatedNode() == node) l->setPaused(false);
+    if (mayHaveListeners(node)) {
+        for (auto& l : listeners_) {
+            if (l->getAssociatedNode() == node) l->setPaused(false);
+        }
     }
     if (recursive) {
         for (Node* child : node->getChildren()) resumeEventListenersForTarget(child, true);
@@ -94,9 +105,13 @@ void EventDispatcher::sweep() {
     std::vector<RefPtr<EventListener>> dropped;
     for (const RefPtr<EventListener>& l : listeners_)
         if (!l->isRegistered()) dropped.push_back(l);
+    if (dropped.empty()) return;
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                     [](const RefPtr<EventListener>& l) { return !l->isRegistered(); }),
                      listeners_.end());
+    nodes_.clear();
+    for (const RefPtr<EventListener>& l : listeners_)
+        if (l->getAssociatedNode()) nodes_.insert(l->getAssociatedNode());
     claimed_.erase(std::remove_if(claimed_.begin(), claimed_.end(),
                                   [](const RefPtr<EventListener>& l) { return !l->isRegistered(); }),
                    claimed_.end());

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -41,8 +42,12 @@ private:
     void assignPriorities(Node* root);
     void sweep();
     void keep(EventListener* l);
+    // Whether a listener may be the node's: most nodes have none, and each one entering, leaving
+    // and ending asks.
+    bool mayHaveListeners(const Node* node) const { return nodes_.count(node) != 0; }
 
     std::vector<RefPtr<EventListener>> listeners_;   // in order of adding
+    std::unordered_set<const Node*> nodes_;          // the nodes of the listed listeners (and maybe some gone)
     std::vector<RefPtr<EventListener>> claimed_;     // touch listeners that claimed the touch in progress
     uint64_t counter_ = 0;
     int dispatching_ = 0;

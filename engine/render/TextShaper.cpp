@@ -87,6 +87,21 @@ void reorder(std::vector<Run>& runs) {
     }
 }
 
+// The face's HarfBuzz font, made the first time the face shapes and kept with it: HarfBuzz keeps
+// its shaping plans on the font's face, so a label laid out again (a score counting up) finds its
+// plan made. FreeType ends the font with the face (the face's own finalizer slot, unused else).
+hb_font_t* shapingFont(FT_Face face) {
+    if (face->generic.data) return static_cast<hb_font_t*>(face->generic.data);
+    hb_font_t* font = hb_ft_font_create(face, nullptr);
+    face->generic.data = font;
+    face->generic.finalizer = [](void* object) {
+        auto* ended = static_cast<FT_Face>(object);
+        hb_font_destroy(static_cast<hb_font_t*>(ended->generic.data));
+        ended->generic.data = nullptr;
+    };
+    return font;
+}
+
 // Shapes one run with the whole line as context; HarfBuzz gives the glyphs in visual order.
 void shapeRun(const std::vector<uint32_t>& cps, const Run& run, TextShaper::Line& line) {
     if (!run.face) return;
@@ -96,8 +111,7 @@ void shapeRun(const std::vector<uint32_t>& cps, const Run& run, TextShaper::Line
     hb_buffer_set_direction(buffer, run.level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, run.script);
     hb_buffer_set_language(buffer, hb_language_get_default());
-    hb_font_t* font = hb_ft_font_create_referenced(run.face);
-    hb_shape(font, buffer, nullptr, 0);
+    hb_shape(shapingFont(run.face), buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -111,7 +125,6 @@ void shapeRun(const std::vector<uint32_t>& cps, const Run& run, TextShaper::Line
         line.width += static_cast<float>(pos[i].x_advance) / 64.0f;
         line.glyphs.push_back(g);
     }
-    hb_font_destroy(font);
     hb_buffer_destroy(buffer);
 }
 

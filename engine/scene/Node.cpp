@@ -307,12 +307,45 @@ Rect Node::getWorldBoundingBox() const {
 
 // ---------------------------------------------------------------- life cycle
 
+namespace {
+// The children as they are when a walk starts, each held while it runs: what a child's entry,
+// exit or clean-up sets off may add or remove children. A few fit without the heap (every tile
+// that enters or leaves a board walks its three or four).
+class ChildrenNow {
+public:
+    explicit ChildrenNow(const RefVector<Node>& kids) : size_(kids.size()) {
+        if (size_ > kInline) {
+            heap_.assign(kids.begin(), kids.end());
+            items_ = heap_.data();
+        } else {
+            std::copy(kids.begin(), kids.end(), inline_);
+        }
+        for (size_t i = 0; i < size_; ++i) items_[i]->retain();
+    }
+    ~ChildrenNow() {
+        for (size_t i = 0; i < size_; ++i) items_[i]->release();
+    }
+    ChildrenNow(const ChildrenNow&) = delete;
+    ChildrenNow& operator=(const ChildrenNow&) = delete;
+    Node* const* begin() const { return items_; }
+    Node* const* end() const { return items_ + size_; }
+
+private:
+    static constexpr size_t kInline = 8;
+    Node* inline_[kInline] = {};
+    std::vector<Node*> heap_;
+    Node** items_ = inline_;
+    size_t size_ = 0;
+};
+
+}  // namespace
+
 void Node::onEnter() {
     if (onEnterCallback_) onEnterCallback_();
     // Running from here on: a child added while the children enter (by a child's own entry or what
     // it sets off, such as a panel or a toast) enters as it is added, as on any running node.
     running_ = true;
-    RefVector<Node> kids = children_;
+    const ChildrenNow kids(children_);
     for (Node* child : kids) {
         if (child->parent_ == this && !child->running_) child->onEnter();
     }
@@ -321,14 +354,14 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    RefVector<Node> kids = children_;
+    const ChildrenNow kids(children_);
     for (Node* child : kids) {
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
-    RefVector<Node> kids = children_;
+    const ChildrenNow kids(children_);
     for (Node* child : kids) {
         if (child->parent_ == this) child->onExitTransitionDidStart();
     }
@@ -338,7 +371,7 @@ void Node::onExit() {
     if (onExitCallback_) onExitCallback_();
     pause();
     running_ = false;
-    RefVector<Node> kids = children_;
+    const ChildrenNow kids(children_);
     for (Node* child : kids) {
         if (child->parent_ == this) child->onExit();
     }
@@ -348,7 +381,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     eventDispatcher_->removeEventListenersForTarget(this);
-    RefVector<Node> kids = children_;
+    const ChildrenNow kids(children_);
     for (Node* child : kids) child->cleanup();
 }
 

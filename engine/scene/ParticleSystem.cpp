@@ -291,43 +291,66 @@ float ParticleSystem::vary(float base, float variance) {
     return variance == 0 ? base : base + variance * random11();
 }
 
-void ParticleSystem::addParticle(const Vec2& worldOrigin) {
-    Particle p;
+ParticleSystem::Emission ParticleSystem::emission(const Vec2& worldOrigin) const {
+    Emission out;
+    out.origin = worldOrigin;
+    const Color4F& sv = s_.startColorVar;
+    const Color4F& ev = s_.endColorVar;
+    out.fixedColour = sv.r == 0 && sv.g == 0 && sv.b == 0 && sv.a == 0 && ev.r == 0 && ev.g == 0 && ev.b == 0 && ev.a == 0;
+    if (out.fixedColour) {
+        const Color4F& s = s_.startColor;
+        const Color4F& e = s_.endColor;
+        out.start = {clamp01(s.r), clamp01(s.g), clamp01(s.b), clamp01(s.a)};
+        out.change = {clamp01(e.r) - out.start.r, clamp01(e.g) - out.start.g, clamp01(e.b) - out.start.b,
+                      clamp01(e.a) - out.start.a};
+    }
+    return out;
+}
+
+void ParticleSystem::addParticle(const Emission& emission) {
+    // Made in place: a burst makes dozens in a frame.
+    particles_.emplace_back();
+    Particle& p = particles_.back();
     p.timeToLive = std::max(0.0f, vary(s_.life, s_.lifeVar));
     p.pos = {vary(s_.sourcePosition.x, s_.posVar.x), vary(s_.sourcePosition.y, s_.posVar.y)};
-    Color4F s{clamp01(vary(s_.startColor.r, s_.startColorVar.r)), clamp01(vary(s_.startColor.g, s_.startColorVar.g)),
-              clamp01(vary(s_.startColor.b, s_.startColorVar.b)), clamp01(vary(s_.startColor.a, s_.startColorVar.a))};
-    Color4F e{clamp01(vary(s_.endColor.r, s_.endColorVar.r)), clamp01(vary(s_.endColor.g, s_.endColorVar.g)),
-              clamp01(vary(s_.endColor.b, s_.endColorVar.b)), clamp01(vary(s_.endColor.a, s_.endColorVar.a))};
-    float ttl = p.timeToLive > 0 ? p.timeToLive : 1;
+    Color4F s = emission.start, change = emission.change;
+    if (!emission.fixedColour) {
+        s = {clamp01(vary(s_.startColor.r, s_.startColorVar.r)), clamp01(vary(s_.startColor.g, s_.startColorVar.g)),
+             clamp01(vary(s_.startColor.b, s_.startColorVar.b)), clamp01(vary(s_.startColor.a, s_.startColorVar.a))};
+        const Color4F e{clamp01(vary(s_.endColor.r, s_.endColorVar.r)), clamp01(vary(s_.endColor.g, s_.endColorVar.g)),
+                        clamp01(vary(s_.endColor.b, s_.endColorVar.b)), clamp01(vary(s_.endColor.a, s_.endColorVar.a))};
+        change = {e.r - s.r, e.g - s.g, e.b - s.b, e.a - s.a};
+    }
+    const float perSecond = 1.0f / (p.timeToLive > 0 ? p.timeToLive : 1.0f);
     p.color = s;
-    p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
-    float startSize = std::max(0.0f, vary(s_.startSize, s_.startSizeVar));
-    float endSize = s_.endSize == START_SIZE_EQUAL_TO_END_SIZE ? startSize : std::max(0.0f, vary(s_.endSize, s_.endSizeVar));
+    p.deltaColor = {change.r * perSecond, change.g * perSecond, change.b * perSecond, change.a * perSecond};
+    const float startSize = std::max(0.0f, vary(s_.startSize, s_.startSizeVar));
+    const float endSize =
+        s_.endSize == START_SIZE_EQUAL_TO_END_SIZE ? startSize : std::max(0.0f, vary(s_.endSize, s_.endSizeVar));
     p.size = startSize;
-    p.deltaSize = (endSize - startSize) / ttl;
-    float startSpin = vary(s_.startSpin, s_.startSpinVar);
-    float endSpin = vary(s_.endSpin, s_.endSpinVar);
+    p.deltaSize = (endSize - startSize) * perSecond;
+    const float startSpin = vary(s_.startSpin, s_.startSpinVar);
+    const float endSpin = vary(s_.endSpin, s_.endSpinVar);
     p.rotation = startSpin;
-    p.deltaRotation = (endSpin - startSpin) / ttl;
-    if (s_.positionType == PositionType::FREE) p.startPos = worldOrigin;
+    p.deltaRotation = (endSpin - startSpin) * perSecond;
+    if (s_.positionType == PositionType::FREE) p.startPos = emission.origin;
     if (s_.positionType == PositionType::RELATIVE) p.startPos = position_;
-    float a = vary(s_.angle, s_.angleVar) * kDegToRad;
+    const float a = vary(s_.angle, s_.angleVar) * kDegToRad;
     if (s_.mode == Mode::GRAVITY) {
-        float speed = vary(s_.speed, s_.speedVar);
+        const float speed = vary(s_.speed, s_.speedVar);
         p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
         p.radialAccel = vary(s_.radialAccel, s_.radialAccelVar);
         p.tangentialAccel = vary(s_.tangentialAccel, s_.tangentialAccelVar);
         if (s_.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) / kDegToRad;
     } else {
-        float startRadius = vary(s_.startRadius, s_.startRadiusVar);
-        float endRadius = s_.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? startRadius : vary(s_.endRadius, s_.endRadiusVar);
+        const float startRadius = vary(s_.startRadius, s_.startRadiusVar);
+        const float endRadius =
+            s_.endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? startRadius : vary(s_.endRadius, s_.endRadiusVar);
         p.radius = startRadius;
-        p.deltaRadius = (endRadius - startRadius) / ttl;
+        p.deltaRadius = (endRadius - startRadius) * perSecond;
         p.angle = a;
         p.degreesPerSecond = vary(s_.rotatePerSecond, s_.rotatePerSecondVar) * kDegToRad;
     }
-    particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
@@ -338,12 +361,13 @@ void ParticleSystem::update(float dt) {
             float rate = 1.0f / s_.emissionRate;
             if (!isFull()) emitCounter_ += dt;
             // Where free particles start: the system's place in the world, the same for all of a frame.
-            Vec2 origin;
-            if (!isFull() && emitCounter_ > rate && s_.positionType == PositionType::FREE)
-                origin = convertToWorldSpace(Vec2::ZERO);
-            while (!isFull() && emitCounter_ > rate) {
-                addParticle(origin);
-                emitCounter_ -= rate;
+            if (!isFull() && emitCounter_ > rate) {
+                const Emission shared =
+                    emission(s_.positionType == PositionType::FREE ? convertToWorldSpace(Vec2::ZERO) : Vec2());
+                while (!isFull() && emitCounter_ > rate) {
+                    addParticle(shared);
+                    emitCounter_ -= rate;
+                }
             }
         }
         // A system that emits nothing still ends when its time is up.
@@ -359,11 +383,15 @@ void ParticleSystem::update(float dt) {
             continue;
         }
         if (s_.mode == Mode::GRAVITY) {
-            Vec2 radial;
-            float len = p.pos.length();
-            if (len > 0) radial = p.pos / len;
-            Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + s_.gravity;
+            Vec2 accel = s_.gravity;
+            // Most effects have neither acceleration (a tail, sparks): no direction to work out.
+            if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+                Vec2 radial;
+                float len = p.pos.length();
+                if (len > 0) radial = p.pos / len;
+                Vec2 tangential(-radial.y, radial.x);
+                accel = radial * p.radialAccel + tangential * p.tangentialAccel + s_.gravity;
+            }
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {

@@ -149,7 +149,15 @@ private:
     bool initWithTotal(int count);
     bool initWithSettings(const Settings& settings);
     static void loadTexture(Settings& s, const ValueMap& dict, const std::string& dirForTexture);
-    void addParticle(const Vec2& worldOrigin);
+    // What the particles emitted in one frame share: where free ones start, and their colours
+    // when the settings give them no variance.
+    struct Emission {
+        Vec2 origin;
+        bool fixedColour = false;
+        Color4F start, change;
+    };
+    Emission emission(const Vec2& worldOrigin) const;
+    void addParticle(const Emission& emission);
     Vec2 nodePosition(const Particle& p, const AffineTransform& worldToNode) const;
     float random11();
     float vary(float base, float variance);

@@ -57,10 +57,48 @@ void BlockGroup::transform() {
 
 void BlockGroup::setBlockPropertyByGroup(BlockGroup* other) {
     if (!other || other == this) return;
-    groupType = other->getGroupType();
-    xBlockCount = other->getXBlockCount();
-    yBlockCount = other->getYBlockCount();
+    std::vector<Cell> cells;
+    cells.reserve(other->blocks.size());
+    for (ColorBlock* block : other->blocks) cells.push_back({block->getBlockLevel(), block->getGridX(), block->getGridY()});
+    setBlocks(other->getGroupType(), other->getXBlockCount(), other->getYBlockCount(), cells);
+}
+
+void BlockGroup::setBlocks(BLOCK_GROUP_TYPE type, int xCount, int yCount, const std::vector<Cell>& cells) {
+    groupType = type;
+    xBlockCount = xCount;
+    yBlockCount = yCount;
     updateContentSize();
-    cleanAllBlocks();
-    for (ColorBlock* block : other->getBlockList()) addABlock(block->getBlockLevel(), block->getGridX(), block->getGridY());
+    engine::RefVector<ColorBlock> old;
+    old.swap(blocks);
+    size_t reused = 0;
+    for (const Cell& cell : cells) {
+        if (cell.x < 0 || cell.x >= xBlockCount || cell.y < 0 || cell.y >= yBlockCount) continue;
+        ColorBlock* kept = nullptr;
+        while (reused < old.size() && !kept) {
+            ColorBlock* candidate = old[reused++];
+            if (candidate->getParent() == this && candidate->isAsMade()) {
+                kept = candidate;
+            } else {
+                candidate->removeFromParent();
+            }
+        }
+        if (!kept) {
+            addABlock(cell.level, cell.x, cell.y);
+            continue;
+        }
+        kept->setBlockLevel(cell.level);
+        kept->setGridX(cell.x);
+        kept->setGridY(cell.y);
+        kept->updateGridPosition();
+        blocks.pushBack(kept);
+    }
+    for (; reused < old.size(); ++reused) old[reused]->removeFromParent();
+}
+
+engine::RefPtr<ColorBlock> BlockGroup::releaseBlock(ColorBlock* block) {
+    engine::RefPtr<ColorBlock> kept(block);
+    if (!block || !blocks.contains(block)) return {};
+    blocks.eraseObject(block);
+    if (block->getParent() == this) removeChild(block, false);
+    return kept;
 }

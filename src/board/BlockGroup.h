@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "board/ColorBlock.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
@@ -33,6 +35,19 @@ public:
     engine::RefVector<ColorBlock> getBlockList() const { return blocks; }
     // Takes over the other piece's type, counts and tile levels, with tiles of this piece's cell size.
     void setBlockPropertyByGroup(BlockGroup* other);
+
+    // One tile of a piece: its level and its cell.
+    struct Cell {
+        int level = 1;
+        int x = 0;
+        int y = 0;
+    };
+    // Becomes a piece of this type and counts with these tiles (cells outside it are left out).
+    // The tiles it holds as made are given the new levels and cells; only the rest are made anew.
+    void setBlocks(BLOCK_GROUP_TYPE type, int xCount, int yCount, const std::vector<Cell>& cells);
+    // Takes the tile out of the piece (off its node, its actions and schedules kept) and answers
+    // it; null when the tile is not the piece's.
+    engine::RefPtr<ColorBlock> releaseBlock(ColorBlock* block);
 
 private:
     void updateContentSize();

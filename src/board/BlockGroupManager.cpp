@@ -43,13 +43,21 @@ int BlockGroupManager::randomNum() {
     return levelForDraw(maxLevel, engine::randomInt());
 }
 
+BlockGroupManager::Piece BlockGroupManager::drawPiece() {
+    Piece piece;
+    piece.type = BLOCK_GROUP_PAIR;
+    piece.xCount = 2;
+    piece.yCount = 1;
+    const int a = randomNum();
+    const int b = randomNum();
+    piece.cells = {{a, 0, 0}, {b, 1, 0}};
+    return piece;
+}
+
 engine::RefPtr<BlockGroup> BlockGroupManager::createBlockGroup(float gridWidth) {
-    int a = randomNum();
-    int b = randomNum();
-    engine::RefPtr<BlockGroup> group = BlockGroup::create(gridWidth, 2, 1);
+    const Piece piece = drawPiece();
+    engine::RefPtr<BlockGroup> group = BlockGroup::create(gridWidth, piece.xCount, piece.yCount);
     if (!group) return {};
-    group->setGroupType(BLOCK_GROUP_PAIR);
-    group->addABlock(a, 0, 0);
-    group->addABlock(b, 1, 0);
+    group->setBlocks(piece.type, piece.xCount, piece.yCount, piece.cells);
     return group;
 }

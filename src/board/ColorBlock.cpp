@@ -182,6 +182,11 @@ void ColorBlock::setBlockLevel(int level) {
     updateBlockView();
 }
 
+bool ColorBlock::isAsMade() const {
+    return state == BLOCK_STATE_NORMAL && !doomed && getNumberOfRunningActions() == 0 && isVisible() &&
+           getOpacity() == 255 && getScaleX() == 1.0f && getScaleY() == 1.0f && getRotation() == 0.0f;
+}
+
 void ColorBlock::addDumpFields(engine::DumpWriter& out) const {
     out.field("level", blockLevel);
     out.field("gridX", gridX);

@@ -99,6 +99,9 @@ public:
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
     void setBlockLevel(int level);
+    // At rest in its cell as it was made: no action running, not faded, scaled, turned or hidden.
+    // Such a tile can be handed on (to the board, to the next piece) instead of made again.
+    bool isAsMade() const;
     const engine::Color4B& getBlockColor() const { return blockColor; }
     // The face follows the tile's opacity; the infinity icon only on tiles that show it.
     void setOpacity(uint8_t opacity) override;

@@ -116,7 +116,14 @@ ColorBlock::BlockCallback GridPanel::mergeEndHandler() {
     return [this](ColorBlock* b) { blockMergeEndHandler(b); };
 }
 
-void GridPanel::fallABlockGroup(BlockGroup* group, int column) {
+void GridPanel::fallABlockGroup(BlockGroup* group, int column) { fall(group, column, false); }
+
+void GridPanel::dropBlockGroup(BlockGroup* group, int column) {
+    fall(group, column, true);
+    if (group) group->cleanAllBlocks();
+}
+
+void GridPanel::fall(BlockGroup* group, int column, bool takeTiles) {
     if (!group) return;
     // Lower tiles first: moving tiles count at their target, so an upper tile lands on the lower one.
     engine::RefVector<ColorBlock> pieceTiles = group->getBlockList();
@@ -130,7 +137,10 @@ void GridPanel::fallABlockGroup(BlockGroup* group, int column) {
             continue;
         }
         int target = columnTop(boardColumn) + 1;
-        engine::RefPtr<ColorBlock> block = ColorBlock::create(t->getBlockLevel(), gridWidth, true);
+        engine::RefPtr<ColorBlock> block;
+        if (takeTiles && t->getBlockWidth() == gridWidth && t->getShaderNode() && t->isAsMade())
+            block = group->releaseBlock(t);
+        if (!block) block = ColorBlock::create(t->getBlockLevel(), gridWidth, true);
         if (!block) continue;
         block->setGridX(boardColumn);
         block->setGridY(startRow);

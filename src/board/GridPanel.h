@@ -33,6 +33,9 @@ public:
 
     // Drops a copy of the piece's tiles with its left column at `column`; the piece is unchanged.
     void fallABlockGroup(BlockGroup* group, int column);
+    // The same drop with the piece's own tiles, those as made (copies of the others): the piece is
+    // left without tiles. The game's drop: the tiles need not be made again.
+    void dropBlockGroup(BlockGroup* group, int column);
 
     bool isPanelFull() const { return panelFull; }
     bool isAllBlockNormal() const;
@@ -119,6 +122,7 @@ public:
     void addDumpFields(engine::DumpWriter& out) const override;
 
 private:
+    void fall(BlockGroup* group, int column, bool takeTiles);
     bool isInsideGrid(int x, int y) const;
     // The points of the n-th merge of a streak.
     static int mergePoints(int mergeNumber);

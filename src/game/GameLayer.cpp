@@ -539,13 +539,13 @@ void GameLayer::nextBlockGroup() {
     if (!curGroup || !nextGroup) return;
     BlockGroupManager* maker = BlockGroupManager::getInstance();
     if (nextGroup->isEmpty()) {
-        engine::RefPtr<BlockGroup> first = maker->createBlockGroup(gridWidth);
-        if (first) nextGroup->setBlockPropertyByGroup(first.get());
+        const BlockGroupManager::Piece first = maker->drawPiece();
+        nextGroup->setBlocks(first.type, first.xCount, first.yCount, first.cells);
     }
-    engine::RefPtr<BlockGroup> fresh = maker->createBlockGroup(gridWidth);
+    const BlockGroupManager::Piece fresh = maker->drawPiece();
     curGroup->setBlockPropertyByGroup(nextGroup);
     initCurGroupPosX();
-    if (fresh) nextGroup->setBlockPropertyByGroup(fresh.get());
+    nextGroup->setBlocks(fresh.type, fresh.xCount, fresh.yCount, fresh.cells);
     // Keep the preview centred in its box.
     if (engine::Node* box = nextGroup->getParent()) {
         const engine::Size& b = box->getContentSize();
@@ -709,8 +709,7 @@ void GameLayer::movePiece(int columns) {
 
 void GameLayer::dropPiece() {
     if (!gridPanel) return;
-    gridPanel->fallABlockGroup(curGroup, curGroupPosX);
-    curGroup->cleanAllBlocks();
+    gridPanel->dropBlockGroup(curGroup, curGroupPosX);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -141,6 +141,31 @@ TEST_F(GridPanelTest, DropLeavesThePieceAndCopiesItsTiles) {
     EXPECT_FALSE(board->isAllBlockNormal());
 }
 
+TEST_F(GridPanelTest, TheGamesDropHandsThePiecesOwnTilesToTheBoard) {
+    engine::RefPtr<GridPanel> board = makeBoard();
+    engine::RefPtr<BlockGroup> p = horizontal(3, 4);
+    engine::RefVector<ColorBlock> own = p->getBlockList();
+    own[1]->setScale(0.5f);   // not as made: a copy falls instead
+    board->dropBlockGroup(p, 1);
+    EXPECT_TRUE(p->isEmpty());
+    EXPECT_EQ(p->getChildrenCount(), 0u);
+    ASSERT_EQ(board->getBlocks().size(), 2u);
+    EXPECT_EQ(board->getBlocks()[0], own[0]);
+    EXPECT_NE(board->getBlocks()[1], own[1]);
+    for (const ColorBlock* t : board->getBlocks()) {
+        EXPECT_EQ(t->getParent(), board.get());
+        EXPECT_EQ(t->getGridY(), 12);
+        EXPECT_EQ(t->getState(), BLOCK_STATE_MOVING);
+        EXPECT_FLOAT_EQ(t->getScale(), 1.0f);
+    }
+    settle(board);
+    engine::RefPtr<GridPanel> copied = makeBoard();
+    drop(copied, horizontal(3, 4), 1);
+    EXPECT_EQ(layout(board), layout(copied));
+    board->removeFromParent();
+    copied->removeFromParent();
+}
+
 TEST_F(GridPanelTest, BothTilesOfAVerticalPieceFallTogether) {
     engine::RefPtr<GridPanel> board = makeBoard(7, 12);
     board->fallABlockGroup(vertical(5, 6), 4);

@@ -4,6 +4,8 @@
 #include "BoardTestSupport.h"
 #include "board/BlockGroupManager.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Label.h"
+#include "kit/KtTools.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ TEST_F(PieceTest, TilesOutsideThePieceAreIgnored) {
     EXPECT_EQ(arrangement(g), (std::vector<Arrangement>{{3, 1, 0}}));
 }
 
-TEST_F(PieceTest, CopyingAPieceRebuildsItsTilesAtOwnCellSize) {
+TEST_F(PieceTest, CopyingAPieceGivesItsTilesTheOtherLevelsAtOwnCellSize) {
     engine::RefPtr<BlockGroup> big = BlockGroup::create(100.0f, 1, 2);
     big->setGroupType(BLOCK_GROUP_PAIR);
     big->addABlock(7, 0, 0);
@@ -155,8 +157,28 @@ TEST_F(PieceTest, CopyingAPieceRebuildsItsTilesAtOwnCellSize) {
     for (const ColorBlock* b : small->getBlockList()) EXPECT_FLOAT_EQ(b->getBlockWidth(), 30.0f);
     expectAtCellCentres(small);
     EXPECT_EQ(small->getChildrenCount(), 2u);
-    for (const ColorBlock* b : oldTiles) EXPECT_EQ(b->getParent(), nullptr);
+    // Tiles as made are redrawn with the new levels, not made again.
+    EXPECT_EQ(small->getBlockList()[0], oldTiles[0]);
+    EXPECT_EQ(small->getBlockList()[1], oldTiles[1]);
+    EXPECT_EQ(small->getBlockList()[0]->getNumLabel()->getString(), KtTools::ktLevelToNumStr(7));
     EXPECT_EQ(arrangement(big).size(), 2u);  // the source keeps its tiles
+}
+
+TEST_F(PieceTest, CopyingAPieceMakesNewTilesForFadedOnes) {
+    engine::RefPtr<BlockGroup> big = horizontal(4, 5);
+    engine::RefPtr<BlockGroup> small = BlockGroup::create(30.0f, 2, 1);
+    small->addABlock(1, 0, 0);
+    small->addABlock(1, 1, 0);
+    engine::RefVector<ColorBlock> oldTiles = small->getBlockList();
+    oldTiles[0]->setOpacity(100);
+
+    small->setBlockPropertyByGroup(big);
+    EXPECT_EQ(arrangement(small), (std::vector<Arrangement>{{4, 0, 0}, {5, 1, 0}}));
+    EXPECT_EQ(oldTiles[0]->getParent(), nullptr);
+    EXPECT_EQ(small->getBlockList()[0], oldTiles[1]);
+    EXPECT_EQ(small->getBlockList()[1]->getOpacity(), 255);
+    EXPECT_EQ(small->getChildrenCount(), 2u);
+    expectAtCellCentres(small);
 }
 
 TEST_F(PieceTest, TileListIsACopyWithItsOwnReferences) {
