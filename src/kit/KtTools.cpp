@@ -30,9 +30,6 @@ std::string padded(std::string text, int width) {
 
 const char* const kUnits[] = {"K", "M", "G", "T", "P", "E", "Z", "Y", "B", "N"};
 
-const char* const kSheetLanguages[] = {"zh", "ja", "ko", "de", "fr", "ru", "it"};
-constexpr size_t kSheetLanguageCount = sizeof kSheetLanguages / sizeof kSheetLanguages[0];
-
 }  // namespace
 
 std::string KtTools::ktIntToStr(int value, int width) {
@@ -131,12 +128,13 @@ std::vector<std::string> KtTools::ktSplit(const std::string& text, const std::st
     return pieces;
 }
 
-void KtTools::ktGameInfoHandle(const std::string& path) {
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    if (!files->isFileExist(path)) return;
-    std::string sheet = files->getStringFromFile(path);
+const std::vector<std::string>& KtTools::ktGameInfoLanguages() {
+    static const std::vector<std::string> languages = {"zh", "ja", "ko", "de", "fr", "ru", "it"};
+    return languages;
+}
 
-    engine::ValueMap tables[kSheetLanguageCount];
+std::vector<engine::ValueMap> KtTools::ktGameInfoTables(const std::string& sheet) {
+    std::vector<engine::ValueMap> tables(ktGameInfoLanguages().size());
     KtTextManager* texts = KtTextManager::getInstance();
     for (std::string line : ktSplit(sheet, "\n")) {
         // Sheets saved with Windows line ends are accepted too.
@@ -150,12 +148,18 @@ void KtTools::ktGameInfoHandle(const std::string& path) {
             continue;
         }
         // One column per language; columns past the last language are ignored.
-        for (size_t j = 0; j < fields.size() && j < kSheetLanguageCount; ++j) tables[j][key] = fields[j];
+        for (size_t j = 0; j < fields.size() && j < tables.size(); ++j) tables[j][key] = fields[j];
     }
+    return tables;
+}
 
-    std::string dir = files->getWritablePath();
-    for (size_t i = 0; i < kSheetLanguageCount; ++i) {
-        std::string out = dir + "gameinfo_" + kSheetLanguages[i] + ".plist";
+void KtTools::ktGameInfoHandle(const std::string& path) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files->isFileExist(path)) return;
+    const std::vector<engine::ValueMap> tables = ktGameInfoTables(files->getStringFromFile(path));
+    const std::string dir = files->getWritablePath();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        std::string out = dir + "gameinfo_" + ktGameInfoLanguages()[i] + ".plist";
         if (!engine::Plist::writeToFile(engine::Value(tables[i]), out))
             engine::log("KtTools: cannot write %s", out.c_str());
     }

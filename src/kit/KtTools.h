@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Value.h"
+
 // Stateless helpers: numbers and tile levels as text, clock texts, the UTC day number, the text
 // splitter, and the developer tool that turns a translation sheet into text tables.
 class KtTools {
@@ -29,4 +31,8 @@ public:
     // Developer tool: reads a comma-separated sheet (first column = a text of the loaded table) and
     // writes gameinfo_{zh,ja,ko,de,fr,ru,it}.plist into the writable folder.
     static void ktGameInfoHandle(const std::string& path);
+    // The tool's reading: the sheet's texts by their keys, one table a language, in the order of
+    // ktGameInfoLanguages(); lines whose first text the loaded table does not know are logged.
+    static std::vector<engine::ValueMap> ktGameInfoTables(const std::string& sheet);
+    static const std::vector<std::string>& ktGameInfoLanguages();
 };

@@ -1,22 +1,24 @@
-// Fuzzes the developer tool that turns a translation sheet into text tables
-// (KtTools::ktGameInfoHandle): a comma-separated sheet whose first column is a text of the
-// loaded (English) table, one column per language after it.
+// Fuzzes the reading of the developer tool that turns a translation sheet into text tables
+// (KtTools::ktGameInfoTables, what KtTools::ktGameInfoHandle writes): a comma-separated sheet whose
+// first column is a text of the loaded (English) table, one column per language after it. The
+// tool's file handling is the plain read and atomic write the unit tests cover; here the sheet is
+// read in memory, many times the inputs a second.
 //
 // Properties checked on every input:
 // - reading the sheet never crashes, whatever it holds;
-// - each of the seven tables it writes parses as a dict whose keys are keys of the loaded table.
+// - it makes one table a language, each of them written as a property list that parses back as a
+//   dict of the same keys, all of them keys of the loaded table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Device.h"
 #include "engine/platform/Plist.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
 #include "tests/fuzz/QuietLog.h"
-#include "tests/fuzz/ScratchFolder.h"
 
 namespace {
 
@@ -27,30 +29,30 @@ void check(bool ok, const char* what) {
     }
 }
 
-const char* const kLanguages[] = {"zh", "ja", "ko", "de", "fr", "ru", "it"};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
-    // The package's own English table names the keys; the tables go to the writable folder.
-    static const std::string dir = [] {
+    // The package's own English table names the keys.
+    static const bool loaded = [] {
         engine::Device::setLanguageCode("en");
         check(KtTextManager::getInstance()->size() > 0, "the package's text table");
-        return writableScratchFolder();
+        return true;
     }();
-    const std::string sheet = dir + "sheet.csv";
-    writeScratchFile(sheet, data, size);
-    KtTools::ktGameInfoHandle(sheet);
+    (void)loaded;
+    const std::vector<engine::ValueMap> tables =
+        KtTools::ktGameInfoTables(std::string(reinterpret_cast<const char*>(data), size));
+    check(tables.size() == KtTools::ktGameInfoLanguages().size(), "one table a language");
     KtTextManager* texts = KtTextManager::getInstance();
-    for (const char* lang : kLanguages) {
-        const std::string path = dir + "gameinfo_" + lang + ".plist";
-        engine::Value table;
-        std::ifstream in(path, std::ios::binary);
-        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        check(engine::Plist::parse(xml, table) && table.isMap(), "a written table is not a dict");
-        for (const auto& kv : table.asValueMap()) check(!texts->getStringByName(kv.first).empty(), "an unknown key");
-        std::remove(path.c_str());
+    for (const engine::ValueMap& table : tables) {
+        engine::Value written;
+        check(engine::Plist::parse(engine::Plist::write(engine::Value(table)), written) && written.isMap(),
+              "a written table is not a dict");
+        check(written.asValueMap().size() == table.size(), "a written table lost or gained keys");
+        for (const auto& kv : table) {
+            check(written.asValueMap().count(kv.first) == 1, "a key the written table does not hold");
+            check(!texts->getStringByName(kv.first).empty(), "an unknown key");
+        }
     }
     return 0;
 }
