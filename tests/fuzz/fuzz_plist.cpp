@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -45,9 +44,14 @@ void touch(const engine::Value& v) {
     (void)v.asBool();
 }
 
-std::string readFile(const std::string& path) {
+// Whether the file holds exactly these bytes; one read, and none when the size differs.
+bool fileHolds(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != bytes.size() || ec) return false;
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string contents(bytes.size(), '\0');
+    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    return static_cast<size_t>(in.gcount()) == bytes.size() && contents == bytes;
 }
 
 void checkStableWrite(const engine::Value& v) {
@@ -57,22 +61,29 @@ void checkStableWrite(const engine::Value& v) {
     check(engine::Plist::write(again) == once, "writing is stable");
 }
 
-void fuzzParser(const std::string& xml) {
-    engine::Value lenient;
+// What the lenient reading made of the input, which is also what the store loads.
+struct LenientReading {
+    bool accepted = false;
+    engine::Value value;
+};
+
+LenientReading fuzzParser(const std::string& xml) {
+    LenientReading lenient;
     int bad = 0;
-    const bool keptBad = engine::Plist::parseKeepingBadValues(xml, lenient, bad);
+    lenient.accepted = engine::Plist::parseKeepingBadValues(xml, lenient.value, bad);
     engine::Value v;
     if (!engine::Plist::parse(xml, v)) {
         check(v.isNull(), "a rejected document leaves Null");
-        if (keptBad) {
-            touch(lenient);
-            checkStableWrite(lenient);
+        if (lenient.accepted) {
+            touch(lenient.value);
+            checkStableWrite(lenient.value);
         }
-        return;
+        return lenient;
     }
-    check(keptBad && bad == 0 && lenient == v, "a good document reads the same either way");
+    check(lenient.accepted && bad == 0 && lenient.value == v, "a good document reads the same either way");
     touch(v);
     checkStableWrite(v);
+    return lenient;
 }
 
 // The damaged files kept aside.
@@ -85,20 +96,18 @@ std::vector<std::string> keptAside(const std::string& dir) {
     return kept;
 }
 
-void fuzzStoreLoader(const std::string& xml) {
+void fuzzStoreLoader(const std::string& xml, const LenientReading& parsed) {
     const std::string dir = scratchFolder();
     const std::string path = dir + "settings.plist";
     writeScratchFile(path, xml.data(), xml.size());
-    engine::Value parsed;
-    int bad = 0;
-    const bool isDict = xml.size() <= engine::KeyValueStore::kMaxFileBytes &&
-                        engine::Plist::parseKeepingBadValues(xml, parsed, bad) && parsed.isMap();
+    const bool isDict =
+        xml.size() <= engine::KeyValueStore::kMaxFileBytes && parsed.accepted && parsed.value.isMap();
 
     engine::KeyValueStore store(path);
     if (isDict) {
-        check(engine::Value(store.values()) == parsed, "a dict is loaded as it is");
+        check(engine::Value(store.values()) == parsed.value, "a dict is loaded as it is");
         check(store.flushedValues() == store.values(), "loaded values count as flushed");
-        check(readFile(path) == xml, "a good file stays in place");
+        check(fileHolds(path, xml), "a good file stays in place");
         for (const auto& kv : store.values()) {
             (void)store.getIntegerForKey(kv.first, 600);
             (void)store.getBoolForKey(kv.first, true);
@@ -108,7 +117,7 @@ void fuzzStoreLoader(const std::string& xml) {
         check(store.values().empty(), "a damaged file reads as empty");
         const std::vector<std::string> kept = keptAside(dir);
         bool found = false;
-        for (const std::string& k : kept) found = found || readFile(k) == xml;
+        for (const std::string& k : kept) found = found || fileHolds(k, xml);
         check(found, "a damaged file is kept aside untouched");
         check(kept.size() <= static_cast<size_t>(engine::KeyValueStore::kKeptDamagedFiles), "only a few are kept");
         check(::access(path.c_str(), F_OK) != 0, "a damaged file leaves its place");
@@ -121,7 +130,6 @@ void fuzzStoreLoader(const std::string& xml) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
     const std::string xml(reinterpret_cast<const char*>(data), size);
-    fuzzParser(xml);
-    fuzzStoreLoader(xml);
+    fuzzStoreLoader(xml, fuzzParser(xml));
     return 0;
 }

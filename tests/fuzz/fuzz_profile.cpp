@@ -57,9 +57,6 @@ struct Snapshot {
     }
 };
 
-// A new run on `contents`: the store opened again, every reader made afresh. The store writes
-// nothing (each flush would write the whole file again, a dozen times an input): what the readers
-// store stays in its memory, where new readers read it back.
 void releaseReaders() {
     GameData::releaseInstance();
     LevelData::releaseInstance();
@@ -67,11 +64,19 @@ void releaseReaders() {
     KtSoundEngine::releaseInstance();
 }
 
-void restart(const std::string& dir, const char* contents, size_t size) {
-    releaseReaders();
-    engine::KeyValueStore::destroyInstance();
+// A new run on `contents`: the store opened on it, the readers made afresh when first asked. The
+// store writes nothing (each flush would write the whole file again, a dozen times an input): what
+// the readers store stays in its memory, where new readers read it back.
+void start(const std::string& dir, const char* contents, size_t size) {
     writeScratchFile(dir + "settings.plist", contents, size);
     engine::KeyValueStore::getInstance()->setReadOnly("fuzzing");
+}
+
+// Everything the run made goes with it, so that a run frees what it took: the fuzzer looks for a
+// leak (running the input again) after every run that did not.
+void finish() {
+    releaseReaders();
+    engine::KeyValueStore::destroyInstance();
 }
 
 Snapshot read() {
@@ -108,7 +113,7 @@ Snapshot read() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     silenceEngineLog();
     const std::string dir = writableScratchFolder();
-    restart(dir, reinterpret_cast<const char*>(data), size);
+    start(dir, reinterpret_cast<const char*>(data), size);
     // The values as the store holds them before any reader has looked.
     const engine::ValueMap stored = engine::KeyValueStore::getInstance()->values();
     const Snapshot first = read();
@@ -133,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // target's round trip).
     releaseReaders();
     check(read() == first, "the data written does not read back the same");
+    finish();
     return 0;
 }

@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return dir;
     }();
     writeScratchFile(root + "strings/gameinfo_en.plist", data, size);
-    KtTextManager::releaseInstance();
     KtTextManager* texts = KtTextManager::getInstance();
     const engine::ValueMap table = engine::Plist::readMapFromFile(root + "strings/gameinfo_en.plist");
     check(texts->size() <= table.size(), "more texts than the table has");
@@ -59,5 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+    // The table goes with the run that read it, so that a run frees what it took: the fuzzer looks
+    // for a leak (running the input again) after every run that did not.
+    KtTextManager::releaseInstance();
     return 0;
 }
