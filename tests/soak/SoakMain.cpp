@@ -37,9 +37,10 @@
 #define VANTOR_SOAK_ASAN 1
 #endif
 #if VANTOR_SOAK_ASAN
-// The sanitizer runtime's count of bytes held (sanitizer/allocator_interface.h, which not every
-// compiler installs).
+// The sanitizer runtime's count of bytes held, and its purge of freed memory
+// (sanitizer/allocator_interface.h, which not every compiler installs).
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+extern "C" void __sanitizer_purge_allocator(void);
 #endif
 
 #include "engine/base/Log.h"
@@ -103,6 +104,24 @@ double residentMb() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Resident memory as a figure to compare: under ASan without its quarantine of freed memory, which
+// grows to a fixed size (256 MB) over the first few thousand pieces whatever the game holds, and
+// is no memory of the game's.
+double settledResidentMb() {
+#if VANTOR_SOAK_ASAN
+    __sanitizer_purge_allocator();
+#endif
+    return residentMb();
+}
+
+// Whether the resident figure can be taken at every step (under ASan only at the figures printed).
+constexpr bool kResidentEveryStep =
+#if VANTOR_SOAK_ASAN
+    false;
+#else
+    true;
+#endif
+
 // ---- pieces --------------------------------------------------------------------
 
 int soak(const Options& o) {
@@ -124,17 +143,21 @@ int soak(const Options& o) {
     while (player.step() < o.pieces) {
         const int n = player.pieces();
         if (n == warmUp && firstRss == 0) {
-            firstRss = residentMb();
+            firstRss = settledResidentMb();
             firstHeap = heapMb();
+            peakRss = firstRss;
         }
         if (n >= reported + every) {
             reported = n;
-            std::printf("soak: %d pieces, resident %.1f MB, heap %.1f MB\n", n, residentMb(), heapMb());
+            const double rss = settledResidentMb();
+            if (firstRss > 0) peakRss = std::max(peakRss, rss);
+            std::printf("soak: %d pieces, resident %.1f MB, heap %.1f MB\n", n, rss, heapMb());
             std::fflush(stdout);
         }
-        if (firstRss > 0) peakRss = std::max(peakRss, residentMb());
+        if (firstRss > 0 && kResidentEveryStep) peakRss = std::max(peakRss, residentMb());
     }
-    const double lastRss = residentMb(), lastHeap = heapMb();
+    const double lastRss = settledResidentMb(), lastHeap = heapMb();
+    peakRss = std::max(peakRss, lastRss);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int games = player.games();
     engine::testing::stop();
