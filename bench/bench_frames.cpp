@@ -1,8 +1,10 @@
 // What one frame of each screen costs on the offscreen GLES2 backend (llvmpipe here): the game
 // screen at rest (56 tiles, a full board), with a piece falling, with merge bursts and fireworks,
 // each panel over it; the main menu and each of its panels. Every iteration steps one frame of
-// 1/30 s and draws it, even where nothing changed, so the drawing is measured; the CPU column is
-// this thread's time, glFinish waits for llvmpipe's own threads outside it.
+// 1/30 s and draws it, even where nothing changed, so the drawing is measured. The CPU column is
+// this thread's time for the step and the draw, as the dump's "frame" gives it (step_us and
+// draw_us split it); the wait for the frame to be finished (glFinish: llvmpipe's own threads,
+// a phone's GPU) is left out of the timing, and finish_us is what that wait cost this thread.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include "board/GridPanel.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/render/FrameRenderer.h"
@@ -87,16 +90,24 @@ void stopEngine() {
 void measureFrames(benchmark::State& state, const std::function<void(long)>& between = nullptr) {
     engine::Director* director = engine::Director::getInstance();
     long frames = 0;
-    double drawCalls = 0, glCalls = 0, vertices = 0;
+    double drawCalls = 0, glCalls = 0, vertices = 0, stepCpu = 0, drawCpu = 0, finishCpu = 0;
     for (auto _ : state) {
         if (between) {
             state.PauseTiming();
             between(frames);
             state.ResumeTiming();
         }
+        const double c0 = engine::Clock::threadCpuSeconds();
         director->stepFrame(kFrame);
+        const double c1 = engine::Clock::threadCpuSeconds();
         director->drawScene();
+        const double c2 = engine::Clock::threadCpuSeconds();
+        stepCpu += c1 - c0;
+        drawCpu += c2 - c1;
+        state.PauseTiming();
         glFinish();
+        finishCpu += engine::Clock::threadCpuSeconds() - c2;
+        state.ResumeTiming();
         const engine::FrameRenderer::Stats s = engine::FrameRenderer::lastFrameStats();
         drawCalls += s.drawCalls;
         glCalls += s.glCalls;
@@ -107,6 +118,9 @@ void measureFrames(benchmark::State& state, const std::function<void(long)>& bet
     state.counters["draw_calls"] = drawCalls / n;
     state.counters["gl_calls"] = glCalls / n;
     state.counters["vertices"] = vertices / n;
+    state.counters["step_us"] = stepCpu / n * 1e6;
+    state.counters["draw_us"] = drawCpu / n * 1e6;
+    state.counters["finish_us"] = finishCpu / n * 1e6;
 }
 
 void BM_GameAtRest56Tiles(benchmark::State& state) {
