@@ -18,6 +18,7 @@
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/FrameRenderer.h"
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -99,7 +100,11 @@ Size DesktopBackend::framePixels() const {
 }
 
 void DesktopBackend::presentFrame() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    // A swap of a surface nobody sees (SDL's offscreen driver draws to a pbuffer) does nothing, so
+    // without the flush the driver would keep every frame's work, and its memory, for ever.
+    Gl::flush();
+    SDL_GL_SwapWindow(window_);
 }
 
 void DesktopBackend::closeSurface() {
@@ -185,7 +190,9 @@ int DesktopBackend::loop() {
             waitUntil(runner_->nextFrameDue());
             continue;
         }
-        if (runner_->step(now) && options_.maxFrames > 0 && ++frames >= options_.maxFrames) quit_ = true;
+        if (!runner_->step(now)) continue;
+        if (++frames == 1 && options_.onFirstFrame) options_.onFirstFrame();
+        if (options_.maxFrames > 0 && frames >= options_.maxFrames) quit_ = true;
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ struct DesktopOptions {
     std::string language;                       // empty: the system's
     std::string dataDir;                        // writable folder; empty: the default one
     int maxFrames = 0;                          // quit after this many frames; 0: when the window closes
+    std::function<void()> onFirstFrame;         // called once the first frame is on the screen (start-up figures)
 };
 
 // The game in a resizable, high-DPI window with a GLES2 context, on SDL2: mouse and first finger

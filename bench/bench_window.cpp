@@ -1,0 +1,257 @@
+// What a whole process costs: the time from starting the game to its first frame on the screen,
+// the window's peak resident memory over a menu and a game, and the resident memory of a headless
+// run that draws every frame for 30 s. Each is measured in a fresh copy of this program (started
+// with --child NAME FOLDER), so nothing loaded by another measurement is counted.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "engine/backend/sdl/DesktopBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Headless.h"
+#include "host/DesktopHost.h"
+#include "tests/soak/Autoplayer.h"
+#include "ui/SceneFlow.h"
+
+namespace {
+
+constexpr int kStartRuns = 9;
+constexpr double kHeadlessSeconds = 30.0;
+std::string g_self;
+
+// ---------------------------------------------------------------- in the child
+
+double residentMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, std::strlen(field), field) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return -1;
+}
+
+void report(const char* key, double value) {
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+// The data folder the parent made for this child.
+std::string g_dataDir;
+
+void windowDefaults() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// The first frame: its moment on the monotonic clock, which the parent started counting from
+// before it started this process.
+int childFirstFrame() {
+    windowDefaults();
+    engine::DesktopOptions o;
+    o.dataDir = g_dataDir;
+    o.onFirstFrame = [] {
+        report("first_frame_at", engine::Clock::monotonicSeconds());
+        std::_Exit(0);
+    };
+    engine::DesktopBackend::run(o);
+    return 1;  // no frame was shown
+}
+
+// Four seconds of the menu (no splash), then four of a game, then the peak.
+class MenuThenGameApp : public AppDelegate {
+public:
+    bool applicationDidFinishLaunching() override {
+        const bool ok = AppDelegate::applicationDidFinishLaunching();
+        engine::Director::getInstance()->getScheduler()->scheduleOnce([](float) { SceneFlow::goToGame(); }, this, 4.0f,
+                                                                      "bench_to_game");
+        return ok;
+    }
+};
+
+int childWindowPeak() {
+    windowDefaults();
+    DesktopHost::configure("splash", "0");
+    engine::Application::setFactory([] { return std::make_unique<MenuThenGameApp>(); });
+    engine::DesktopOptions o;
+    o.dataDir = g_dataDir;
+    o.maxFrames = 8 * 30;
+    engine::DesktopBackend::run(o);
+    report("peak_rss_mib", residentMiB("VmHWM:"));
+    return 0;
+}
+
+// The same window showing one coloured layer: what the driver and the engine take by themselves.
+class FloorApp : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create(engine::Color4B(200, 30, 30, 255)).get());
+        engine::Director::getInstance()->runWithScene(scene.get());
+        return true;
+    }
+};
+int childWindowFloor() {
+    windowDefaults();
+    engine::Application::setFactory([] { return std::make_unique<FloorApp>(); });
+    engine::DesktopOptions o;
+    o.dataDir = g_dataDir;
+    o.maxFrames = 60;
+    engine::DesktopBackend::run(o);
+    report("peak_rss_mib", residentMiB("VmHWM:"));
+    return 0;
+}
+
+// A player's game on the headless harness, every frame drawn, for 30 s of real time.
+int childHeadless() {
+    Autoplayer::launch(g_dataDir, true);
+    Autoplayer player(7);
+    const double start = engine::Clock::monotonicSeconds();
+    double warm = -1;
+    while (engine::Clock::monotonicSeconds() - start < kHeadlessSeconds) {
+        player.step();
+        if (warm < 0 && engine::Clock::monotonicSeconds() - start > 3.0) warm = residentMiB("VmRSS:");
+    }
+    report("rss_after_3s_mib", warm);
+    report("rss_after_30s_mib", residentMiB("VmRSS:"));
+    report("peak_rss_mib", residentMiB("VmHWM:"));
+    report("frames_drawn", static_cast<double>(engine::Director::getInstance()->getFramesDrawn()));
+    report("pieces", player.pieces());
+    engine::testing::stop();
+    return 0;
+}
+
+// ---------------------------------------------------------------- in the parent
+
+struct ChildRun {
+    bool ok = false;
+    std::vector<std::pair<std::string, double>> values;
+    double value(const std::string& key) const {
+        for (const auto& kv : values)
+            if (kv.first == key) return kv.second;
+        return -1;
+    }
+};
+
+ChildRun runChild(const char* name) {
+    ChildRun run;
+    char dir[] = "/tmp/vantor-bench-window-XXXXXX";
+    int out[2];
+    if (!mkdtemp(dir)) return run;
+    if (pipe(out) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl(g_self.c_str(), g_self.c_str(), "--child", name, dir, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos) run.values.emplace_back(line.substr(0, space), std::atof(line.c_str() + space + 1));
+        at = end + 1;
+    }
+    return run;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int i = 0; i < kStartRuns; ++i) {
+            const double before = engine::Clock::monotonicSeconds();
+            const ChildRun run = runChild("first-frame");
+            if (!run.ok) {
+                state.SkipWithError("the window showed no frame");
+                return;
+            }
+            ms.push_back((run.value("first_frame_at") - before) * 1000.0);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["min_ms"] = ms.front();
+    state.counters["max_ms"] = ms.back();
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WindowPeakMemory(benchmark::State& state) {
+    ChildRun run;
+    for (auto _ : state) run = runChild("window-peak");
+    if (!run.ok) {
+        state.SkipWithError("the window run failed");
+        return;
+    }
+    state.counters["peak_rss_mib"] = run.value("peak_rss_mib");
+}
+BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WindowFloorMemory(benchmark::State& state) {
+    ChildRun run;
+    for (auto _ : state) run = runChild("window-floor");
+    if (!run.ok) {
+        state.SkipWithError("the window run failed");
+        return;
+    }
+    state.counters["peak_rss_mib"] = run.value("peak_rss_mib");
+}
+BENCHMARK(BM_WindowFloorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessRenderingMemory(benchmark::State& state) {
+    ChildRun run;
+    for (auto _ : state) run = runChild("headless");
+    if (!run.ok) {
+        state.SkipWithError("the headless run failed");
+        return;
+    }
+    for (const auto& kv : run.values) state.counters[kv.first] = kv.second;
+}
+BENCHMARK(BM_HeadlessRenderingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_self = std::filesystem::canonical("/proc/self/exe").string();
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        const std::string name = argv[2];
+        g_dataDir = argv[3];
+        if (name == "first-frame") return childFirstFrame();
+        if (name == "window-peak") return childWindowPeak();
+        if (name == "headless") return childHeadless();
+        if (name == "window-floor") return childWindowFloor();
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
