@@ -265,12 +265,12 @@ void Node::setCascadeColorEnabled(bool on) {
 // ---------------------------------------------------------------- transforms
 
 AffineTransform Node::getNodeToParentTransform() const {
-    double rad = rotation_ * kPi / 180.0;
-    float cs = static_cast<float>(std::cos(rad));
-    float sn = static_cast<float>(std::sin(rad));
-    if (rotation_ == 0) {
-        cs = 1;
-        sn = 0;
+    // Most nodes never turn: no sine and cosine for them, every frame.
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        const double rad = rotation_ * kPi / 180.0;
+        cs = static_cast<float>(std::cos(rad));
+        sn = static_cast<float>(std::sin(rad));
     }
     AffineTransform t;
     // Clockwise rotation in a y-up system, after scaling, around the anchor point.
