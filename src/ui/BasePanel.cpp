@@ -47,7 +47,6 @@ bool BasePanel::initWithSize(const engine::Size& size) {
 }
 
 bool BasePanel::buildBackground(const engine::Size& size) {
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
     switch (bgType) {
         case PANEL_BG_PLAIN:
             // Its content is laid out in the box of phone proportions, centred in the window.
