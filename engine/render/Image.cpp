@@ -45,17 +45,36 @@ RefPtr<Image> Image::createFromFile(const std::string& name) {
     }
     std::string error;
     RefPtr<Image> img = decode(bytes.data(), bytes.size(), error);
-    if (!img) log("Image: '%s' is not a picture we can decode (%s)", name.c_str(), error.c_str());
+    if (!img) logUndecodable(name, error);
     return img;
+}
+
+RefPtr<Image> Image::adoptPixels(int width, int height, std::vector<uint8_t>&& rgba, bool premultiplied) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+    auto img = makeRef<Image>();
+    if (!img) return {};
+    img->width_ = width;
+    img->height_ = height;
+    img->pixels_ = std::move(rgba);
+    img->premultiplied_ = premultiplied;
+    return img;
+}
+
+void Image::logUndecodable(const std::string& name, const std::string& error) {
+    log("Image: '%s' is not a picture we can decode (%s)", name.c_str(), error.c_str());
 }
 
 void Image::premultiplyAlpha() {
     if (premultiplied_) return;
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        for (int c = 0; c < 3; ++c) pixels_[i + c] = static_cast<uint8_t>((pixels_[i + c] * a + 127) / 255);
-    }
+    premultiply(pixels_);
     premultiplied_ = true;
+}
+
+void Image::premultiply(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
+    }
 }
 
 void Image::unpremultiplyAlpha() {

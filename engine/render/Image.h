@@ -15,6 +15,10 @@ public:
     static RefPtr<Image> create(int width, int height);        // transparent black
     static RefPtr<Image> createFromFile(const std::string& name);  // PNG asset by name; null + log on failure
     static RefPtr<Image> createFromMemory(const uint8_t* data, size_t size);  // PNG bytes; null when not one
+    // Takes pixels decoded elsewhere (as RGBA, width x height, premultiplied or not).
+    static RefPtr<Image> adoptPixels(int width, int height, std::vector<uint8_t>&& rgba, bool premultiplied);
+    // The log line of a named picture that does not decode.
+    static void logUndecodable(const std::string& name, const std::string& error);
     // The same, with the reason a picture could not be decoded.
     static RefPtr<Image> decode(const uint8_t* data, size_t size, std::string& error);
     static constexpr int kMaxSide = 16384;
@@ -28,6 +32,7 @@ public:
     void setPremultiplied(bool on) { premultiplied_ = on; }   // for pixels written that way
 
     void premultiplyAlpha();
+    static void premultiply(std::vector<uint8_t>& rgba);   // the same, on bare RGBA pixels
     void unpremultiplyAlpha();
     void flipRows();
     bool savePng(const std::string& path) const;   // with its alpha channel

@@ -1,6 +1,8 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -61,7 +63,16 @@ Texture2D::~Texture2D() { releaseGL(); }
 bool Texture2D::ensurePixels() const {
     if (image_ || !alpha_.empty() || renderTarget_) return true;
     if (fileName_.empty() || unreadable_) return false;
-    image_ = Image::createFromFile(fileName_);
+    if (ahead_.valid()) {
+        Decoded d = ahead_.get();
+        if (d.ok) {
+            image_ = Image::adoptPixels(d.pixels.width, d.pixels.height, std::move(d.pixels.rgba), true);
+        } else {
+            Image::logUndecodable(fileName_, d.error);
+        }
+    } else {
+        image_ = Image::createFromFile(fileName_);
+    }
     if (!image_) {
         unreadable_ = true;
         return false;
@@ -71,6 +82,24 @@ bool Texture2D::ensurePixels() const {
     height_ = image_->getHeight();
     sizeKnown_ = true;
     return true;
+}
+
+void Texture2D::decodeAhead() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (fileName_.empty() || sizeKnown_ || unreadable_ || ahead_.valid()) return;
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
+    if (bytes.empty()) return;   // the first use reads again and says why
+    try {
+        ahead_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+            Decoded d;
+            d.ok = PngCodec::decode(bytes.data(), bytes.size(), d.pixels, d.error, Image::kMaxSide);
+            if (d.ok) Image::premultiply(d.pixels.rgba);
+            return d;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first use decodes, as without this.
+    }
+#endif
 }
 
 int Texture2D::getPixelsWide() const {

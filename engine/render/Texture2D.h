@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/platform/PngCodec.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -23,6 +25,11 @@ public:
     static RefPtr<Texture2D> createRenderTarget(int width, int height);  // GL only, no pixels
     static RefPtr<Texture2D> createAlphaPage(int width, int height);   // transparent, one byte a pixel
     ~Texture2D() override;
+
+    // A file texture's file is read now and decoded on another thread, so that the first size or
+    // draw asked for finds it done, or nearly: an app's atlases then decode side by side while its
+    // first screen is built. Nothing where the port has no threads, or once the pixels are known.
+    void decodeAhead();
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
@@ -48,7 +55,15 @@ private:
     void upload();
     void releaseGL();
 
+    // What the other thread hands back: plain pixels, since engine objects are not shared.
+    struct Decoded {
+        PngCodec::Pixels pixels;
+        std::string error;
+        bool ok = false;
+    };
+
     mutable RefPtr<Image> image_;
+    mutable std::future<Decoded> ahead_;
     std::vector<uint8_t> alpha_;
     std::string fileName_;
     mutable bool sizeKnown_ = false;
