@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Headless.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "tests/support/FrameChecks.h"
 
 namespace devtest {
 
@@ -45,17 +46,7 @@ protected:
         engine::testing::takePlayedSounds();
     }
     // The colour drawn at a window point (render mode only).
-    engine::Color3B at(float x, float y) {
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        engine::Director::getInstance()->drawScene();
-        if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
-        const engine::Size win = engine::testing::windowSize();
-        const int ix = static_cast<int>(x * w / win.width);
-        const int iy = h - 1 - static_cast<int>(y * h / win.height);
-        const uint8_t* p = &px[(static_cast<size_t>(iy) * w + ix) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    engine::Color3B at(float x, float y) { return drawnColourAt(x, y); }
 };
 
 }  // namespace devtest

@@ -8,6 +8,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "game/widgets/WidgetTestSupport.h"
+#include "tests/support/FrameChecks.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtToastManager.h"
@@ -24,17 +25,7 @@ protected:
     void TearDown() override { engine::testing::stop(); }
 
     // The colour drawn at a design point.
-    static Color3B at(float x, float y) {
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        engine::Director::getInstance()->drawScene();
-        if (!engine::FrameRenderer::readPixels(px, w, h)) return {};
-        const engine::Size win = engine::testing::windowSize();
-        const int ix = static_cast<int>(x * w / win.width);
-        const int iy = h - 1 - static_cast<int>(y * h / win.height);
-        const uint8_t* p = &px[(static_cast<size_t>(iy) * w + ix) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    static Color3B at(float x, float y) { return drawnColourAt(x, y); }
 };
 
 TEST_F(WidgetScreenshotTest, ButtonsAToastAndFireworksDrawOverTheScene) {
