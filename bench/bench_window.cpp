@@ -204,37 +204,24 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_WindowPeakMemory(benchmark::State& state) {
+// A child run whose figures become the benchmark's counters.
+void childFigures(benchmark::State& state, const char* child, const char* failure) {
     ChildRun run;
-    for (auto _ : state) run = runChild("window-peak");
+    for (auto _ : state) run = runChild(child);
     if (!run.ok) {
-        state.SkipWithError("the window run failed");
-        return;
-    }
-    state.counters["peak_rss_mib"] = run.value("peak_rss_mib");
-}
-BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_WindowFloorMemory(benchmark::State& state) {
-    ChildRun run;
-    for (auto _ : state) run = runChild("window-floor");
-    if (!run.ok) {
-        state.SkipWithError("the window run failed");
-        return;
-    }
-    state.counters["peak_rss_mib"] = run.value("peak_rss_mib");
-}
-BENCHMARK(BM_WindowFloorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_HeadlessRenderingMemory(benchmark::State& state) {
-    ChildRun run;
-    for (auto _ : state) run = runChild("headless");
-    if (!run.ok) {
-        state.SkipWithError("the headless run failed");
+        state.SkipWithError(failure);
         return;
     }
     for (const auto& kv : run.values) state.counters[kv.first] = kv.second;
 }
+
+void BM_WindowPeakMemory(benchmark::State& state) { childFigures(state, "window-peak", "the window run failed"); }
+BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WindowFloorMemory(benchmark::State& state) { childFigures(state, "window-floor", "the window run failed"); }
+BENCHMARK(BM_WindowFloorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessRenderingMemory(benchmark::State& state) { childFigures(state, "headless", "the headless run failed"); }
 BENCHMARK(BM_HeadlessRenderingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
