@@ -47,8 +47,9 @@ web: deps
 	@scripts/build-web $(BUILD_WEB) $(JOBS)
 
 # The browser tests: the page in headless Chromium, compared with the native runner (build-test's).
+# TAP output: a line for every test, as in a terminal and in a log alike.
 WEB_TESTS = cd tests/web && VANTOR_WEB_DIST=$(abspath $(BUILD_WEB))/dist VANTOR_NATIVE=$(abspath $(BUILD_TEST))/vantor \
-	node --test --test-reporter=spec
+	node --test --test-reporter=tap
 
 web-test: web build-test
 	$(WEB_TESTS)
