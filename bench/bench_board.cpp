@@ -31,6 +31,8 @@ bool gameFrame(GridPanel* board, engine::Director* director) {
 
 void BM_RandomDropUntilSettled(benchmark::State& state) {
     engine::testing::start();
+    // The tiles' pictures, as in the game (a missing frame would log in the timed loop).
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
     engine::seedRandom(4242);
     const float width = 100.0f;
     engine::RefPtr<GridPanel> board = GridPanel::create(width, 7, 12);

@@ -38,6 +38,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30.0;
 constexpr int kColumns = 7;
+constexpr int kWarmUpFrames = 30;
 
 // Rows of tiles whose touching neighbours always differ, so nothing merges.
 std::string boardText(int rows) {
@@ -89,6 +90,14 @@ void stopEngine() {
 // counters are means over the frames.
 void measureFrames(benchmark::State& state, const std::function<void(long)>& between = nullptr) {
     engine::Director* director = engine::Director::getInstance();
+    // Untimed frames first: the driver builds its code for each new draw state on the first
+    // draw with it (hundreds of milliseconds), a cost of the screen's first frame, not of each.
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        if (between) between(i);
+        director->stepFrame(kFrame);
+        director->drawScene();
+        glFinish();
+    }
     long frames = 0;
     double drawCalls = 0, glCalls = 0, vertices = 0, stepCpu = 0, drawCpu = 0, finishCpu = 0;
     for (auto _ : state) {
