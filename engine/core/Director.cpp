@@ -8,6 +8,7 @@
 #include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -72,6 +73,7 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
     scaleY_ = policy == ResolutionPolicy::FIXED_WIDTH || policy == ResolutionPolicy::FIXED_HEIGHT
                   ? scaleX_
                   : static_cast<float>(fh / winSize_.height);
+    TextureCache::getInstance()->setPixelsPerPoint(std::max(scaleX_, scaleY_));
 }
 
 void Director::fitFrameSize(const Size& px) {
@@ -84,6 +86,7 @@ void Director::fitFrameSize(const Size& px) {
     if (shown.width - winSize_.width < 1 && shown.height - winSize_.height < 1) shown = winSize_;
     visible_ = Rect((winSize_.width - shown.width) / 2, (winSize_.height - shown.height) / 2, shown.width, shown.height);
     scaleX_ = scaleY_ = static_cast<float>(px.width / shown.width);
+    TextureCache::getInstance()->setPixelsPerPoint(scaleX_);
 }
 
 Mat4 Director::getProjection() const {

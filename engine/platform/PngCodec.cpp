@@ -43,8 +43,8 @@ void onWarning(png_structp, png_const_charp) {}
 
 // The classic reader, so the samples come through as they are stored: no gamma is applied (a
 // picture reads the same whatever its gAMA chunk says) and 16-bit samples keep their high byte.
-bool PngCodec::decode(const uint8_t* data, size_t size, Pixels& out, std::string& error, int maxSide) {
-    out = {};
+bool PngCodec::decodeRows(const uint8_t* data, size_t size, const RowBegin& begin, const Row& row, std::string& error,
+                          int maxSide) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         error = size == 0 ? "no bytes" : "not a PNG file";
         return false;
@@ -73,19 +73,46 @@ bool PngCodec::decode(const uint8_t* data, size_t size, Pixels& out, std::string
     png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);  // opaque where the file has no alpha
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "an unexpected pixel layout");
-    state.pixels.resize(static_cast<size_t>(width) * height * 4);
-    state.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = state.pixels.data() + static_cast<size_t>(y) * width * 4;
-    png_read_image(png, state.rows.data());
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "an unexpected pixel layout");
+    begin(static_cast<int>(width), static_cast<int>(height));
+    if (passes > 1) {
+        state.pixels.resize(rowBytes * height);
+        state.rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = state.pixels.data() + y * rowBytes;
+        png_read_image(png, state.rows.data());
+        for (png_uint_32 y = 0; y < height; ++y) row(static_cast<int>(y), state.rows[y]);
+    } else {
+        state.pixels.resize(rowBytes);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, state.pixels.data(), nullptr);
+            row(static_cast<int>(y), state.pixels.data());
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.rgba = std::move(state.pixels);
     return true;
+}
+
+bool PngCodec::decode(const uint8_t* data, size_t size, Pixels& out, std::string& error, int maxSide) {
+    out = {};
+    Pixels read;
+    const bool ok = decodeRows(
+        data, size,
+        [&](int width, int height) {
+            read.width = width;
+            read.height = height;
+            read.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        },
+        [&](int y, const uint8_t* rgba) {
+            const size_t rowBytes = static_cast<size_t>(read.width) * 4;
+            std::memcpy(read.rgba.data() + static_cast<size_t>(y) * rowBytes, rgba, rowBytes);
+        },
+        error, maxSide);
+    if (ok) out = std::move(read);
+    return ok;
 }
 
 bool PngCodec::encode(const uint8_t* rgba, int width, int height, std::string& out, std::string& error) {

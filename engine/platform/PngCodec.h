@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ public:
     // Any PNG (palette, grey, 16-bit, interlaced, with or without alpha) as RGBA8. False, with the
     // reason in `error`, for bytes that are not a whole PNG or a picture larger than maxSide.
     static bool decode(const uint8_t* data, size_t size, Pixels& out, std::string& error, int maxSide = 16384);
+    // The same a row at a time, for a reader that keeps less than the whole picture: `begin`
+    // hears the size first, then `row` each row from the top (width x 4 bytes, valid during the
+    // call). Rows heard before a failure are not to be trusted. An interlaced file is read whole
+    // first, its rows coming only once all its passes are in.
+    using RowBegin = std::function<void(int width, int height)>;
+    using Row = std::function<void(int y, const uint8_t* rgba)>;
+    static bool decodeRows(const uint8_t* data, size_t size, const RowBegin& begin, const Row& row, std::string& error,
+                           int maxSide = 16384);
     // RGBA8 as a PNG file's bytes.
     static bool encode(const uint8_t* rgba, int width, int height, std::string& out, std::string& error);
 };

@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -63,25 +64,42 @@ Texture2D::~Texture2D() { releaseGL(); }
 bool Texture2D::ensurePixels() const {
     if (image_ || !alpha_.empty() || renderTarget_) return true;
     if (fileName_.empty() || unreadable_) return false;
-    if (ahead_.valid()) {
-        Decoded d = ahead_.get();
-        if (d.ok) {
-            image_ = Image::adoptPixels(d.pixels.width, d.pixels.height, std::move(d.pixels.rgba), true);
-        } else {
-            Image::logUndecodable(fileName_, d.error);
+    Decoded d;
+    if (ahead_.valid()) d = ahead_.get();
+    if (!d.ok || d.half != half_) {
+        // Not decoded ahead, or at the other size than is wanted now.
+        d = {};
+        d.half = half_;
+        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
+        if (bytes.empty()) {
+            log("Image: cannot read '%s'", fileName_.c_str());
+            unreadable_ = true;
+            return false;
         }
+        d.ok = PictureDecoder::decode(bytes.data(), bytes.size(), half_, d.picture, d.error, Image::kMaxSide);
+    }
+    if (d.ok) {
+        PngCodec::Pixels& kept = d.picture.pixels;
+        image_ = Image::adoptPixels(kept.width, kept.height, std::move(kept.rgba), true);
     } else {
-        image_ = Image::createFromFile(fileName_);
+        Image::logUndecodable(fileName_, d.error);
     }
     if (!image_) {
         unreadable_ = true;
         return false;
     }
-    image_->premultiplyAlpha();
-    width_ = image_->getWidth();
-    height_ = image_->getHeight();
+    width_ = d.picture.fullWidth;
+    height_ = d.picture.fullHeight;
     sizeKnown_ = true;
     return true;
+}
+
+void Texture2D::setHalfSize(bool half) {
+    if (fileName_.empty() || half == half_) return;
+    half_ = half;
+    // Read again at the new size when next drawn (or measured, which the size does not change).
+    image_.reset();
+    dirty_ = true;
 }
 
 void Texture2D::decodeAhead() {
@@ -90,10 +108,10 @@ void Texture2D::decodeAhead() {
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
     if (bytes.empty()) return;   // the first use reads again and says why
     try {
-        ahead_ = std::async(std::launch::async, [bytes = std::move(bytes)] {
+        ahead_ = std::async(std::launch::async, [bytes = std::move(bytes), half = half_] {
             Decoded d;
-            d.ok = PngCodec::decode(bytes.data(), bytes.size(), d.pixels, d.error, Image::kMaxSide);
-            if (d.ok) Image::premultiply(d.pixels.rgba);
+            d.half = half;
+            d.ok = PictureDecoder::decode(bytes.data(), bytes.size(), half, d.picture, d.error, Image::kMaxSide);
             return d;
         });
     } catch (const std::system_error&) {
@@ -178,7 +196,8 @@ void Texture2D::upload() {
         Gl::texImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width_, height_, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha_.data());
     } else {
         const void* data = image_ ? image_->pixels().data() : nullptr;
-        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        const int w = image_ ? image_->getWidth() : width_, h = image_ ? image_->getHeight() : height_;
+        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     }
     dirty_ = false;
     changedFrom_ = changedTo_ = 0;
@@ -189,7 +208,8 @@ void Texture2D::upload() {
 bool Texture2D::fitsTheGpu() const {
     GLint largest = 0;
     Gl::getIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (largest <= 0 || (width_ <= largest && height_ <= largest)) return true;
+    const int w = image_ ? image_->getWidth() : width_, h = image_ ? image_->getHeight() : height_;
+    if (largest <= 0 || (w <= largest && h <= largest)) return true;
     if (!tooLargeReported_) {
         log("Texture2D: '%s' is %d x %d, larger than the %d this GPU takes; not drawn", fileName_.c_str(), width_,
             height_, largest);

@@ -7,7 +7,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
-#include "engine/platform/PngCodec.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -30,6 +30,13 @@ public:
     // draw asked for finds it done, or nearly: an app's atlases then decode side by side while its
     // first screen is built. Nothing where the port has no threads, or once the pixels are known.
     void decodeAhead();
+
+    // A file texture kept on the GPU at half its size (a picture with even sides; others stay
+    // whole), for a screen that shows it at half or less: a quarter of the memory and nothing
+    // lost to the eye. Sizes and texture coordinates stay those of the whole picture. A change
+    // reads the file again when the texture is next drawn.
+    void setHalfSize(bool half);
+    bool isHalfSize() const { return half_; }
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
@@ -57,8 +64,9 @@ private:
 
     // What the other thread hands back: plain pixels, since engine objects are not shared.
     struct Decoded {
-        PngCodec::Pixels pixels;
+        PictureDecoder::Result picture;
         std::string error;
+        bool half = false;   // the size asked for
         bool ok = false;
     };
 
@@ -72,6 +80,7 @@ private:
     bool renderTarget_ = false;
     bool alphaOnly_ = false;
     bool linear_ = true;
+    bool half_ = false;
     bool dirty_ = true;
     int changedFrom_ = 0, changedTo_ = 0;   // rows of an alpha page waiting to go up
     unsigned name_ = 0;

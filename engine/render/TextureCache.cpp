@@ -45,14 +45,37 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return t.get();
 }
 
+Texture2D* TextureCache::addAtlasImage(const std::string& name) {
+    Texture2D* t = addImage(name);
+    if (!t) return nullptr;
+    atlases_.insert(name);
+    t->setHalfSize(atlasesAtHalf());
+    return t;
+}
+
+void TextureCache::setPixelsPerPoint(float scale) {
+    if (!(scale > 0)) return;
+    pixelsPerPoint_ = scale;
+    for (const std::string& name : atlases_) {
+        auto it = textures_.find(name);
+        if (it != textures_.end()) it->second->setHalfSize(atlasesAtHalf());
+    }
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { textures_.erase(name); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
+    atlases_.erase(name);
+}
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    atlases_.clear();
+}
 
 Texture2D* TextureCache::getWhiteTexture() {
     if (!white_) {

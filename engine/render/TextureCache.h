@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -16,6 +17,12 @@ public:
 
     Texture2D* addImage(const std::string& name);    // loads on first use; null + log when unreadable
     Texture2D* addImage(Image* image, const std::string& key);
+    // An atlas's picture. Its frames are drawn at about their own size, so on a screen that
+    // shows a design point in half a pixel or less it is kept at half size (Texture2D::
+    // setHalfSize): a small window or a low-density screen then holds a quarter of its pixels.
+    Texture2D* addAtlasImage(const std::string& name);
+    // The screen's pixels per design point; the director tells it whenever that changes.
+    void setPixelsPerPoint(float scale);
     Texture2D* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
@@ -27,6 +34,9 @@ public:
 private:
     std::map<std::string, RefPtr<Texture2D>> textures_;
     RefPtr<Texture2D> white_;
+    std::set<std::string> atlases_;
+    float pixelsPerPoint_ = 1;
+    bool atlasesAtHalf() const { return pixelsPerPoint_ <= 0.5f; }
 };
 
 }  // namespace engine

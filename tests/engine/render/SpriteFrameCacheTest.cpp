@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -87,6 +88,32 @@ TEST_F(SpriteFrameCacheTest, TextureCacheLoadsOnceAndForgetsByName) {
     EXPECT_EQ(a->getPixelsWide(), 64);
     tc->removeTextureForKey(renderFixture("atlas.png"));
     EXPECT_EQ(tc->getTextureForKey(renderFixture("atlas.png")), nullptr);
+}
+
+// An atlas is kept at half size where the screen shows a point in half a pixel or less, and
+// follows the screen when it changes; a picture that is no atlas stays whole. Sizes and frames
+// are those of the whole picture throughout.
+TEST_F(SpriteFrameCacheTest, AnAtlasIsKeptAtHalfSizeOnlyWhereTheScreenShowsItSoSmall) {
+    ASSERT_TRUE(cache()->addSpriteFramesWithFile(renderFixture("atlas.plist")));
+    SpriteFrame* frame = cache()->getSpriteFrameByName("trim.png");
+    ASSERT_NE(frame, nullptr);
+    Texture2D* atlas = frame->getTexture();
+    Texture2D* plain = TextureCache::getInstance()->addImage(renderFixture("broken_picture.png"));
+    ASSERT_NE(plain, nullptr);
+    struct Case {
+        Size screen;
+        bool half;
+    } cases[] = {{{1080, 2340}, false}, {{390, 844}, true}, {{562, 1218}, true}, {{720, 1560}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width));
+        Director::getInstance()->setFrameSize(c.screen);
+        EXPECT_EQ(atlas->isHalfSize(), c.half);
+        EXPECT_FALSE(plain->isHalfSize());
+        EXPECT_EQ(atlas->getPixelsWide(), 64);
+        EXPECT_EQ(atlas->getPixelsHigh(), 64);
+        EXPECT_EQ(frame->getRect().origin.x, 48);
+        EXPECT_EQ(frame->getOriginalSize().width, 32);
+    }
 }
 
 }  // namespace

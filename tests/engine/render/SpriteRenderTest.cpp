@@ -47,6 +47,22 @@ TEST_F(SpriteRenderTest, FrameColourIsDrawnAtTheSpritesPlace) {
     }
 }
 
+// This screen shows a point in a fifth of a pixel, so the atlas is drawn from its half-size copy;
+// moving to its whole picture (a larger screen) reads the file again and draws the same.
+TEST_F(SpriteRenderTest, AHalfSizeAtlasDrawsTheSameAndGoesWholeWhenTheScreenGrows) {
+    RefPtr<Sprite> s = place("red.png", {300, 400}, 10);
+    ASSERT_TRUE(s->getTexture()->isHalfSize());
+    for (float pixelsPerPoint : {0.2f, 1.0f, 0.2f}) {
+        SCOPED_TRACE(pixelsPerPoint);
+        TextureCache::getInstance()->setPixelsPerPoint(pixelsPerPoint);
+        EXPECT_EQ(s->getTexture()->isHalfSize(), pixelsPerPoint <= 0.5f);
+        Shot shot = this->shot();
+        EXPECT_TRUE(near(shot.at(300, 400), {255, 0, 0}));
+        EXPECT_TRUE(near(shot.at(300 - 70, 400 - 70), {255, 0, 0}));
+        EXPECT_TRUE(near(shot.at(300 - 95, 400), Color3B::BLACK));
+    }
+}
+
 TEST_F(SpriteRenderTest, RotatedFrameIsTurnedBackUpright) {
     RefPtr<Sprite> s = place("rot.png", {500, 1000}, 20);  // 8 x 16 -> 160 x 320 points
     EXPECT_EQ(s->getContentSize(), Size(8, 16));
