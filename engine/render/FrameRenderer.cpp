@@ -40,6 +40,7 @@ void drawFrame(Scene* scene) {
     r->resetStats();
     scene->visit(r, Director::getInstance()->getProjection(), 0);
     r->render();
+    Program::releaseCompilerIfUsed();
     g_frame->last = {r->getStats().drawCalls, r->getStats().vertices, static_cast<int>(Gl::calls() - glCallsBefore)};
 }
 
@@ -51,6 +52,7 @@ bool FrameRenderer::attach(const Size& framePixels) {
     g_frame = new FrameState();
     g_frame->renderer = std::make_unique<Renderer>();
     g_frame->pixels = framePixels;
+    Program::prepareBuiltins();
     Director::getInstance()->setDrawHook(&drawFrame);
     return true;
 }

@@ -213,6 +213,10 @@ public:
         ++calls_;
         glPixelStorei(pname, param);
     }
+    static void releaseShaderCompiler() {
+        ++calls_;
+        glReleaseShaderCompiler();
+    }
     static void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
         ++calls_;
         glReadPixels(x, y, width, height, format, type, pixels);

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/Gl.h"
@@ -158,6 +161,23 @@ void Program::releaseBuiltins() {
     for (auto& p : g_builtins) p.reset();
 }
 
+void Program::prepareBuiltins() {
+    for (int b = 0; b < BUILTIN_COUNT; ++b) getBuiltin(static_cast<Builtin>(b))->isUsable();
+}
+
+uint64_t Program::built_ = 0;
+bool Program::builtSinceRelease_ = false;
+
+void Program::releaseCompilerIfUsed() {
+    if (!builtSinceRelease_ || !RenderContext::isActive()) return;
+    builtSinceRelease_ = false;
+    Gl::releaseShaderCompiler();
+#if defined(__GLIBC__)
+    // The compiler's tables are many small blocks amid the heap; only a trim gives their pages back.
+    malloc_trim(0);
+#endif
+}
+
 Program::~Program() {
     if (name_ && RenderContext::isActive() && generation_ == RenderContext::generation()) {
         GlState::forgetProgram(name_);
@@ -252,6 +272,8 @@ unsigned link(const std::string& vsSource, const std::string& fsSource, std::str
 
 bool Program::build() {
     std::string why;
+    ++built_;
+    builtSinceRelease_ = true;
     name_ = link(vertexSource_, fragmentSource_, why);
     // A uniform both stages declare must have one precision. The vertex stage's transform is high
     // by default; a fragment stage reading it at medium (its default where the GPU has no high

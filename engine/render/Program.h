@@ -27,6 +27,17 @@ public:
     static RefPtr<Program> create(const std::string& vertexSource, const std::string& fragmentSource);
     static Program* getBuiltin(Builtin which);   // shared; dropped when the renderer detaches
     static void releaseBuiltins();
+    // Builds every builtin now (in the current context), so that a screen's first frame finds
+    // them made.
+    static void prepareBuiltins();
+
+    // The driver keeps its compiler's tables (megabytes) from the first program it builds until
+    // told it may let them go. A frame that built programs ends with this: when any was built
+    // since the last call, the compiler is released and the freed memory handed back to the
+    // system. A later build brings the compiler back (at a cost), so an app builds the programs
+    // it knows it will use together, early.
+    static void releaseCompilerIfUsed();
+    static uint64_t programsBuilt() { return built_; }
 
     // The standard vertex shaders. Position only: "a_position" placed with "u_MVPMatrix", the
     // untransformed position handed on as "v_position". Position-texture-colour: also
@@ -74,6 +85,8 @@ private:
     unsigned name_ = 0;
     uint32_t generation_ = 0;
     bool failed_ = false;
+    static uint64_t built_;
+    static bool builtSinceRelease_;
 };
 
 }  // namespace engine

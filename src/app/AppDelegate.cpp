@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "host/PlatformHandler.h"
 #include "ui/SceneFlow.h"
+#include "widgets/KtShaderNode.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ void AppDelegate::registerApp() {
     engine::Application::registerApp(std::move(info));
     SceneFlow::setScenes([]() -> engine::RefPtr<engine::Scene> { return MenuScene::create(); },
                          []() -> engine::RefPtr<engine::Scene> { return GameScene::create(); });
+}
+
+const std::vector<std::string>& AppDelegate::shaderFiles() {
+    static const std::vector<std::string> files = {
+        "shaders/center_glow_bg.frag", "shaders/circle.frag",      "shaders/grid_bg.frag",   "shaders/hollow_border.frag",
+        "shaders/rect_merge.frag",     "shaders/rectangle.frag",   "shaders/rectbreak.frag",
+    };
+    return files;
 }
 
 void AppDelegate::initGLContextAttrs() {
@@ -63,6 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                     "so it is shown in a portrait box in the middle",
                     screen.width, screen.height);
     }
+    KtShaderNode::prepareShaders(shaderFiles());
     engine::RefPtr<engine::Scene> first = createFirstScene();
     if (!first) {
         engine::log("AppDelegate: the first scene could not be made");

@@ -79,6 +79,15 @@ engine::RefPtr<KtShaderNode> KtShaderNode::create(const std::string& vertexFile,
         [&](KtShaderNode& n) { return n.initWithVertex(vertexFile, fragmentFile, width, height); });
 }
 
+void KtShaderNode::prepareShaders(const std::vector<std::string>& fragmentFiles) {
+    for (const std::string& file : fragmentFiles) {
+        const SharedShader& shared = sharedShader("", file);
+        // The program draw() will use: the batching one when it builds, else the plain one.
+        if (shared.batch && shared.batch->isUsable()) continue;
+        if (shared.program) shared.program->isUsable();
+    }
+}
+
 KtShaderNode::KtShaderNode() = default;
 
 KtShaderNode::~KtShaderNode() = default;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -29,6 +30,10 @@ public:
     // unreadable shader leaves a node that logs once and draws nothing.
     static engine::RefPtr<KtShaderNode> create(const std::string& vertexFile, const std::string& fragmentFile,
                                                float width, float height);
+    // Reads these fragment shaders (with the standard vertex shader) and, where a context is
+    // current, builds the programs their nodes will draw with, now rather than on the first
+    // frame of each screen that shows them.
+    static void prepareShaders(const std::vector<std::string>& fragmentFiles);
 
     KtShaderNode();
     ~KtShaderNode() override;

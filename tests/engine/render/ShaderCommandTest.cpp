@@ -83,6 +83,29 @@ TEST_F(ShaderCommandTest, ShaderNodeDrawsItsRectangleAsOneCallOfSixVertices) {
     EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 6);
 }
 
+// A frame that built a program lets the driver's compiler go; a program first drawn in a later
+// frame brings it back and draws all the same, next to the one built before.
+TEST_F(ShaderCommandTest, AProgramBuiltAfterTheCompilerWasLetGoDrawsTheSame) {
+    RefPtr<ShaderRect> first = ShaderRect::create(kSplitFrag, 400, 200);
+    ASSERT_TRUE(first);
+    first->setPosition(500, 1000);
+    scene->addChild(first);
+    const uint64_t before = Program::programsBuilt();
+    this->shot();
+    EXPECT_EQ(Program::programsBuilt(), before + 1);
+    // The same picture from a new source: a second program, built after the release.
+    RefPtr<ShaderRect> second = ShaderRect::create(std::string("// again\n") + kSplitFrag, 400, 200);
+    ASSERT_TRUE(second);
+    second->setPosition(500, 1500);
+    scene->addChild(second);
+    Shot shot = this->shot();
+    EXPECT_EQ(Program::programsBuilt(), before + 2);
+    for (float y : {1000.0f, 1500.0f}) {
+        EXPECT_TRUE(near(shot.at(400, y), {255, 0, 0}));
+        EXPECT_TRUE(near(shot.at(600, y), {0, 0, 255}));
+    }
+}
+
 TEST_F(ShaderCommandTest, UniformsAreKnownByNameBeforeAnyContext) {
     RefPtr<Program> p = Program::create(Program::positionVertexShader(), kSplitFrag);
     ASSERT_TRUE(p);
