@@ -140,13 +140,19 @@ void Renderer::addShaderQuad(const ShaderQuad& sq, const Mat4& t, float globalZ)
         v.y = a[1] * x + a[5] * y + a[13];
     };
     const float w = sq.size.width, h = sq.size.height;
-    place(q.bl, 0, 0);
-    place(q.br, w, 0);
-    place(q.tl, 0, h);
-    place(q.tr, w, h);
+    auto rect = [&](float x0, float y0, float x1, float y1) {
+        place(q.bl, x0, y0);
+        place(q.br, x1, y0);
+        place(q.tl, x0, y1);
+        place(q.tr, x1, y1);
+        return q;
+    };
+    rect(0, 0, w, h);
     Box b{std::min({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::min({q.bl.y, q.br.y, q.tl.y, q.tr.y}),
           std::max({q.bl.x, q.br.x, q.tl.x, q.tr.x}), std::max({q.bl.y, q.br.y, q.tl.y, q.tr.y})};
     if (b.maxX < -1 || b.minX > 1 || b.maxY < -1 || b.minY > 1) return;
+    const float e = sq.band;
+    const bool strips = e > 0 && 2 * e < std::min(w, h);
     Record r;
     r.kind = Kind::SHADER_QUADS;
     r.globalZ = globalZ;
@@ -155,10 +161,17 @@ void Renderer::addShaderQuad(const ShaderQuad& sq, const Mat4& t, float globalZ)
     r.screen[0] = sq.screen[0];
     r.screen[1] = sq.screen[1];
     r.first = shaderQuads_.size();
-    r.count = 1;
+    r.count = strips ? 4 : 1;
     r.box = b;
     if (!clipRecord(r)) return;
-    shaderQuads_.push_back(q);
+    if (strips) {
+        shaderQuads_.push_back(rect(0, 0, w, e));           // bottom
+        shaderQuads_.push_back(rect(0, h - e, w, h));       // top
+        shaderQuads_.push_back(rect(0, e, e, h - e));       // left
+        shaderQuads_.push_back(rect(w - e, e, w, h - e));   // right
+    } else {
+        shaderQuads_.push_back(q);
+    }
     keepAlive_.emplace_back(sq.program);
     if (globalZ != 0) anyGlobalZ_ = true;
     records_.push_back(r);

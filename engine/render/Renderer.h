@@ -33,6 +33,9 @@ struct ShaderQuad {
     float time[2] = {0, -1};          // u_time.xy: elapsed seconds, life time
     float extra[4] = {0, 0, 0, 0};    // u_extraData
     float screen[2] = {0, 0};         // u_screenSize, the device frame in pixels
+    // When positive, only a band this wide along the edges is drawn: a shader that leaves the
+    // inside clear (a frame) then costs no fill there. Four strips instead of the rectangle.
+    float band = 0;
 };
 
 // The frame's command queue. Nodes queue commands while the scene is visited (in z-order); the

@@ -280,6 +280,8 @@ void GameLayer::buildBoard(const engine::Size& win) {
     if (engine::RefPtr<KtShaderNode> frame = KtShaderNode::create("", "shaders/hollow_border.frag", frameW, frameH)) {
         frame->setMainColor(engine::Color4B(255, 255, 255, 64));
         frame->setExtraData(0.1f * c, 0.05f * c, 0, 0);
+        // The frame's inner glow fades below a thousandth of its light within five border widths.
+        frame->setClearInside(5.5f * 0.1f * c);
         frame->setPosition(win.width / 2, geometry.bottom + frameH / 2 - 0.05f * c);
         addChild(frame.get());
     }

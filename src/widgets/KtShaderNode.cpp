@@ -157,6 +157,11 @@ void KtShaderNode::setLifeTime(float seconds) {
     markDirty();
 }
 
+void KtShaderNode::setClearInside(float band) {
+    band_ = band > 0 ? band : 0;
+    markDirty();
+}
+
 void KtShaderNode::setIsEnable(bool enable) {
     isEnable_ = enable;
     markDirty();
@@ -228,6 +233,7 @@ void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transfor
         const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
         q.screen[0] = frame.width;
         q.screen[1] = frame.height;
+        q.band = band_;
         renderer->addShaderQuad(q, transform);
         return;
     }

@@ -51,6 +51,9 @@ public:
     const engine::Color4F& getMainColor() const { return mainColor_; }
     void setExtraData(float x, float y, float z, float w);
     const std::array<float, 4>& getExtraData() const { return extraData_; }
+    // For a shader that leaves its inside clear (a frame): only a band this wide along the
+    // edges is drawn, so the inside costs no fill. 0 (the default) draws the whole rectangle.
+    void setClearInside(float band);
 
     virtual float getLifeTime() const { return lifeTime_; }
     virtual void setLifeTime(float seconds);            // <= 0: for ever
@@ -84,6 +87,7 @@ private:
     engine::Size shaderSize_;
     engine::Color4F mainColor_{0, 0, 1, 1};
     std::array<float, 4> extraData_{{0, 0, 0, 0}};
+    float band_ = 0;
     float elapsedTime_ = 0;
     std::string vertexFile_, fragmentFile_;
     engine::CustomCommand command_;

@@ -14,6 +14,7 @@
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/CustomCommand.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"
@@ -256,6 +257,39 @@ TEST_F(ShaderDraw, EveryShaderLooksTheSameAsAShaderQuad) {
         for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
         EXPECT_LE(worst, 2);
     }
+}
+
+// A frame drawn as its band alone (as the board's frame is: five and a half border widths) looks
+// the same as the whole rectangle, turned and scaled too: nothing it draws lies deeper inside.
+TEST_F(ShaderDraw, AFrameDrawnAsItsBandAloneLooksTheSame) {
+    const std::vector<Case> all = cases();
+    const auto frame = std::find_if(all.begin(), all.end(),
+                                    [](const Case& c) { return std::string(c.shader) == "shaders/hollow_border.frag"; });
+    ASSERT_NE(frame, all.end());
+    const std::string source = FileUtils::getInstance()->getStringFromFile(frame->shader);
+    RefPtr<Image> pictures[2];
+    int vertices[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        RefPtr<BatchedShaderQuad> quad = BatchedShaderQuad::create(source, frame->u);
+        ASSERT_TRUE(quad);
+        quad->quad.band = i == 0 ? 0 : 5.5f * frame->u.extra[0];
+        quad->setPosition(562.5f, 1220);
+        quad->setScale(0.8f);
+        quad->setRotation(15);
+        engine::testing::currentScene()->addChild(quad.get());
+        pictures[i] = shot();
+        vertices[i] = engine::FrameRenderer::lastFrameStats().vertices;
+        quad->removeFromParent();
+        ASSERT_TRUE(pictures[i]);
+    }
+    EXPECT_EQ(vertices[0], 4);
+    EXPECT_EQ(vertices[1], 16);   // four strips
+    int worst = 0;
+    const std::vector<uint8_t>& a = pictures[0]->pixels();
+    const std::vector<uint8_t>& b = pictures[1]->pixels();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    EXPECT_LE(worst, 2);
 }
 
 }  // namespace
