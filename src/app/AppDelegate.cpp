@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/render/Program.h"
 #include "engine/scene/Scene.h"
 #include "host/PlatformHandler.h"
 #include "ui/SceneFlow.h"
@@ -73,6 +74,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
                     screen.width, screen.height);
     }
     KtShaderNode::prepareShaders(shaderFiles());
+    // Let the compiler go now, before the first frame's pictures and the driver's own code come.
+    engine::Program::releaseCompilerIfUsed();
     engine::RefPtr<engine::Scene> first = createFirstScene();
     if (!first) {
         engine::log("AppDelegate: the first scene could not be made");
