@@ -183,6 +183,16 @@ int distance(const uint8_t* a, int r, int g, int b) {
     return std::max({std::abs(a[0] - r), std::abs(a[1] - g), std::abs(a[2] - b)});
 }
 
+// The largest difference of one channel between two pictures of the same size (256: sizes differ).
+int worstDifference(const Image& first, const Image& second) {
+    const std::vector<uint8_t>& a = first.pixels();
+    const std::vector<uint8_t>& b = second.pixels();
+    if (a.size() != b.size()) return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
 // The source as a GPU without high precision for fragments compiles it: the guard macro of the
 // high-precision branch is never defined there.
 std::string withoutHighPrecision(std::string source) {
@@ -250,12 +260,7 @@ TEST_F(ShaderDraw, EveryShaderLooksTheSameAsAShaderQuad) {
             ASSERT_TRUE(pictures[i]);
         }
         EXPECT_FALSE(batched->program->failed());
-        int worst = 0;
-        const std::vector<uint8_t>& a = pictures[0]->pixels();
-        const std::vector<uint8_t>& b = pictures[1]->pixels();
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(worstDifference(*pictures[0], *pictures[1]), 2);
     }
 }
 
@@ -284,12 +289,7 @@ TEST_F(ShaderDraw, AFrameDrawnAsItsBandAloneLooksTheSame) {
     }
     EXPECT_EQ(vertices[0], 4);
     EXPECT_EQ(vertices[1], 16);   // four strips
-    int worst = 0;
-    const std::vector<uint8_t>& a = pictures[0]->pixels();
-    const std::vector<uint8_t>& b = pictures[1]->pixels();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
-    EXPECT_LE(worst, 2);
+    EXPECT_LE(worstDifference(*pictures[0], *pictures[1]), 2);
 }
 
 }  // namespace
