@@ -1,16 +1,13 @@
 #include "engine/render/PictureDecoder.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "engine/render/Image.h"
+
 namespace engine {
-
-namespace {
-
-uint8_t premultiplied(uint8_t channel, uint8_t alpha) { return static_cast<uint8_t>((channel * alpha + 127) / 255); }
-
-}  // namespace
 
 bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result& out, std::string& error,
                             int maxSide) {
@@ -18,6 +15,7 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result&
     Result read;
     bool halving = false;
     std::vector<uint16_t> sums;   // a half-size row's sums of its 2 x 2 boxes, channel by channel
+    std::vector<uint8_t> line;    // the row at hand, premultiplied
     const bool ok = PngCodec::decodeRows(
         data, size,
         [&](int width, int height) {
@@ -30,25 +28,15 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result&
             if (halving) sums.assign(static_cast<size_t>(read.pixels.width) * 4, 0);
         },
         [&](int y, const uint8_t* rgba) {
-            const size_t width = static_cast<size_t>(read.fullWidth);
+            line.assign(rgba, rgba + static_cast<size_t>(read.fullWidth) * 4);
+            Image::premultiply(line);
             if (!halving) {
-                uint8_t* to = read.pixels.rgba.data() + static_cast<size_t>(y) * width * 4;
-                for (size_t i = 0; i < width * 4; i += 4) {
-                    const uint8_t a = rgba[i + 3];
-                    to[i] = premultiplied(rgba[i], a);
-                    to[i + 1] = premultiplied(rgba[i + 1], a);
-                    to[i + 2] = premultiplied(rgba[i + 2], a);
-                    to[i + 3] = a;
-                }
+                std::copy(line.begin(), line.end(), read.pixels.rgba.begin() + static_cast<std::ptrdiff_t>(y) * line.size());
                 return;
             }
-            for (size_t x = 0; x < width; ++x) {
-                const uint8_t* p = rgba + x * 4;
-                uint16_t* s = &sums[(x / 2) * 4];
-                s[0] = static_cast<uint16_t>(s[0] + premultiplied(p[0], p[3]));
-                s[1] = static_cast<uint16_t>(s[1] + premultiplied(p[1], p[3]));
-                s[2] = static_cast<uint16_t>(s[2] + premultiplied(p[2], p[3]));
-                s[3] = static_cast<uint16_t>(s[3] + p[3]);
+            for (size_t i = 0; i < line.size(); ++i) {
+                uint16_t& s = sums[(i / 8) * 4 + i % 4];   // pixel i / 4 goes to box i / 8
+                s = static_cast<uint16_t>(s + line[i]);
             }
             if (y % 2 == 0) return;
             uint8_t* to = read.pixels.rgba.data() + static_cast<size_t>(y / 2) * sums.size();

@@ -196,8 +196,9 @@ void Texture2D::upload() {
         Gl::texImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width_, height_, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha_.data());
     } else {
         const void* data = image_ ? image_->pixels().data() : nullptr;
-        const int w = image_ ? image_->getWidth() : width_, h = image_ ? image_->getHeight() : height_;
-        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        const Size stored = storedSize();
+        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(stored.width), static_cast<GLsizei>(stored.height),
+                       0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     }
     dirty_ = false;
     changedFrom_ = changedTo_ = 0;
@@ -205,11 +206,18 @@ void Texture2D::upload() {
     if (!fileName_.empty()) image_.reset();
 }
 
+// What goes up to GL: the pixels held (half size, for a halved file texture), else the size.
+Size Texture2D::storedSize() const {
+    if (image_) return Size(static_cast<float>(image_->getWidth()), static_cast<float>(image_->getHeight()));
+    return Size(static_cast<float>(width_), static_cast<float>(height_));
+}
+
 bool Texture2D::fitsTheGpu() const {
     GLint largest = 0;
     Gl::getIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const int w = image_ ? image_->getWidth() : width_, h = image_ ? image_->getHeight() : height_;
-    if (largest <= 0 || (w <= largest && h <= largest)) return true;
+    const Size stored = storedSize();
+    if (largest <= 0 || (stored.width <= static_cast<float>(largest) && stored.height <= static_cast<float>(largest)))
+        return true;
     if (!tooLargeReported_) {
         log("Texture2D: '%s' is %d x %d, larger than the %d this GPU takes; not drawn", fileName_.c_str(), width_,
             height_, largest);

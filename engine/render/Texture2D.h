@@ -59,6 +59,7 @@ public:
 private:
     bool ensurePixels() const;
     bool fitsTheGpu() const;
+    Size storedSize() const;
     void upload();
     void releaseGL();
 

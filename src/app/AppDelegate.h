@@ -11,7 +11,7 @@ public:
     // scene flow its two scenes. Called once by main (and by the test executables' set-up).
     static void registerApp();
     // Every fragment shader of the package: their programs are built together at launch, so the
-    // driver's compiler is needed once (and let go after the first frame), not on every screen.
+    // driver's compiler is needed once (and let go right after), not on every screen.
     static const std::vector<std::string>& shaderFiles();
 
     void initGLContextAttrs() override;
