@@ -45,6 +45,8 @@
 
   const Module = {
     canvas,
+    // The served files carry their content hash in their names (index.html lists them).
+    locateFile: (name) => (window.vantorFiles && window.vantorFiles[name]) || name,
     arguments: argumentsFromQuery(location.search),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

@@ -73,6 +73,26 @@ describe('the web page', () => {
     await context.close();
   });
 
+  test('is served compressed, its hashed files kept for good and index.html revalidated', async () => {
+    const get = (name) => fetch(site.origin + name, { headers: { 'Accept-Encoding': 'gzip' } });
+    const index = await get('/');
+    assert.equal(index.headers.get('cache-control'), 'no-cache');
+    assert.equal(index.headers.get('content-encoding'), 'gzip');
+    const html = await index.text();
+    const files = JSON.parse(/window\.vantorFiles = (\{.*?\});/.exec(html)[1]);
+    for (const plain of ['vantor.js', 'vantor.wasm', 'vantor.data', 'page.js']) {
+      const name = files[plain];
+      assert.match(name, /\.[0-9a-f]{10}\./, plain);
+      const response = await get('/' + name);
+      assert.equal(response.status, 200, name);
+      assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
+      assert.equal(response.headers.get('content-encoding'), 'gzip', name);
+    }
+    const again = await fetch(site.origin + '/', { headers: { 'If-None-Match': index.headers.get('etag') } });
+    assert.equal(again.status, 304);
+    assert.equal((await get('/vantor.wasm')).status, 404, 'only the hashed names are served');
+  });
+
   test('a seeded game played by pointer ends as the native runner ends it', async () => {
     const steps = [...START_GAME, ...MOVES];
     const native = JSON.parse(runNative(nativeScript(steps) + 'dump @DIR@/end.json\n',

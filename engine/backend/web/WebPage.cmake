@@ -1,13 +1,15 @@
-# The web port (VANTOR_PLATFORM=web): its backend, and the page in ${CMAKE_BINARY_DIR}/dist:
-# vantor.js + vantor.wasm, vantor.data (the app package, unpacked into memory at /assets) and the
-# page's own files from web/.
+# The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
+# vantor.data (the app package, unpacked into memory at /assets) and the page's own files from
+# web/ are written to ${CMAKE_BINARY_DIR}/page, from which scripts/web-dist makes the served
+# ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip copies).
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
 
+set(stage ${CMAKE_BINARY_DIR}/page)
 set(dist ${CMAKE_BINARY_DIR}/dist)
 add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
-set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dist} SUFFIX ".js")
+set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${stage} SUFFIX ".js")
 target_link_libraries(vantor PRIVATE vantor_game vantor_web)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
@@ -22,8 +24,12 @@ target_link_options(vantor PRIVATE
   "--exclude-file=*LICENSE*")
 set(page_files)
 foreach(page index.html page.js audio.js store.js)
-  add_custom_command(OUTPUT ${dist}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${dist}/${page})
-  list(APPEND page_files ${dist}/${page})
+  add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${stage}/${page})
+  list(APPEND page_files ${stage}/${page})
 endforeach()
-add_custom_target(vantor_page ALL DEPENDS ${page_files})
+add_custom_command(OUTPUT ${dist}/index.html
+  DEPENDS vantor ${page_files} ${CMAKE_SOURCE_DIR}/scripts/web-dist
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-dist ${stage} ${dist}
+  COMMENT "Hashing and compressing the page into dist/")
+add_custom_target(vantor_page ALL DEPENDS ${dist}/index.html)
