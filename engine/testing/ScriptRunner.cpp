@@ -1,5 +1,6 @@
 #include "engine/testing/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <istream>
@@ -17,7 +18,8 @@ namespace {
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
-    return static_cast<bool>(f);
+    f.close();  // what is still buffered is written here, and may fail here (a full disk, a size limit)
+    return !f.fail();
 }
 
 void swipe(HeadlessBackend* b, Vec2 from, Vec2 to, double seconds) {
@@ -47,7 +49,7 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
     const std::vector<double>& v = c.values;
     auto at = [&](size_t i) { return Vec2(static_cast<float>(v[i]), static_cast<float>(v[i + 1])); };
     switch (c.kind) {
-        case Kind::Wait: b->advance(v[0]); break;
+        case Kind::Wait: advance(v[0]); break;
         case Kind::Down: b->touchDown(at(0)); break;
         case Kind::Move: b->touchMove(at(0)); break;
         case Kind::Up: b->touchUp(at(0)); break;
@@ -60,7 +62,9 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
         case Kind::Key: b->pressKey(static_cast<int>(v[0])); break;
         case Kind::Background: b->enterBackground(); break;
         case Kind::Foreground: b->enterForeground(); break;
-        case Kind::Quit: return Result::Quit;
+        case Kind::Quit:
+            b->quit();
+            return Result::Quit;
         case Kind::Clock: Clock::setWallTime(v[0]); break;
         case Kind::Host: {
             size_t eq = c.text.find('=');
@@ -84,11 +88,21 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
     return Result::Ok;
 }
 
+// A long wait in steps, so that a signal is heard within a second of virtual time.
+void ScriptRunner::advance(double seconds) {
+    HeadlessBackend* b = HeadlessBackend::instance();
+    while (seconds > 0 && !stopped()) {
+        const double step = std::min(seconds, 1.0);
+        b->advance(step);
+        seconds -= step;
+    }
+}
+
 int ScriptRunner::run(std::istream& in, std::ostream& err) {
     std::string line;
     int number = 0;
     int status = 0;
-    while (std::getline(in, line)) {
+    while (!stopped() && std::getline(in, line) && !stopped()) {
         ++number;
         std::string message;
         Result r = execute(line, message);
@@ -102,7 +116,11 @@ int ScriptRunner::run(std::istream& in, std::ostream& err) {
             status = 1;
         }
     }
-    return status;
+    if (!stopped()) return status;
+    const int signal = static_cast<int>(*stop_);
+    err << "stopped by signal " << signal << "; the game is stored as when it quits\n";
+    if (HeadlessBackend* b = HeadlessBackend::instance()) b->quit();
+    return 128 + signal;
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -22,8 +23,14 @@ public:
     explicit ScriptRunner(HostHandler host = {}) : host_(std::move(host)) {}
 
     // Runs until "quit" or the end of input: 0, or 2 after a malformed line (reported on err with its
-    // line number), or 1 when a screenshot or dump could not be written.
+    // line number), or 1 when a screenshot or dump could not be written. "quit" ends the app as a
+    // quit does (HeadlessBackend::quit: the game is stored as in the background).
     int run(std::istream& in, std::ostream& err);
+
+    // A signal handler's flag (the signal's number once one came): the run looks at it between
+    // lines and between the frames of a wait, and then quits as "quit" does, answering 128 + the
+    // signal's number.
+    void setStopFlag(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
 
     enum class Result { Ok, Quit, Malformed, Failed };
     Result execute(const std::string& line, std::string& message);
@@ -31,7 +38,11 @@ public:
     static constexpr double kDefaultSwipeSeconds = ScriptCommand::kDefaultSwipeSeconds;
 
 private:
+    bool stopped() const { return stop_ && *stop_ != 0; }
+    void advance(double seconds);
+
     HostHandler host_;
+    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 }  // namespace engine
