@@ -20,7 +20,7 @@
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
