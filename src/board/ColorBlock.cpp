@@ -95,7 +95,6 @@ void ColorBlock::setLastMergeGrid(int x, int y, int distance) {
 
 void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
     state = BLOCK_STATE_MERGING;
-    growthDue = lastMergeDistance == 0;
     mergeEndCallback = std::move(onEnd);
     double step = static_cast<double>(mergeDuration) + 0.02;
     double wait = step * (maxDistance - lastMergeDistance);
@@ -109,7 +108,6 @@ void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
 void ColorBlock::showMergeEffect() {
     if (lastMergeDistance == 0) {
         blockLevel = grownLevel(blockLevel);
-        growthDue = false;
         tell(Moment::GROWN);
         updateBlockView();
         showMergeGrowth();
@@ -120,10 +118,6 @@ void ColorBlock::showMergeEffect() {
 }
 
 int ColorBlock::grownLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
-
-int ColorBlock::getSettledLevel() const {
-    return state == BLOCK_STATE_MERGING && growthDue ? grownLevel(blockLevel) : blockLevel;
-}
 
 void ColorBlock::mergeEnd() {
     engine::RefPtr<ColorBlock> keep(this);

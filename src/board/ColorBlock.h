@@ -96,10 +96,6 @@ public:
     void setMomentCallback(MomentCallback callback) { momentCallback = std::move(callback); }
     // Struck, dead, doomed or flowing into a merge's start tile: on its way off the board.
     bool isLeaving() const { return isStruck() || doomed || isMergingAway(); }
-    // The start tile of a running merge: the merge's points are paid when it ends.
-    bool isMergeStartDue() const { return state == BLOCK_STATE_MERGING && lastMergeDistance == 0; }
-    // The level once the running merge has ended: the start tile grows one level part-way through.
-    int getSettledLevel() const;
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
@@ -161,5 +157,4 @@ private:
     int lastMergeGridY = -1;
     int lastMergeDistance = -1;
     float mergeDuration = 0.2f;
-    bool growthDue = false;  // a merge's start tile that has not grown yet
 };
