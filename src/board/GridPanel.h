@@ -8,6 +8,7 @@
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/scene/Node.h"
 
 // The board: the rules of drops, gravity, merging and combos. It never drives itself: the game loop
@@ -113,7 +114,8 @@ public:
     int getMergeStreak() const { return mergeStreak; }
     bool getPraisePlayed() const { return praisePlayed; }
 
-    // The background follows the colour theme while the board is in the running scene.
+    // The background follows the colour theme while the board is in the running scene, and the
+    // tiles, their tails and the column highlights follow the device's look (high contrast).
     void onEnter() override;
     void onExit() override;
 
@@ -153,6 +155,7 @@ private:
     virtual void playNewRecordSound();
     virtual void praiseCheck();
     void playEffect(const char* name) const;
+    void followDeviceLook();
 
     float gridWidth = 0.0f;
     int gridCountX = 0;
@@ -169,4 +172,5 @@ private:
     bool panelFull = false;
     bool savePending = false;
     engine::RefPtr<engine::Node> background;
+    engine::RefPtr<engine::EventListenerCustom> lookListener;
 };
