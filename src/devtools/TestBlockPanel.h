@@ -43,7 +43,10 @@ public:
 
 protected:
     void valuesChanged() override;
-    void onDeviceSettingsChanged() override { updateBlockView(); }
+    void onDeviceSettingsChanged() override {
+        TestSliderPanel::onDeviceSettingsChanged();
+        updateBlockView();
+    }
 
 private:
     void addBlocks();

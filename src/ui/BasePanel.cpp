@@ -177,6 +177,8 @@ void BasePanel::onEnter() {
         eventDispatcher_->addEventListenerWithSceneGraphPriority(device.get(), this);
 }
 
+void BasePanel::onDeviceSettingsChanged() { GameLogic::refreshNormalCaptions(this); }
+
 void BasePanel::onExit() {
     eventDispatcher_->removeEventListenersForTarget(this);
     engine::Node::onExit();

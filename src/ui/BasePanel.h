@@ -63,8 +63,9 @@ public:
     void onExit() override;
 
 protected:
-    // What the panel redoes when the device's settings change; nothing here.
-    virtual void onDeviceSettingsChanged() {}
+    // What the panel redoes when the device's settings change: here, its normal buttons' captions
+    // take the look asked for (GameLogic::refreshNormalCaptions).
+    virtual void onDeviceSettingsChanged();
 
     engine::RefPtr<engine::Node> bgNode;
     engine::RefPtr<engine::MenuItemSprite> closeBtn;
