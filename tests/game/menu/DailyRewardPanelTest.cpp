@@ -11,7 +11,7 @@
 #include "host/DesktopHost.h"
 #include "widgets/GameLogic.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ScrollView.h"
 #include "kit/KtTools.h"
