@@ -411,11 +411,13 @@ TEST_F(MenuLayerTest, AWatchedVideoPaysOneHundredGoldAndAFailedOneNothing) {
         EXPECT_EQ(profile()->getTodayRewardAdCount(), c.gold > 600 ? 1 : 0);
         EXPECT_TRUE(sceneShowsText(toast)) << toast;
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0) << "the answer is cleared";
-        // A second notification does not pay again, nor an answer after the wait gave up.
+        // A second notification does not pay again. A success after the wait gave up pays once;
+        // one after a reported failure pays nothing.
         KtAdManager::getInstance()->dataChanged();
         EXPECT_EQ(profile()->getGoldCount(), c.gold);
-        if (std::string(c.result) == "none") KtAdManager::getInstance()->rewardHandle(true);
-        EXPECT_EQ(profile()->getGoldCount(), c.gold);
+        const bool owed = std::string(c.result) == "none";
+        for (int i = 0; i < 2; ++i) KtAdManager::getInstance()->rewardHandle(true);
+        EXPECT_EQ(profile()->getGoldCount(), c.gold + (owed ? 100 : 0));
         ht::stop();
     }
 }
