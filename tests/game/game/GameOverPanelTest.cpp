@@ -232,7 +232,9 @@ TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
         EXPECT_EQ(LevelData::getInstance()->getIsRevived(), c.revived);
         EXPECT_EQ(layer->getGameState(), c.revived ? GAME_STATE_REVIVED : GAME_STATE_PLAYING);
         EXPECT_TRUE(sceneChildren<ConfirmPanel>().empty());
-        if (c.revived) EXPECT_EQ(gameOverPanel(), nullptr);
+        if (c.revived) {
+            EXPECT_EQ(gameOverPanel(), nullptr);
+        }
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0);
     }
 }

@@ -141,7 +141,7 @@ const std::vector<RewardedAdWaitTest::Feature>& features() {
              engine::testing::advance(0.3);
              confirmOffer();
          },
-         [](T& t) { return LevelData::getInstance()->getIsRevived() ? 1 : 0; }},
+         [](T&) { return LevelData::getInstance()->getIsRevived() ? 1 : 0; }},
         {"gold for a prop", KT_REWARD_TAG_PROP_GOLD,
          [](T& t) {
              profile()->spendGoldCoin(profile()->getGoldCount() - 40);

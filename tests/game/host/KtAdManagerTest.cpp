@@ -178,7 +178,9 @@ TEST_F(KtAdManagerTest, ALateAnswerPaysTheOwedTagOnlyUntilAnotherAdIsAskedFor) {
         if (c.askAgain) ads()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
         const size_t told = menu->codes.size();
         ads()->rewardHandle(c.success);
-        if (!c.success) EXPECT_EQ(menu->codes.size(), told) << "a late failure tells nobody";
+        if (!c.success) {
+            EXPECT_EQ(menu->codes.size(), told) << "a late failure tells nobody";
+        }
         if (!c.listening) ads()->addAListener(wheel);
         ads()->rewardHandle(true);  // a stray second answer pays nobody
         EXPECT_EQ(wheel->granted, c.wheelGranted);
