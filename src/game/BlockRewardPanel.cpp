@@ -178,13 +178,13 @@ void BlockRewardPanel::onViewAd(engine::Ref*) {
     KtSoundEngine::getInstance()->playButtonSound();
     KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_GOAL);
     PlatformHandler::showRewardAd();
-    if (doubleBtn) doubleBtn->setEnabled(false);
+    GameLogic::setNormalBtnEnabled(doubleBtn.get(), false);
 }
 
 void BlockRewardPanel::onGetGold(engine::Ref*) {
     KtSoundEngine::getInstance()->playButtonSound();
     getRewardGold(false);
-    if (receiveBtn) receiveBtn->setEnabled(false);
+    GameLogic::setNormalBtnEnabled(receiveBtn.get(), false);
 }
 
 void BlockRewardPanel::dataChangedHandle(int code) {
@@ -194,7 +194,7 @@ void BlockRewardPanel::dataChangedHandle(int code) {
     if (ads->getRewardResult() == 1) {
         getRewardGold(true);
     } else {
-        if (doubleBtn) doubleBtn->setEnabled(true);
+        GameLogic::setNormalBtnEnabled(doubleBtn.get(), true);
         KtToastManager::showToast(KtTextManager::text("str_reward_failed"), KtToastManager::TOAST_SECONDS);
     }
     ads->rewardRecieved();
