@@ -90,6 +90,7 @@
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
+      Module.vantorAudio.fetchAll();   // the sounds come after what the first frame needs
     },
     vantorStoreOwner: () => store.owner,
     vantorCommit: (token) => {
@@ -104,7 +105,7 @@
       scripts.delete(id);
       s({ status, message });
     },
-    vantorAudio: new VantorAudio(),
+    vantorAudio: new VantorAudio(window.vantorFiles),
     vantorFiles: {},   // what a script's "screenshot" and "dump" wrote, by file name
   };
   window.Module = Module;
@@ -150,6 +151,7 @@
     },
     dump() { return Module.ccall('vantor_web_dump', 'string', [], []); },
     get audioState() { return Module.vantorAudio.state; },
+    get sounds() { return { arrived: Module.vantorAudio.arrived, expected: Module.vantorAudio.expected, started: Module.vantorAudio.started }; },
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation
     get files() { return Module.vantorFiles; },
     get storeOwner() { return store.owner; },

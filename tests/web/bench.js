@@ -145,9 +145,10 @@ async function play(site) {
     console.log(`== first drawn frame, local (${LOADS} cold loads): ${spread(await firstFrames(site, null))}`);
     console.log(`== first drawn frame at 10 Mbit/s + 40 ms (${LOADS} cold loads): ${spread(await firstFrames(site, THROTTLED))}`);
     const idle = await menuIdle(site);
-    console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn`);
+    const perFrame = (r) => (r.frames ? `, ${(r.gpu / r.frames).toFixed(1)} ms of GPU process a frame` : '');
+    console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn${perFrame(idle)}`);
     const p = await play(site);
-    console.log(`== play ${SECONDS} s: GPU process ${p.gpu.toFixed(0)} ms CPU, main thread ${p.main.toFixed(0)} ms, ${p.frames} frames drawn`);
+    console.log(`== play ${SECONDS} s: GPU process ${p.gpu.toFixed(0)} ms CPU, main thread ${p.main.toFixed(0)} ms, ${p.frames} frames drawn${perFrame(p)}`);
     console.log(`== game screen, CPU of a drawn frame (${p.frameCpu.length} sampled in play): ` +
       `median ${median(p.frameCpu).toFixed(2)} ms, p95 ${percentile(p.frameCpu, 0.95).toFixed(2)} ms`);
   } finally {

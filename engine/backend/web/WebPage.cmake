@@ -21,12 +21,22 @@ target_link_options(vantor PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--exclude-file=*LICENSE*")
+  "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*")
 set(page_files)
 foreach(page index.html page.js audio.js store.js)
   add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${stage}/${page})
   list(APPEND page_files ${stage}/${page})
+endforeach()
+# The sounds are fetched by the page after the first frame, all as MP3: the package's own MP3
+# files and the MP3 twins of its WAV files (web/sounds/, made by make assets).
+file(GLOB package_mp3 CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
+file(GLOB web_mp3 CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/sounds/*.mp3)
+foreach(sound ${package_mp3} ${web_mp3})
+  get_filename_component(name ${sound} NAME)
+  add_custom_command(OUTPUT ${stage}/sounds/${name} DEPENDS ${sound}
+    COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${stage}/sounds/${name})
+  list(APPEND page_files ${stage}/sounds/${name})
 endforeach()
 add_custom_command(OUTPUT ${dist}/index.html
   DEPENDS vantor ${page_files} ${CMAKE_SOURCE_DIR}/scripts/web-dist
