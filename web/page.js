@@ -28,6 +28,29 @@
     return args;
   }
 
+  // The canvas's box. Before the game is built: a portrait page is filled (up to 3:4), a landscape
+  // one gets a box of the shape of a phone (the desktop window's, 390 x 844), so that the game is
+  // laid out as on a phone. Once built, the game keeps its layout: every later page size (a turned
+  // phone, a resized window) shows a box of that same shape, as large as fits, in the middle, the
+  // page's background around it. The game then never letterboxes inside the canvas.
+  const PHONE_SHAPE = 390 / 844;
+  const WIDEST_PORTRAIT = 3 / 4;
+  let gameShape = 0;   // width / height of the running game's design; 0 until it is built
+  function fitBox() {
+    const w = window.innerWidth, h = window.innerHeight;
+    if (w < 1 || h < 1) return;
+    const shape = gameShape || (w > h ? PHONE_SHAPE : Math.min(w / h, WIDEST_PORTRAIT));
+    // Whole device pixels, so that the backing store keeps the shape to a pixel.
+    const ratio = window.devicePixelRatio || 1;
+    let bw = w, bh = h;
+    if (w / h > shape) bw = Math.min(w, Math.round(h * shape * ratio) / ratio);
+    else bh = Math.min(h, Math.round((w / shape) * ratio) / ratio);
+    canvas.style.width = bw + 'px';
+    canvas.style.height = bh + 'px';
+  }
+  fitBox();
+  window.addEventListener('resize', fitBox);
+
   const said = new Set();
   function sayOnce(kind, text) {
     if (said.has(kind)) return;
@@ -64,6 +87,11 @@
     }],
     onAbort: (what) => sayOnce('abort', 'The game stopped: ' + what),
     // ---- called by the port ----
+    vantorFitBox: fitBox,
+    vantorGameBuilt: (width, height) => {
+      gameShape = width / height;
+      fitBox();
+    },
     vantorFirstFrame: () => {
       firstFrameAt = performance.now();
       bar.style.width = '100%';

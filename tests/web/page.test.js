@@ -175,7 +175,23 @@ describe('the web page', () => {
     await context.close();
   });
 
-  test('the canvas follows a resize at the pixel ratio', async () => {
+  // The canvas's box in CSS pixels and its backing store.
+  function canvasBox(page) {
+    return page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, left: r.left, cssWidth: r.width, cssHeight: r.height, cssTop: r.top };
+    });
+  }
+
+  // A box of the design's shape to a pixel: the screens fill it, the page's background around it
+  // is the only bar.
+  function assertDesignShape(box, doc) {
+    const designHeightInPixels = (box.width * doc.window.height) / doc.window.width;
+    assert.ok(Math.abs(designHeightInPixels - box.height) <= 1,
+      `the canvas is ${box.width} x ${box.height}, the design ${doc.window.width} x ${doc.window.height}`);
+  }
+
+  test('a resized page shows the game in its own shape, as large as fits, in the middle', async () => {
     const context = await site.newContext();
     const page = await site.open(context, 'splash=0');
     const before = await dump(page);
@@ -183,33 +199,83 @@ describe('the web page', () => {
     await page.setViewportSize(tall);
     await page.waitForTimeout(300);
     const doc = await dump(page);
-    // The screens keep the layout they were made for and are shown whole, letterboxed.
+    // The screens keep the layout they were made for; the box keeps their shape.
     assert.equal(doc.window.width, 1125);
     assert.equal(doc.window.height, before.window.height);
-    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    assert.deepEqual(size, [tall.width * pixelRatio, tall.height * pixelRatio]);
+    const box = await canvasBox(page);
+    assert.deepEqual([box.width, box.height], [viewport.width * pixelRatio, viewport.height * pixelRatio]);
+    assert.equal(box.cssTop, (tall.height - box.cssHeight) / 2);
+    assertDesignShape(box, doc);
     assert.deepEqual(page.problems, []);
     await context.close();
   });
 
-  test('a landscape page shows the game in a portrait box in its middle, and it plays there', async () => {
-    const wide = { width: viewport.height, height: viewport.width };
-    const context = await site.newContext({ viewport: wide });
-    const page = await site.open(context, 'splash=0');
+  test('a landscape desktop page (1440 x 900) plays on the phone\'s 7 x 10 board in a phone-shaped box', async () => {
+    const desktop = { width: 1440, height: 900 };
+    const context = await site.newContext({ viewport: desktop, deviceScaleFactor: 1 });
+    const page = await site.open(context, 'seed=4&splash=0');
+    const doc = await dump(page);
+    const box = await canvasBox(page);
+    assert.equal(box.cssHeight, desktop.height);
+    assert.ok(Math.abs(box.cssWidth - (desktop.height * 390) / 844) <= 1, `the box is ${box.cssWidth} wide`);
+    assert.ok(Math.abs(box.left - (desktop.width - box.cssWidth) / 2) <= 0.5);
+    assertDesignShape(box, doc);
+    const at = ([x, y]) => [box.left + (x / doc.window.width) * box.cssWidth, desktop.height - (y / doc.window.height) * box.cssHeight];
+    await page.mouse.click(...at(PLAY));
+    await page.waitForFunction(() => JSON.parse(window.vantor.dump()).scene.type === 'GameScene', null, { timeout: 5000 });
+    await page.waitForTimeout(1500);
+    await page.mouse.click(...at(CLOSE_HELP));
+    await page.waitForTimeout(1000);
+    const game = await dump(page);
+    const grid = nodes(game.scene, 'GridPanel')[0];
+    assert.deepEqual([grid.gridCountX, grid.gridCountY], [7, 10]);
+    // A drop lands on that board.
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(2500);
+    assert.ok(nodes(nodes((await dump(page)).scene, 'GridPanel')[0], 'ColorBlock').length >= 2, 'the piece is on the board');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a phone turned mid-game keeps the game, its layout and one kind of bar, and turned back fills again', async () => {
+    const context = await site.newContext({ hasTouch: true, isMobile: true });
+    const page = await site.open(context, 'seed=4&splash=0');
+    await playWithPointer(page, START_GAME);
+    const before = await dump(page);
+    assert.equal(before.scene.type, 'GameScene');
+    const turned = { width: viewport.height, height: viewport.width };
+    await page.setViewportSize(turned);
     await page.waitForTimeout(500);
     const doc = await dump(page);
-    assert.deepEqual(doc.window, { width: 1125, height: 1500 });
-    const box = await page.evaluate(() => {
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, left: r.left, cssWidth: r.width };
-    });
-    assert.deepEqual([box.width, box.height], [wide.height * 0.75 * pixelRatio, wide.height * pixelRatio]);
-    assert.equal(box.left, (wide.width - box.cssWidth) / 2);
-    const play = nodes(doc.scene, 'MenuItemSprite').find((n) => n.w > 300 && n.y < doc.window.height / 2);
-    assert.ok(play, 'the play button is on the menu');
-    await page.mouse.click(box.left + (play.x / 1125) * box.cssWidth, wide.height - (play.y / 1500) * wide.height);
-    await page.waitForTimeout(1500);
-    assert.equal((await dump(page)).scene.type, 'GameScene');
+    assert.equal(doc.scene.type, 'GameScene');
+    assert.deepEqual(doc.window, before.window);
+    assert.equal(boardText(doc), boardText(before));
+    const box = await canvasBox(page);
+    assert.equal(box.cssHeight, turned.height);
+    assert.ok(Math.abs(box.left - (turned.width - box.cssWidth) / 2) <= 0.5);
+    assertDesignShape(box, doc);
+    // Beside the box: the page's background, nothing else.
+    const page1 = await page.screenshot();
+    const beside = await page.evaluate(async (png) => {
+      const img = await new Promise((resolve) => { const i = new Image(); i.onload = () => resolve(i); i.src = png; });
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, 10, img.height).data;
+      const colours = new Set();
+      for (let i = 0; i < d.length; i += 4) colours.add(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+      return [...colours];
+    }, 'data:image/png;base64,' + page1.toString('base64'));
+    assert.deepEqual(beside, ['27,21,48']);
+    // The turned game plays on.
+    await run(page, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
+    assert.notEqual(boardText(await dump(page)), boardText(before));
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(500);
+    const back = await canvasBox(page);
+    assert.deepEqual([back.width, back.height], [viewport.width * pixelRatio, viewport.height * pixelRatio]);
     assert.deepEqual(page.problems, []);
     await context.close();
   });

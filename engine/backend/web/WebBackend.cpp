@@ -31,6 +31,9 @@ const char* kCanvas = "#canvas";
 
 EM_JS(void, js_first_frame, (), { Module.vantorFirstFrame(); });
 EM_JS(int, js_store_owner, (), { return Module.vantorStoreOwner() ? 1 : 0; });
+// The page sizes the canvas's box (web/page.js); from the game's launch on, to the design's shape.
+EM_JS(void, js_fit_box, (), { Module.vantorFitBox(); });
+EM_JS(void, js_game_built, (float width, float height), { Module.vantorGameBuilt(width, height); });
 EM_JS(void, js_script_done, (int id, int status, const char* message), {
     Module.vantorScriptDone(id, status, UTF8ToString(message));
 });
@@ -93,6 +96,9 @@ void WebBackend::start(const WebOptions& options) {
     if (g_web) return;
     g_web = new WebBackend(options);
     if (!g_web->runner_->launch()) log("WebBackend: the game could not start");
+    // The screens are laid out: the canvas's box keeps their shape at every later page size.
+    const Size design = Director::getInstance()->getWinSize();
+    js_game_built(design.width, design.height);
     g_web->fitCanvas();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
@@ -145,10 +151,11 @@ void WebBackend::closeSurface() {
     context_ = 0;
 }
 
-// The canvas fills the page (CSS); its backing store has the page's size in device pixels, and
-// the engine follows it: at launch the design width stays and the height follows the page's
-// shape; a later resize shows the screens as laid out, letterboxed (AppRunner::resized).
+// The page sizes the canvas's box; its backing store has the box's size in device pixels, and
+// the engine follows it: at launch the design width stays and the height follows the box's
+// shape; later the box keeps the design's shape, so the screens fill it (AppRunner::resized).
 void WebBackend::fitCanvas() {
+    js_fit_box();
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
