@@ -51,13 +51,26 @@
   fitBox();
   window.addEventListener('resize', fitBox);
 
-  const said = new Set();
-  function sayOnce(kind, text) {
-    if (said.has(kind)) return;
-    said.add(kind);
+  // The page's own notice is for a game that cannot run; what the player is told about the store
+  // the game shows in its own style (Module.vantorStartNotice, the game's failed-save toast).
+  function sayStopped(text) {
     notice.textContent = text;
     notice.hidden = false;
   }
+
+  // A tab that waited for the store reloads once it is free, so that it plays on the progress the
+  // other tab stored; this marks the reload for the notice.
+  const TOOK_OVER = 'vantor-took-over';
+  function tookOver() {
+    try {
+      const yes = window.sessionStorage.getItem(TOOK_OVER) === '1';
+      window.sessionStorage.removeItem(TOOK_OVER);
+      return yes;
+    } catch (e) {
+      return false;
+    }
+  }
+  const reloadedToTakeOver = tookOver();
 
   const store = new VantorStore();
   let firstFrame;
@@ -70,7 +83,17 @@
     canvas,
     arguments: argumentsFromQuery(location.search),
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The engine's lines carry their level ("[vantor info] ..."): information reaches the console
+    // as such, and only what is wrong as a warning or an error. Other lines are the C library's
+    // complaints.
+    printErr: (text) => {
+      const m = /^\[vantor (debug|info|warning|error)\]/.exec(text);
+      const level = m ? m[1] : 'warning';
+      if (level === 'error') console.error(text);
+      else if (level === 'warning') console.warn(text);
+      else if (level === 'debug') console.debug(text);
+      else console.info(text);
+    },
     // The package loader reports "Downloading data... (loaded/total)".
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
@@ -80,12 +103,11 @@
     preRun: [() => {
       Module.addRunDependency('store');
       store.open(Module.FS, '/data').then(() => {
-        if (!store.owner) sayOnce('owner', 'The game is open in another tab. Progress made here is not saved.');
-        else if (!store.available) sayOnce('refused', 'This browser does not keep the game\'s progress. Playing on without saving.');
+        if (!store.owner) takeOverWhenFree();
         Module.removeRunDependency('store');
       });
     }],
-    onAbort: (what) => sayOnce('abort', 'The game stopped: ' + what),
+    onAbort: (what) => sayStopped('The game stopped: ' + what),
     // ---- called by the port ----
     vantorFitBox: fitBox,
     vantorGameBuilt: (width, height) => {
@@ -99,9 +121,14 @@
       firstFrame();
     },
     vantorStoreOwner: () => store.owner,
+    // The name of the text the game shows as it starts, if any.
+    vantorStartNotice: () => {
+      if (!store.owner) return 'str_other_tab';
+      if (!store.available) return 'str_browser_no_store';
+      return reloadedToTakeOver ? 'str_tab_taken_over' : '';
+    },
     vantorCommit: (token) => {
       store.commit().then((result) => {
-        if (result === 'refused') sayOnce('refused', 'This browser does not keep the game\'s progress. Playing on without saving.');
         Module._vantor_web_store_answered(token, result === 'committed' ? 1 : result === 'not-owner' ? 2 : 0);
       });
     },
@@ -120,6 +147,16 @@
   const unlockAudio = () => Module.vantorAudio.unlock();
   window.addEventListener('pointerdown', unlockAudio, true);
   window.addEventListener('keydown', unlockAudio, true);
+
+  // The tab that holds the store has gone: this one starts again on what it stored, and takes
+  // the store over. What was played here meanwhile was never stored.
+  function takeOverWhenFree() {
+    store.whenFree().then(() => {
+      try { window.sessionStorage.setItem(TOOK_OVER, '1'); } catch (e) { /* the notice is left out */ }
+      console.info('store: the other tab has closed; this one starts again on its progress and stores from now on');
+      location.reload();
+    });
+  }
 
   const kinds = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
   function pointer(event) {

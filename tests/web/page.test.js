@@ -18,6 +18,8 @@ after(() => site.stop());
 const PLAY = [562, 1098];        // the menu's play button
 const CLOSE_HELP = [1047, 2155]; // the first game's help panel closes here
 const BOARD = [562, 1900];       // where a gesture on the board starts
+// The store's key of the gold.
+const GOLD = 'm8ubr3dhdjjdfdx1qscngdcou2';
 
 // The first game of a fresh store: the menu, play, the help closed.
 const START_GAME = [
@@ -73,6 +75,20 @@ describe('the web page', () => {
     await context.close();
   });
 
+  test('the console hears information as information, and warnings only for what is wrong', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'splash=0&reward_ready=1&interstitial_ready=1');
+    await page.keyboard.press('Escape');   // the Back key
+    await run(page, `wait 0.5\nhost banner=1\ntap ${PLAY.join(' ')}\nwait 1.5\nkey escape\nwait 0.5`);
+    const worse = page.messages.filter((m) => m.type === 'warning' || m.type === 'error');
+    assert.deepEqual(worse, [], 'a routine run warns of nothing');
+    assert.ok(page.messages.some((m) => m.type === 'info' && /\[vantor info\]/.test(m.text)), 'the engine\'s lines arrive');
+    // A query string the game cannot take is the page's mistake: a warning.
+    const wrong = await site.open(context, 'splash=0&no_such_setting=1');
+    assert.ok(wrong.messages.some((m) => m.type === 'warning' && /no_such_setting/.test(m.text)));
+    await context.close();
+  });
+
   test('a seeded game played by pointer ends as the native runner ends it', async () => {
     const steps = [...START_GAME, ...MOVES];
     const native = JSON.parse(runNative(nativeScript(steps) + 'dump @DIR@/end.json\n',
@@ -121,7 +137,7 @@ describe('the web page', () => {
     assert.equal(menu.scene.type, 'MenuScene');
     assert.equal(menu.store.isHaveSaveData, true);
     for (const [key, value] of Object.entries(before.store)) {
-      if (typeof value === 'number' && key === 'm8ubr3dhdjjdfdx1qscngdcou2') assert.equal(menu.store[key], value, 'gold');
+      if (typeof value === 'number' && key === GOLD) assert.equal(menu.store[key], value, 'gold');
     }
     await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
     const resumed = await dump(page);
@@ -316,22 +332,52 @@ describe('the web page', () => {
     await context.close();
   });
 
-  test('a second tab plays but stores nothing, and says so', async () => {
+  // The texts the game shows now (its toasts among them), one string.
+  async function shownTexts(page) {
+    return labelTexts((await dump(page)).scene).join(' | ');
+  }
+
+  test('a second tab plays but stores nothing and says what to do; it takes over once the first closes', async () => {
     const context = await site.newContext();
-    const first = await site.open(context, 'splash=0');
+    const first = await site.open(context, 'seed=4&splash=0');
+    await playWithPointer(first, START_GAME);
     const second = await site.open(context, 'splash=0');
     assert.equal(await first.evaluate(() => window.vantor.storeOwner), true);
     assert.equal(await second.evaluate(() => window.vantor.storeOwner), false);
-    assert.match(await second.textContent('#notice'), /another tab/);
-    assert.equal(await first.isHidden('#notice'), true);
+    await second.waitForTimeout(500);
+    assert.match(await shownTexts(second), /open in another tab.*Close the other tab/);
+    assert.doesNotMatch(await shownTexts(first), /another tab/);
+    assert.equal(await second.isHidden('#notice'), true, 'no notice of the page\'s own over the game');
     const stored = (await dump(second)).store;
     await run(second, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.3`);
     assert.deepEqual((await dump(second)).store, stored, 'nothing of the second tab was committed');
+    // The toast leaves.
+    await second.waitForTimeout(4500);
+    assert.doesNotMatch(await shownTexts(second), /another tab/);
+    assert.deepEqual(second.problems, []);
+
+    // The first tab plays on and is closed: the second starts again on what it stored.
+    await run(first, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
+    const last = await dump(first);
+    const reloaded = second.waitForEvent('load');
+    await first.close();
+    await reloaded;
+    await second.evaluate(() => window.vantor.ready);
+    assert.equal(await second.evaluate(() => window.vantor.storeOwner), true);
+    await second.waitForTimeout(500);
+    assert.match(await shownTexts(second), /other tab was closed.*not kept/);
+    const taken = await dump(second);
+    assert.equal(taken.store.isHaveSaveData, true);
+    assert.equal(taken.store[GOLD], last.store[GOLD], 'the gold');
+    await run(second, `tap ${PLAY.join(' ')}\nwait 1.5`);
+    const resumed = await dump(second);
+    assert.equal(resumed.scene.type, 'GameScene');
+    assert.equal(boardText(resumed), boardText(last), 'the first tab\'s game goes on here');
     assert.deepEqual(second.problems, []);
     await context.close();
   });
 
-  test('a browser that refuses to store lets the game play and says so once', async () => {
+  test('a browser that refuses to store lets the game play and says so once, in the game', async () => {
     const context = await site.newContext();
     await context.addInitScript(() => {
       const refuse = () => {
@@ -342,10 +388,14 @@ describe('the web page', () => {
       Object.defineProperty(window, 'indexedDB', { get: () => ({ open: refuse }) });
     });
     const page = await site.open(context, 'splash=0');
-    assert.match(await page.textContent('#notice'), /does not keep/);
+    await page.waitForTimeout(500);
+    assert.match(await shownTexts(page), /does not keep/);
     await run(page, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.5`);
     assert.equal((await dump(page)).scene.type, 'GameScene');
-    assert.match(await page.textContent('#notice'), /does not keep/);
+    await page.waitForTimeout(4000);
+    // Gone, and no second notice for the flushes that failed since.
+    assert.doesNotMatch(await shownTexts(page), /does not keep|cannot be saved/);
+    assert.equal(await page.isHidden('#notice'), true);
     assert.deepEqual(page.problems, []);
     await context.close();
   });

@@ -90,11 +90,15 @@ class Site {
   }
 
   // Opens the page in a context and waits for its first frame. `problems` collects console errors
-  // and uncaught exceptions.
+  // and uncaught exceptions, `messages` every console line.
   async open(context, query = '') {
     const page = await context.newPage();
     page.problems = [];
-    page.on('console', (m) => { if (m.type() === 'error') page.problems.push('console: ' + m.text()); });
+    page.messages = [];   // every console line: {type, text}
+    page.on('console', (m) => {
+      page.messages.push({ type: m.type(), text: m.text() });
+      if (m.type() === 'error') page.problems.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => page.problems.push('page: ' + e.message));
     await page.goto(`${this.origin}/${query ? '?' + query : ''}`);
     await page.evaluate(() => window.vantor.ready);
