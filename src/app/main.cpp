@@ -5,11 +5,11 @@
 #include "app/AppDelegate.h"
 #include "app/RunnerOptions.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/headless/ScriptRunner.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Device.h"
-#include "engine/testing/ScriptRunner.h"
 #include "host/DesktopHost.h"
 
 namespace {

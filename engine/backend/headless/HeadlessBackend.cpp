@@ -17,7 +17,7 @@
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/SceneDump.h"
+#include "engine/script/SceneDump.h"
 
 namespace engine {
 

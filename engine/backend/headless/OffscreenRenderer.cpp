@@ -7,7 +7,7 @@
 #include "engine/backend/sdl/SdlGLContext.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Gl.h"
 
 // A hidden window on SDL's offscreen video driver gives a real GLES2 context (llvmpipe) with no

@@ -12,12 +12,12 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Gl.h"
 
 namespace engine {

@@ -10,12 +10,12 @@
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -7,21 +7,21 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/headless/ScriptRunner.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
-#include "engine/core/Director.h"
-#include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/testing/Headless.h"
-#include "engine/testing/ScriptRunner.h"
 
 namespace ht = engine::testing;
 using namespace engine;

@@ -7,7 +7,7 @@
 
 #include "devtools/DemoScene.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/PageView.h"

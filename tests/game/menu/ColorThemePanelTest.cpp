@@ -7,7 +7,7 @@
 
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"

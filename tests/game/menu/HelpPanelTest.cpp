@@ -10,7 +10,7 @@
 #include "board/BlockGroup.h"
 #include "board/ColorBlock.h"
 #include "data/GameData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"

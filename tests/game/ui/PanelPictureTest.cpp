@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/ColorThemeData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/ConfirmPanel.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Program.h"
 #include "engine/testing/Headless.h"
 #include "tests/game/widgets/ShaderTestSupport.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"

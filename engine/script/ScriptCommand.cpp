@@ -1,4 +1,4 @@
-#include "engine/testing/ScriptCommand.h"
+#include "engine/script/ScriptCommand.h"
 
 #include <cerrno>
 #include <cmath>
