@@ -119,6 +119,7 @@
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
+      keepForOffline();
     },
     vantorStoreOwner: () => store.owner,
     // The name of the text the game shows as it starts, if any.
@@ -142,6 +143,22 @@
     vantorFiles: {},   // what a script's "screenshot" and "dump" wrote, by file name
   };
   window.Module = Module;
+
+  // The service worker keeps this build's files for play without the network (web/sw.js). It is
+  // registered once the game draws, so that it does not compete with the first load. Where there
+  // are none (plain http away from this machine, a browser that blocks them) the page plays as
+  // it is, from the network.
+  let offline = 'none';   // 'none', 'registered' or 'unavailable'
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+      offline = 'unavailable';
+      return;
+    }
+    navigator.serviceWorker.register('sw.js').then(() => { offline = 'registered'; }, (e) => {
+      offline = 'unavailable';
+      console.info('offline: no service worker here (' + (e && e.message ? e.message : e) + '); the page needs the network');
+    });
+  }
 
   // ---- input the port takes from the page ----
   const unlockAudio = () => Module.vantorAudio.unlock();
@@ -196,5 +213,6 @@
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation
     get files() { return Module.vantorFiles; },
     get storeOwner() { return store.owner; },
+    get offline() { return offline; },
   };
 })();
