@@ -186,6 +186,11 @@ void AppRunner::enterBackground() {
     Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventAppBackground);
 }
 
+void AppRunner::quit() {
+    deliverInput();
+    if (Director::hasInstance()) enterBackground();
+}
+
 void AppRunner::enterForeground() {
     if (!background_) return;
     background_ = false;  // the time away reaches the next frame as a clamped delta, no leap

@@ -53,6 +53,10 @@ public:
     // A new context is current on the port's surface: the renderer starts on it, and every
     // texture and program is made again from what the engine keeps (pictures stay in memory).
     void surfaceRestored();
+    // The app is being ended (its window closed, SIGTERM or SIGINT, the runner's quit): it goes to
+    // the background first, as a phone's app does before it is ended, so that what the app stores
+    // there (a game under way) is stored. The port then ends the runner as usual.
+    void quit();
 
     // ---- frames ----
     // One frame when one is due at `now` (seconds on the port's clock): false, doing nothing

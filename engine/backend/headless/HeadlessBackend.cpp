@@ -114,6 +114,7 @@ void HeadlessBackend::pressKey(int keyCode) {
 
 void HeadlessBackend::enterBackground() { deliver(InputEvent::Kind::Background); }
 void HeadlessBackend::enterForeground() { deliver(InputEvent::Kind::Foreground); }
+void HeadlessBackend::quit() { runner_->quit(); }
 
 std::vector<std::string> HeadlessBackend::takePlayedSounds() {
     if (soundReader_ == 0) return {};

@@ -1,5 +1,6 @@
 #include "engine/backend/headless/ScriptRunner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -14,16 +15,19 @@ ScriptRunner::Result ScriptRunner::execute(const std::string& line, std::string&
         return Result::Failed;
     }
     const Result r = player_.play(line, message);
-    while (player_.holding()) {
-        HeadlessBackend::instance()->advance(player_.secondsToNextStep());
-        player_.playNextStep();
+    while (player_.holding() && !stopped()) {
+        // A long wait in seconds, so that a signal is heard within one.
+        for (double left = player_.secondsToNextStep(); left > 0 && !stopped(); left -= 1.0)
+            HeadlessBackend::instance()->advance(std::min(left, 1.0));
+        if (!stopped()) player_.playNextStep();
     }
+    if (r == Result::Quit) HeadlessBackend::instance()->quit();
     return r;
 }
 
 int ScriptRunner::run(std::istream& in, std::ostream& err) {
     int status = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; !stopped() && std::getline(in, line) && !stopped();) {
         std::string message;
         const Result r = execute(line, message);
         if (r == Result::Quit) break;
@@ -36,7 +40,11 @@ int ScriptRunner::run(std::istream& in, std::ostream& err) {
             status = 1;
         }
     }
-    return status;
+    if (!stopped()) return status;
+    const int signal = static_cast<int>(*stop_);
+    err << "stopped by signal " << signal << "; the game is stored as when it quits\n";
+    if (HeadlessBackend* b = HeadlessBackend::instance()) b->quit();
+    return 128 + signal;
 }
 
 void ScriptRunner::scriptTouchDown(Vec2 at) { HeadlessBackend::instance()->touchDown(at); }
@@ -63,7 +71,8 @@ bool ScriptRunner::scriptScreenshot(const std::string& name, std::string& messag
 bool ScriptRunner::scriptDump(const std::string& name, std::string& message) {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     f << HeadlessBackend::instance()->dumpJson();
-    if (f) return true;
+    f.close();  // what is still buffered is written here, and may fail here (a full disk, a size limit)
+    if (!f.fail()) return true;
     message = "could not write " + name;
     return false;
 }

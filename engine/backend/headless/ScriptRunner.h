@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -28,8 +29,14 @@ public:
     explicit ScriptRunner(HostHandler host = {}) : host_(std::move(host)), player_(*this) {}
 
     // Runs until "quit" or the end of input: 0, or 2 after a malformed line (reported on err with its
-    // line number), or 1 when a screenshot or dump could not be written.
+    // line number), or 1 when a screenshot or dump could not be written. "quit" ends the app as a
+    // quit does (HeadlessBackend::quit: the game is stored as in the background).
     int run(std::istream& in, std::ostream& err);
+
+    // A signal handler's flag (the signal's number once one came): the run looks at it between
+    // lines and between the seconds of a wait, and then quits as "quit" does, answering 128 + the
+    // signal's number.
+    void setStopFlag(const volatile std::sig_atomic_t* flag) { stop_ = flag; }
 
     // Plays one line to its end (a wait or swipe advances the clock by its time).
     Result execute(const std::string& line, std::string& message);
@@ -46,8 +53,11 @@ private:
     bool scriptScreenshot(const std::string& name, std::string& message) override;
     bool scriptDump(const std::string& name, std::string& message) override;
 
+    bool stopped() const { return stop_ && *stop_ != 0; }
+
     HostHandler host_;
     ScriptPlayer player_;
+    const volatile std::sig_atomic_t* stop_ = nullptr;
 };
 
 }  // namespace engine
