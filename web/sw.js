@@ -11,9 +11,9 @@ const CACHE = 'vantor-' + VERSION;
 const PREFIX = 'vantor-';
 
 self.addEventListener('install', (event) => {
-  // Straight from the server: a copy in the browser's HTTP cache may be the last build's.
+  // Checked with the server: a copy in the browser's HTTP cache may be the last build's.
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((name) => new Request(name, { cache: 'reload' })))));
+    cache.addAll(FILES.map((name) => new Request(name, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -130,17 +130,17 @@ describe('the page as an app', () => {
   test('a new build waits while a tab is open and takes over at the next launch, keeping gold and the saved game', async () => {
     const copy = await servedCopy();
     const context = await site.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
-    const pageScript = () => fetch('page.js').then((r) => r.text());
+    const thePage = () => fetch('./').then((r) => r.text());
     try {
       let page = await site.open(context, 'seed=4&splash=0', copy.origin);
       await whenKept(page);
       await run(page, START_AND_DROP + 'background\nwait 0.3\nforeground\nwait 0.3');
       const played = await dump(page);
 
-      // Another build on the server: its worker has another version stamp, its page.js a mark.
+      // Another build on the server: its worker has another version stamp, its page a mark.
       const worker = path.join(copy.root, 'sw.js');
       fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next-build'"));
-      fs.appendFileSync(path.join(copy.root, 'page.js'), '\n// the next build\n');
+      fs.appendFileSync(path.join(copy.root, 'index.html'), '\n<!-- the next build -->\n');
 
       await page.reload();
       await page.evaluate(() => window.vantor.ready);
@@ -149,11 +149,11 @@ describe('the page as an app', () => {
         await reg.update();
         while (!reg.waiting) await new Promise((resolve) => setTimeout(resolve, 100));
       });
-      assert.doesNotMatch(await page.evaluate(pageScript), /the next build/, 'not under an open tab');
+      assert.doesNotMatch(await page.evaluate(thePage), /the next build/, 'not under an open tab');
       await page.close();
 
       page = await site.open(context, 'splash=0', copy.origin);
-      assert.match(await page.evaluate(pageScript), /the next build/, 'the next launch is the new build');
+      assert.match(await page.evaluate(thePage), /the next build/, 'the next launch is the new build');
       const menu = await dump(page);
       assert.equal(menu.store[GOLD], played.store[GOLD]);
       assert.equal(menu.store.isHaveSaveData, true);
