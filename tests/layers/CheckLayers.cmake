@@ -79,6 +79,23 @@ foreach(folder ${game_folders})
   endforeach()
 endforeach()
 
+# The board's rules are plain state: these files include the standard library and one another only,
+# no engine header and no other part of the game (tests/board/ builds them with nothing else).
+set(PURE_FILES src/board/BoardModel.h src/board/BoardModel.cpp src/board/SavedBoard.h)
+foreach(rel ${PURE_FILES})
+  if(NOT EXISTS "${SOURCE_DIR}/${rel}")
+    list(APPEND failures "${rel}: listed as engine-free in CheckLayers.cmake but missing")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${rel}" includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "src/\\1" target "${line}")
+    if(NOT target IN_LIST PURE_FILES)
+      list(APPEND failures "${rel}: ${line} (the board's rules include only: ${PURE_FILES})")
+    endif()
+  endforeach()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n" text)
   message(FATAL_ERROR "Include rules broken:\n${text}")

@@ -314,8 +314,9 @@ TEST_F(HelpPanelTest, OnAnyScreenTheDemonstrationsAreAtMostTwoAndAQuarterTimesAs
             // narrower where the hand resting on its corner would lie under the next-page arrow.
             EXPECT_LE(g.width, std::min(0.5f * P, 2.25f * g.height) + 1e-3f);
             EXPECT_GE(g.width, 0.9f * std::min(0.5f * P, 2.25f * g.height));
-            if (engine::Node* hand = demo->getChildByTag(HelpPropDemo::kHandTag))
+            if (engine::Node* hand = demo->getChildByTag(HelpPropDemo::kHandTag)) {
                 EXPECT_LE(hand->getWorldBoundingBox().getMaxX(), arrow.getMinX());
+            }
         }
     }
 }

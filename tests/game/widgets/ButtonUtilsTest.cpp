@@ -108,7 +108,9 @@ void expectBelowPicture(engine::MenuItemSprite* button, engine::Label* label, fl
     const float clear = pictureBottom(button) - KtButtonUtils::CAPTION_GAP;
     EXPECT_LE(label->getPosition().y, asked);
     EXPECT_LE(inkTop(label), clear + 0.01f);
-    if (label->getPosition().y < asked) EXPECT_NEAR(inkTop(label), clear, 0.01f);
+    if (label->getPosition().y < asked) {
+        EXPECT_NEAR(inkTop(label), clear, 0.01f);
+    }
 }
 
 TEST_F(KtButtonUtilsTest, CaptionSitsAtTheButtonSizeTimesTheRatio) {
