@@ -146,6 +146,8 @@ public:
     void reset();
     // The tiles of a saved board, at rest where the text puts them; no gravity due.
     void restore(const std::vector<SavedBoard::Piece>& pieces);
+    // One tile at rest at (x, y), at the end of the list; answers its id.
+    int placeTile(int level, int x, int y) { return addTile(level, x, y); }
     // The board as stored: every tile not on its way off, at the cell and level it is settling
     // into, in list order.
     std::vector<SavedBoard::Piece> storedPieces() const;

@@ -7,7 +7,7 @@ set(GAME_LAYERS app devtools game menu board ui widgets host data kit)
 # widgets, then the scene graph (core+scene+actions+events, one layer: a director runs scenes of
 # nodes that run actions and take events, and each of them knows the others), audio, the GLES2
 # renderer, the platform's files and store, and the base types.
-set(ENGINE_LAYERS testing backend/headless backend/web backend/sdl backend script ui
+set(ENGINE_LAYERS testing backend/headless backend/web backend/sdl backend/android backend script ui
     core+scene+actions+events audio render platform base)
 
 # The rank of an engine folder (core, backend/sdl, ...) in ENGINE_LAYERS, or -1.

@@ -2,7 +2,8 @@
 // background, game overs, resumed games) replayed frame by frame against a recording: at the end
 // of every frame the board's stored text, the score, the records and the store must be what they
 // were when the recording was made, and so must the tiles (level, cell, state, place, look) and
-// the sounds started in that frame.
+// the sounds started in that frame. At every frame the board's tiles must also be those of its
+// rules (BoardModel), in step.
 //
 // The recording is tests/game/board/fixtures/replay.txt.gz, gzip-compressed text. Consecutive
 // frames with the same state are one line: "<frames>\t<readable state>\t<hash of the tiles and
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "board/BoardModel.h"
 #include "board/ColorBlock.h"
 #include "board/GridPanel.h"
 #include "data/GameData.h"
@@ -107,6 +109,25 @@ uint64_t detailHash(GameLayer* layer, const std::vector<std::string>& sounds) {
     return fnv1a(out.str());
 }
 
+// The board's tiles are the model's, in its order, with its levels, cells, states and dooms: the
+// scene shows what the rules decided. Answers the first difference, or nothing.
+std::string sceneAgainstModel(const GridPanel* board) {
+    const auto& tiles = board->getModel().tiles();
+    const auto& blocks = board->getBlocks();
+    if (tiles.size() != blocks.size())
+        return std::to_string(blocks.size()) + " tiles on the board, " + std::to_string(tiles.size()) + " in the model";
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const BoardModel::Tile& t = tiles[i];
+        const ColorBlock* b = blocks[i];
+        const bool moving = b->getState() == BLOCK_STATE_MOVING;
+        if (t.level != b->getBlockLevel() || t.x != b->getGridX() || t.y != b->getGridY() || t.state != b->getState() ||
+            t.doomed != b->isDoomed() || (moving && (t.toX != b->getMoveToGridX() || t.toY != b->getMoveToGridY())))
+            return "tile " + std::to_string(i) + " differs from the model's";
+    }
+    if (board->getLandedBlocks().size() != board->getModel().landed().size()) return "landed tiles differ";
+    return {};
+}
+
 // Plays one seeded game and answers its frames, consecutive equal states as one line.
 std::vector<std::string> playAndRecord(const Game& game, const fs::path& dataDir) {
     std::vector<std::string> lines;
@@ -116,8 +137,15 @@ std::vector<std::string> playAndRecord(const Game& game, const fs::path& dataDir
         if (run > 0) lines.push_back(std::to_string(run) + "\t" + last);
         run = 0;
     };
+    std::string lockstep;  // the first frame the scene and the model part
+    int frame = 0;
     auto record = [&] {
         GameLayer* layer = findLayer(ht::currentScene());
+        ++frame;
+        if (lockstep.empty() && layer && layer->getGridPanel()) {
+            const std::string difference = sceneAgainstModel(layer->getGridPanel());
+            if (!difference.empty()) lockstep = "frame " + std::to_string(frame) + ": " + difference;
+        }
         const std::vector<std::string> sounds = ht::takePlayedSounds();
         char hash[24];
         std::snprintf(hash, sizeof hash, "%016" PRIx64, detailHash(layer, sounds));
@@ -142,6 +170,7 @@ std::vector<std::string> playAndRecord(const Game& game, const fs::path& dataDir
     Autoplayer player(game.seed);
     for (int i = 0; i < kMaxSteps && player.games() < game.gamesOver; ++i) player.step();
     flushRun();
+    EXPECT_EQ(lockstep, "") << "seed " << game.seed;
     lines.insert(lines.begin(), "# seed " + std::to_string(game.seed) + ": " + std::to_string(player.pieces()) +
                                     " pieces, " + std::to_string(player.games()) + " games over");
     ht::stop();
