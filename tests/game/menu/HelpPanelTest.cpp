@@ -65,6 +65,7 @@ TEST_F(HelpPanelTest, ItIsAGlowingPanelWithACloseButtonTitleArrowsAndThreePages)
     EXPECT_EQ(panel->getTitleLabel()->getPosition(), engine::Vec2(0.5f * size.width, 0.95f * size.height));
     EXPECT_EQ(panel->getPageCount(), 3);
     engine::ui::PageView* view = panel->getPageView();
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getCurrentPageIndex(), 0);
     EXPECT_EQ(view->getContentSize(), engine::Size(size.width, 0.92f * size.height));
     EXPECT_EQ(view->getPosition(), engine::Vec2(0, 0));
