@@ -21,12 +21,21 @@ const site = new Site();
 before(() => site.start());
 after(() => site.stop());
 
-// A copy of the built page of its own, served until stopped (and changed at will).
-async function servedCopy() {
+// Runs body(copy, context) on a copy of the built page of its own, served until stopped (and
+// changed at will), in a context of its own; both go afterwards.
+async function withServedCopy(body) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'vantor-page-'));
   fs.cpSync(dist, root, { recursive: true });
   const server = await serve(root);
-  return { root, server, origin: `http://127.0.0.1:${server.address().port}` };
+  const copy = { root, server, origin: `http://127.0.0.1:${server.address().port}` };
+  const context = await site.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  try {
+    await body(copy, context);
+  } finally {
+    await context.close();
+    await server.stop().catch(() => {});
+    fs.rmSync(root, { recursive: true, force: true });
+  }
 }
 
 // Resolves once the service worker controls the page: every file of the build is kept by then.
@@ -87,87 +96,71 @@ describe('the page as an app', () => {
     }
   });
 
-  test('after one visit it plays offline: a seeded game with its sounds and its saved progress', async () => {
-    const copy = await servedCopy();
-    const context = await site.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
-    try {
-      let page = await site.open(context, 'seed=4&splash=0', copy.origin);
-      await whenKept(page);
-      await run(page, START_AND_DROP + 'background\nwait 0.3\nforeground\nwait 0.3');
-      const played = await dump(page);
-      assert.ok(boardText(played).length > 0, 'a piece is on the board');
+  test('after one visit it plays offline: a seeded game with its sounds and its saved progress', () => withServedCopy(async (copy, context) => {
+    let page = await site.open(context, 'seed=4&splash=0', copy.origin);
+    await whenKept(page);
+    await run(page, START_AND_DROP + 'background\nwait 0.3\nforeground\nwait 0.3');
+    const played = await dump(page);
+    assert.ok(boardText(played).length > 0, 'a piece is on the board');
 
-      await copy.server.stop();
-      await page.reload();
-      await page.evaluate(() => window.vantor.ready);
-      const menu = await dump(page);
-      assert.equal(menu.scene.type, 'MenuScene');
-      assert.equal(menu.store.isHaveSaveData, true, 'the saved game is there');
-      assert.equal(menu.store[GOLD], played.store[GOLD]);
-      await page.mouse.click(195, 422);   // a touch for sound (away from the buttons)
-      await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
-      const resumed = await dump(page);
-      assert.equal(resumed.scene.type, 'GameScene');
-      assert.equal(boardText(resumed), boardText(played), 'the saved board came back');
-      await run(page, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
-      const after = await dump(page);
-      assert.ok(after.sounds.length > 0, 'sounds were started');
-      assert.deepEqual(Object.values(await decodedSounds(page, after)).filter((ok) => !ok), [], 'every sound plays');
-      assert.equal(await page.evaluate(() => window.vantor.audioState), 'running');
-      assert.deepEqual(warnings(page), []);
+    await copy.server.stop();
+    await page.reload();
+    await page.evaluate(() => window.vantor.ready);
+    const menu = await dump(page);
+    assert.equal(menu.scene.type, 'MenuScene');
+    assert.equal(menu.store.isHaveSaveData, true, 'the saved game is there');
+    assert.equal(menu.store[GOLD], played.store[GOLD]);
+    await page.mouse.click(195, 422);   // a touch for sound (away from the buttons)
+    await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
+    const resumed = await dump(page);
+    assert.equal(resumed.scene.type, 'GameScene');
+    assert.equal(boardText(resumed), boardText(played), 'the saved board came back');
+    await run(page, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
+    const after = await dump(page);
+    assert.ok(after.sounds.length > 0, 'sounds were started');
+    assert.deepEqual(Object.values(await decodedSounds(page, after)).filter((ok) => !ok), [], 'every sound plays');
+    assert.equal(await page.evaluate(() => window.vantor.audioState), 'running');
+    assert.deepEqual(warnings(page), []);
 
-      // A fresh seeded game offline plays as it does online.
-      page = await site.open(context, 'seed=9&splash=0', copy.origin);
-      assert.equal((await dump(page)).scene.type, 'MenuScene');
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await context.close();
-      await copy.server.stop().catch(() => {});
-      fs.rmSync(copy.root, { recursive: true, force: true });
-    }
-  });
+    // A fresh seeded game offline plays as it does online.
+    page = await site.open(context, 'seed=9&splash=0', copy.origin);
+    assert.equal((await dump(page)).scene.type, 'MenuScene');
+    assert.deepEqual(page.problems, []);
+  }));
 
-  test('a new build waits while a tab is open and takes over at the next launch, keeping gold and the saved game', async () => {
-    const copy = await servedCopy();
-    const context = await site.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  test('a new build waits while a tab is open and takes over at the next launch, keeping gold and the saved game', () => withServedCopy(async (copy, context) => {
     const thePage = () => fetch('./').then((r) => r.text());
-    try {
-      let page = await site.open(context, 'seed=4&splash=0', copy.origin);
-      await whenKept(page);
-      await run(page, START_AND_DROP + 'background\nwait 0.3\nforeground\nwait 0.3');
-      const played = await dump(page);
+    let page = await site.open(context, 'seed=4&splash=0', copy.origin);
+    await whenKept(page);
+    await run(page, START_AND_DROP + 'background\nwait 0.3\nforeground\nwait 0.3');
+    const played = await dump(page);
 
-      // Another build on the server: its worker has another version stamp, its page a mark.
-      const worker = path.join(copy.root, 'sw.js');
-      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next-build'"));
-      fs.appendFileSync(path.join(copy.root, 'index.html'), '\n<!-- the next build -->\n');
+    // Another build on the server: its worker has another version stamp, its page a mark.
+    const worker = path.join(copy.root, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/, "const VERSION = 'next-build'"));
+    fs.appendFileSync(path.join(copy.root, 'index.html'), '\n<!-- the next build -->\n');
 
-      await page.reload();
-      await page.evaluate(() => window.vantor.ready);
-      await page.evaluate(async () => {
-        const reg = await navigator.serviceWorker.getRegistration();
-        await reg.update();
-        while (!reg.waiting) await new Promise((resolve) => setTimeout(resolve, 100));
-      });
-      assert.doesNotMatch(await page.evaluate(thePage), /the next build/, 'not under an open tab');
-      await page.close();
+    await page.reload();
+    await page.evaluate(() => window.vantor.ready);
+    await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      await reg.update();
+      while (!reg.waiting) await new Promise((resolve) => setTimeout(resolve, 100));
+    });
+    assert.doesNotMatch(await page.evaluate(thePage), /the next build/, 'not under an open tab');
+    await page.close();
 
-      page = await site.open(context, 'splash=0', copy.origin);
-      assert.match(await page.evaluate(thePage), /the next build/, 'the next launch is the new build');
-      const menu = await dump(page);
-      assert.equal(menu.store[GOLD], played.store[GOLD]);
-      assert.equal(menu.store.isHaveSaveData, true);
-      await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
-      assert.equal(boardText(await dump(page)), boardText(played), 'the saved game goes on');
-      const caches = await page.evaluate(() => caches.keys());
-      assert.deepEqual(caches, ['vantor-next-build'], 'the last build\'s set is gone');
-      assert.deepEqual(page.problems, []);
-    } finally {
-      await context.close();
-      await copy.server.stop().catch(() => {});
-      fs.rmSync(copy.root, { recursive: true, force: true });
-    }
-  });
+    page = await site.open(context, 'splash=0', copy.origin);
+    assert.match(await page.evaluate(thePage), /the next build/, 'the next launch is the new build');
+    const menu = await dump(page);
+    assert.equal(menu.store[GOLD], played.store[GOLD]);
+    assert.equal(menu.store.isHaveSaveData, true);
+    await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
+    assert.equal(boardText(await dump(page)), boardText(played), 'the saved game goes on');
+    const caches = await page.evaluate(() => caches.keys());
+    assert.deepEqual(caches, ['vantor-next-build'], 'the last build\'s set is gone');
+    assert.deepEqual(page.problems, []);
+  }));
 
   test('with no service worker (plain http away from this machine) the page plays and keeps progress as before', async () => {
     const context = await site.newContext();
