@@ -15,6 +15,9 @@ inline constexpr char kEventAppForeground[] = "app_foreground";
 // in another tab, or this tab took the store over); the user data is a const std::string*, the
 // name of the text to show.
 inline constexpr char kEventPortNotice[] = "port_notice";
+// One of the device's settings (engine::Device: reduce motion, high contrast, ...) changed while
+// the app runs. The event carries no data: listeners read the values they follow from Device.
+inline constexpr char kEventDeviceSettingsChanged[] = "device_settings_changed";
 
 // Named application events, e.g. kEventAppBackground.
 class EventListenerCustom : public EventListener {
