@@ -18,7 +18,8 @@ const viewport = { width: 390, height: 844 };
 const pixelRatio = 2;
 const screenPixels = `${viewport.width * pixelRatio}x${viewport.height * pixelRatio}`;
 
-// The page served as `make web-serve` serves it (scripts/web-serve, on a free port).
+// The page served as `make web-serve` serves it (scripts/web-serve, on a free port of this
+// machine); `stop()` ends it with its open connections, as a server that went away.
 function serve(root) {
   return new Promise((resolve, reject) => {
     const server = childProcess.spawn('python3', [path.join(repo, 'scripts', 'web-serve'), '--port', '0', root],
@@ -32,6 +33,12 @@ function serve(root) {
       if (m) {
         server.removeAllListeners('exit');
         server.origin = `http://${m[1]}:${m[2]}`;
+        server.address = () => ({ address: m[1], port: Number(m[2]) });
+        server.stop = () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
+          server.on('exit', () => done());
+          server.kill();
+        });
         resolve(server);
       }
     });
@@ -53,13 +60,20 @@ function findChromium() {
   throw new Error('chromium is not on PATH (scripts/install-deps browser installs it)');
 }
 
+const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+                     '--autoplay-policy=user-gesture-required'];
+
 function launch() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--autoplay-policy=user-gesture-required'],
+  return chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
+}
+
+// A browser with a profile of its own on disk (not an off-the-record one, in which no page is
+// installable), as one context.
+function launchWithProfile(profileDir, options = {}) {
+  return chromium.launchPersistentContext(profileDir, {
+    executablePath: findChromium(), headless: true, args: browserArgs,
+    viewport, deviceScaleFactor: pixelRatio, ...options,
   });
 }
 
@@ -73,11 +87,7 @@ class Site {
 
   async stop() {
     if (this.browser) await this.browser.close();
-    if (this.server && this.server.exitCode === null) {
-      const gone = new Promise((resolve) => this.server.on('exit', resolve));
-      this.server.kill();
-      await gone;
-    }
+    if (this.server) await this.server.stop();
   }
 
   newContext(options = {}) {
@@ -85,13 +95,17 @@ class Site {
   }
 
   // Opens the page in a context and waits for its first frame. `problems` collects console errors
-  // and uncaught exceptions.
-  async open(context, query = '') {
+  // and uncaught exceptions, `messages` every console line.
+  async open(context, query = '', origin = this.origin) {
     const page = await context.newPage();
     page.problems = [];
-    page.on('console', (m) => { if (m.type() === 'error') page.problems.push('console: ' + m.text()); });
+    page.messages = [];   // every console line: {type, text}
+    page.on('console', (m) => {
+      page.messages.push({ type: m.type(), text: m.text() });
+      if (m.type() === 'error') page.problems.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => page.problems.push('page: ' + e.message));
-    await page.goto(`${this.origin}/${query ? '?' + query : ''}`);
+    await page.goto(`${origin}/${query ? '?' + query : ''}`);
     await page.evaluate(() => window.vantor.ready);
     return page;
   }
@@ -241,6 +255,6 @@ async function inkShare(page, dataUrl, region) {
 }
 
 module.exports = {
-  Site, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, toPage, tap, swipe, comparePictures, inkShare,
+  Site, serve, launchWithProfile, dist, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, toPage, tap, swipe, comparePictures, inkShare,
   viewport, pixelRatio, screenPixels,
 };

@@ -1,7 +1,8 @@
 # The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
-# vantor.data (the app package, unpacked into memory at /assets) and the page's own files from
-# web/ are written to ${CMAKE_BINARY_DIR}/page, from which scripts/web-dist makes the served
-# ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip copies).
+# vantor.data (the app package, unpacked into memory at /assets), the page's own files from web/
+# (its manifest and icons among them) and the sounds are written to ${CMAKE_BINARY_DIR}/page, from
+# which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip
+# copies); the service worker over all of it comes last.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
@@ -23,8 +24,11 @@ target_link_options(vantor PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*")
 set(page_files)
-foreach(page index.html page.js audio.js store.js)
+foreach(page index.html page.js audio.js store.js manifest.webmanifest
+             icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
+             icons/apple-touch-icon.png)
   add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/icons
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${stage}/${page})
   list(APPEND page_files ${stage}/${page})
 endforeach()
@@ -43,3 +47,12 @@ add_custom_command(OUTPUT ${dist}/index.html
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-dist ${stage} ${dist}
   COMMENT "Hashing and compressing the page into dist/")
 add_custom_target(vantor_page ALL DEPENDS ${dist}/index.html)
+
+# The service worker last, over every file above and the module's: written at every build (it
+# changes only when some file of the page did).
+add_custom_target(vantor_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web/sw.js -DDIST=${dist}
+          -P ${CMAKE_SOURCE_DIR}/engine/backend/web/WebWorker.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/engine/backend/web/WebWorker.cmake
+  COMMENT "The page's service worker over the build's files")
+add_dependencies(vantor_worker vantor vantor_page)
