@@ -221,9 +221,9 @@ void DailyRewardPanel::addClaimedMark(engine::Node* row, int task) {
     }
     const engine::Size& rowSize = row->getContentSize();
     const float width = claimedMarks[task]->getContentSize().width;
-    if (width > 0) claimedMarks[task]->setScale(0.4f * rowSize.height / width);
+    if (width > 0) claimedMarks[task]->setScale(0.5f * rowSize.height / width);
     claimedMarks[task]->setColor(kClaimedColor);
-    KtRtl::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.2f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
+    KtRtl::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
     claimedMarks[task]->setVisible(false);
     row->addChild(claimedMarks[task].get(), 1);
 }
