@@ -12,7 +12,7 @@ OUT          ?= out
 FUZZ_SECONDS ?= 10
 FUZZ_RUNS    ?= 10000000
 
-.PHONY: run test check deps build-release build-test bench assets fuzz-long soak clean web-deps web web-serve web-test web-bench
+.PHONY: run test check android deps build-release build-test bench assets fuzz-long soak clean web-deps web web-serve web-test web-bench
 
 # Each target installs what it needs (scripts/install-deps, groups in DEPS): a target names every
 # group its prerequisites need too, since `deps` runs once, with the first target's list.
@@ -35,7 +35,7 @@ build-test: deps
 
 CTEST = cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test: DEPS += tests web browser fuzz
+test: DEPS += tests web browser fuzz android
 test: build-test web
 	$(CTEST)
 	@JOBS=$(JOBS) scripts/run-fuzzers $(FUZZ_SECONDS) $(BUILD_FUZZ)
@@ -43,6 +43,13 @@ test: build-test web
 
 check: build-test
 	$(CTEST)
+
+# The Android app built and checked without an SDK (the same checks make test runs); with
+# ANDROID_NDK_HOME set, with the game's native library for each ABI in it.
+BUILD_ANDROID ?= build/android
+android: DEPS += android
+android: deps
+	scripts/android-apk $(BUILD_ANDROID) all
 
 bench: DEPS += bench
 bench: deps

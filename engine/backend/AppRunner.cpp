@@ -259,7 +259,21 @@ double AppRunner::nextFrameDue() const {
     return clockStarted_ ? nextStep_ : 0;
 }
 
+bool AppRunner::wantsDraw() const {
+    const Director* d = Director::getInstance();
+    return surface_ && !background_ && d->isAnimating() && d->needsRedraw();
+}
+
+void AppRunner::draw() {
+    if (!surface_ || !FrameRenderer::isAttached()) return;
+    Director::getInstance()->drawScene();
+}
+
 void AppRunner::frame(double dt) {
+    if (!config_.drawsInStep) {
+        Director::getInstance()->stepFrame(dt);
+        return;
+    }
     if (Director::getInstance()->mainLoop(dt)) port_.presentFrame();
 }
 

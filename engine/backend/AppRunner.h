@@ -22,6 +22,10 @@ class AppRunner {
 public:
     struct Config {
         bool surfaceAtLaunch = true;   // false: the port opens the surface itself, if ever (openSurface)
+        // false: step() only steps, and the port draws when its view asks (draw()). For a view that
+        // shows its buffer after every draw call-back (Android's GLSurfaceView), so a frame with
+        // nothing new must not reach it at all.
+        bool drawsInStep = true;
     };
 
     // Starts a fresh engine on the port: a new director at the app's design resolution and frame
@@ -66,6 +70,10 @@ public:
     void stepBy(double seconds);
     // When step() wants to be called next; infinity in the background.
     double nextFrameDue() const;
+    // With Config::drawsInStep false: whether something on screen changed since the last draw(),
+    // and the frame drawn now (dirty or not: the view's buffer must hold a whole frame).
+    bool wantsDraw() const;
+    void draw();
 
     bool isInBackground() const { return background_; }
     bool hasTouch() const { return static_cast<bool>(touch_); }

@@ -7,7 +7,7 @@ set(GAME_LAYERS app devtools game menu board ui widgets host data kit)
 # widgets, then the scene graph (core+scene+actions+events, one layer: a director runs scenes of
 # nodes that run actions and take events, and each of them knows the others), audio, the GLES2
 # renderer, the platform's files and store, and the base types.
-set(ENGINE_LAYERS testing backend/headless backend/web backend/sdl backend script ui
+set(ENGINE_LAYERS testing backend/headless backend/web backend/sdl backend/android backend script ui
     core+scene+actions+events audio render platform base)
 
 # The rank of an engine folder (core, backend/sdl, ...) in ENGINE_LAYERS, or -1.
@@ -76,6 +76,23 @@ foreach(folder ${game_folders})
         list(APPEND failures "${rel}: ${line} (src/${name}/ may include only folders after it in: ${layer_order})")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The board's rules are plain state: these files include the standard library and one another only,
+# no engine header and no other part of the game (tests/board/ builds them with nothing else).
+set(PURE_FILES src/board/BoardModel.h src/board/BoardModel.cpp src/board/SavedBoard.h)
+foreach(rel ${PURE_FILES})
+  if(NOT EXISTS "${SOURCE_DIR}/${rel}")
+    list(APPEND failures "${rel}: listed as engine-free in CheckLayers.cmake but missing")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${rel}" includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "src/\\1" target "${line}")
+    if(NOT target IN_LIST PURE_FILES)
+      list(APPEND failures "${rel}: ${line} (the board's rules include only: ${PURE_FILES})")
+    endif()
   endforeach()
 endforeach()
 
