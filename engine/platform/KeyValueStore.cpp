@@ -491,7 +491,7 @@ std::string KeyValueStore::fittedText() {
 bool KeyValueStore::flush() {
     if (isReadOnly()) {
         if (!readOnlyReported_) {
-            engine::logLevel(LogLevel::Error, "settings: %s is not written in this run: %s", path_.c_str(),
+            engine::logLevel(LogLevel::Warning, "settings: %s is not written in this run: %s", path_.c_str(),
                              readOnlyReason_.c_str());
             readOnlyReported_ = true;
         }
