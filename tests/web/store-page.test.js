@@ -4,7 +4,7 @@
 
 const assert = require('node:assert/strict');
 const { after, before, test } = require('node:test');
-const { Site, dump, run, boardText } = require('./support.js');
+const { Site, dump, run, boardText, labelTexts } = require('./support.js');
 
 const site = new Site();
 before(() => site.start());
@@ -97,7 +97,8 @@ for (const [label, stall] of [
     const started = Date.now();
     const page = await site.open(context, 'splash=0');
     assert.ok(Date.now() - started < 20000, 'the page waited for ever');
-    assert.match(await page.textContent('#notice'), /does not keep/);
+    await page.waitForTimeout(500);
+    assert.match(labelTexts((await dump(page)).scene).join(' | '), /does not keep/, 'the game says so');
     await run(page, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.3`);
     assert.equal((await dump(page)).scene.type, 'GameScene');
     assert.deepEqual(page.problems, []);
