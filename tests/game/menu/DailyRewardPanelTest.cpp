@@ -177,14 +177,17 @@ TEST_F(DailyRewardPanelTest, ClaimingEveryTaskPaysTheWholeDayAndEachStaysClaimed
     const int start = profile()->getGoldCount();
     const int rewards[] = {30, 20, 30, 40, 50, 20, 20};
     int paid = 0;
-    for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
+    // From the last task up: each claim closes its own row alone, the rows above stay open.
+    std::vector<bool> claimable(DailyRewardPanel::TASK_COUNT, true);
+    for (int i = DailyRewardPanel::TASK_COUNT - 1; i >= 0; --i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(panel->getClaimBtn(i)->isEnabled());
         panel->onDailyReward(panel->getClaimBtn(i));
         paid += rewards[i];
+        claimable[i] = false;
         EXPECT_EQ(profile()->getGoldCount(), start + paid);
         EXPECT_EQ(profile()->getDailyRewardDay(i), today());
-        EXPECT_FALSE(panel->getClaimBtn(i)->isEnabled());
+        EXPECT_EQ(enabledButtons(), claimable);
     }
     EXPECT_EQ(paid, 210);
     EXPECT_FALSE(DailyRewardPanel::isExistReward());
