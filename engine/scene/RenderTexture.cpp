@@ -70,6 +70,17 @@ bool RenderTexture::ensureFramebuffer() {
 
 bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, const Color4F& c) {
     if (!node) return false;
+    Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
+    // The node is drawn as if its parent's space were the texture's.
+    return drawInto(
+        [&](Renderer& renderer) { node->visit(&renderer, projection * transform, 0); }, width_, height_, clear, c);
+}
+
+bool RenderTexture::drawQueued(const Queue& queue, int viewportWidth, int viewportHeight) {
+    return queue && drawInto(queue, viewportWidth, viewportHeight, true, Color4F(0, 0, 0, 0));
+}
+
+bool RenderTexture::drawInto(const Queue& queue, int viewportWidth, int viewportHeight, bool clear, const Color4F& c) {
     GLint previous = 0, viewport[4] = {0, 0, 0, 0};
     if (RenderContext::isActive()) {
         Gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -80,7 +91,7 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
         return false;
     }
     Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    Gl::viewport(0, 0, width_, height_);
+    Gl::viewport(0, 0, viewportWidth, viewportHeight);
     Gl::disable(GL_STENCIL_TEST);
     GlState::setScissor(false);
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -91,12 +102,11 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
         Gl::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     Renderer renderer;
-    Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
-    // The node is drawn as if its parent's space were the texture's.
-    node->visit(&renderer, projection * transform, 0);
+    queue(renderer);
     renderer.render();
     Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     Gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    texture_->markContentChanged();
     markDirty();   // the picture its sprite shows has changed
     return true;
 }

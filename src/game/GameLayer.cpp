@@ -162,6 +162,7 @@ void GameLayer::buildBackground(const engine::Size& win) {
     engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", cover.width, cover.height);
     if (!glow) return;
     glow->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    glow->setKeepsPicture(true);   // still, under a game waiting for its player
     glow->setPosition(win.width / 2, win.height / 2);
     addChild(glow.get());
     bgGlowNode = glow.get();
@@ -204,6 +205,7 @@ void GameLayer::buildTopBar(const engine::Size& win) {
 
     if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", D, D)) {
         circle->setMainColor(engine::Color4B(16, 16, 16, 128));
+        circle->setKeepsPicture(true);
         circle->setPosition(W / 2, barHeight / 2);
         barNode->addChild(circle.get());
         if (engine::RefPtr<engine::Sprite> crown = engine::Sprite::createWithSpriteFrameName("icon_crown.png")) {
@@ -282,6 +284,7 @@ void GameLayer::buildBoard(const engine::Size& win) {
         frame->setExtraData(0.1f * c, 0.05f * c, 0, 0);
         // The frame's inner glow fades below a thousandth of its light within five border widths.
         frame->setClearInside(5.5f * 0.1f * c);
+        frame->setKeepsPicture(true);
         frame->setPosition(win.width / 2, geometry.bottom + frameH / 2 - 0.05f * c);
         addChild(frame.get());
     }

@@ -78,6 +78,7 @@ void MenuLayer::addBackground(float w, float h) {
     bgShader = KtShaderNode::create("", "shaders/center_glow_bg.frag", w, h);
     if (!bgShader) return;
     bgShader->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    bgShader->setKeepsPicture(true);   // still, under the moving stars
     bgShader->setPosition(w / 2, h / 2);
     addChild(bgShader.get());
 }
@@ -102,6 +103,7 @@ void MenuLayer::addCarousel(float w, float h) {
     const engine::Vec2 centre(0.5f * w, 0.72f * h);
     if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", side, side)) {
         circle->setMainColor(kCircleColor);
+        circle->setKeepsPicture(true);
         circle->setPosition(centre);
         content->addChild(circle.get());
     }

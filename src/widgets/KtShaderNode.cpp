@@ -162,6 +162,15 @@ void KtShaderNode::setClearInside(float band) {
     markDirty();
 }
 
+void KtShaderNode::setKeepsPicture(bool keep) {
+    if (keep == keepsPicture()) return;
+    if (keep)
+        picture_.reset(new (std::nothrow) engine::ShaderQuadPicture());
+    else
+        picture_.reset();
+    markDirty();
+}
+
 void KtShaderNode::setIsEnable(bool enable) {
     isEnable_ = enable;
     markDirty();
@@ -227,13 +236,16 @@ void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transfor
         const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
         const float color[4] = {mainColor_.r, mainColor_.g, mainColor_.b, mainColor_.a * opacity};
         std::copy(color, color + 4, q.color);
-        q.time[0] = elapsedTime_;
-        q.time[1] = lifeTime_;
+        // A shader that does not read the time draws the same picture at every moment.
+        const bool timed = isTimeDriven();
+        q.time[0] = timed ? elapsedTime_ : 0;
+        q.time[1] = timed ? lifeTime_ : 0;
         std::copy(extraData_.begin(), extraData_.end(), q.extra);
         const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
         q.screen[0] = frame.width;
         q.screen[1] = frame.height;
         q.band = band_;
+        if (picture_ && !timed && picture_->draw(renderer, q, transform, frame)) return;
         renderer->addShaderQuad(q, transform);
         return;
     }
