@@ -19,7 +19,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
@@ -28,11 +28,11 @@
 #include "game/GameOverPanel.h"
 #include "game/PausePanel.h"
 #include "game/PropGuidePanel.h"
-#include "widgets/GameLogic.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/DailyRewardPanel.h"
 #include "menu/HelpPanel.h"
 #include "menu/WheelPanel.h"
+#include "widgets/GameLogic.h"
 
 namespace {
 

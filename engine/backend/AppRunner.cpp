@@ -11,12 +11,12 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/FrameRenderer.h"
 
 namespace engine {
 
@@ -187,6 +187,11 @@ void AppRunner::enterBackground() {
     Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventAppBackground);
 }
 
+void AppRunner::quit() {
+    deliverInput();
+    if (Director::hasInstance()) enterBackground();
+}
+
 void AppRunner::enterForeground() {
     if (!background_) return;
     background_ = false;  // the time away reaches the next frame as a clamped delta, no leap
@@ -256,7 +261,21 @@ double AppRunner::nextFrameDue() const {
     return clockStarted_ ? nextStep_ : 0;
 }
 
+bool AppRunner::wantsDraw() const {
+    const Director* d = Director::getInstance();
+    return surface_ && !background_ && d->isAnimating() && d->needsRedraw();
+}
+
+void AppRunner::draw() {
+    if (!surface_ || !FrameRenderer::isAttached()) return;
+    Director::getInstance()->drawScene();
+}
+
 void AppRunner::frame(double dt) {
+    if (!config_.drawsInStep) {
+        Director::getInstance()->stepFrame(dt);
+        return;
+    }
     if (Director::getInstance()->mainLoop(dt)) port_.presentFrame();
 }
 

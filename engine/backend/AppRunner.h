@@ -22,6 +22,10 @@ class AppRunner {
 public:
     struct Config {
         bool surfaceAtLaunch = true;   // false: the port opens the surface itself, if ever (openSurface)
+        // false: step() only steps, and the port draws when its view asks (draw()). For a view that
+        // shows its buffer after every draw call-back (Android's GLSurfaceView), so a frame with
+        // nothing new must not reach it at all.
+        bool drawsInStep = true;
     };
 
     // Starts a fresh engine on the port: a new director at the app's design resolution and frame
@@ -53,6 +57,10 @@ public:
     // A new context is current on the port's surface: the renderer starts on it, and every
     // texture and program is made again from what the engine keeps (pictures stay in memory).
     void surfaceRestored();
+    // The app is being ended (its window closed, SIGTERM or SIGINT, the runner's quit): it goes to
+    // the background first, as a phone's app does before it is ended, so that what the app stores
+    // there (a game under way) is stored. The port then ends the runner as usual.
+    void quit();
 
     // ---- frames ----
     // One frame when one is due at `now` (seconds on the port's clock): false, doing nothing
@@ -62,6 +70,10 @@ public:
     void stepBy(double seconds);
     // When step() wants to be called next; infinity in the background.
     double nextFrameDue() const;
+    // With Config::drawsInStep false: whether something on screen changed since the last draw(),
+    // and the frame drawn now (dirty or not: the view's buffer must hold a whole frame).
+    bool wantsDraw() const;
+    void draw();
 
     bool isInBackground() const { return background_; }
     bool hasTouch() const { return static_cast<bool>(touch_); }

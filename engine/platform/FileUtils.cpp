@@ -17,6 +17,7 @@
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/LocalFiles.h"
+#include "engine/platform/SystemCalls.h"
 
 namespace engine {
 
@@ -81,11 +82,11 @@ bool normalizeRelative(const std::string& name, std::string& out) {
     return !out.empty();
 }
 
-bool writeAll(int fd, const std::string& contents) {
+bool writeAll(const SystemCalls& sys, int fd, const std::string& contents) {
     const char* p = contents.data();
     size_t left = contents.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = sys.write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -252,9 +253,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& contents) const {
+bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::string& contents,
+                                    bool* folderSynced) const {
+    if (folderSynced) *folderSynced = false;
     failWritesPastTheSizeLimit();
     LocalFiles::touched(fullPath);
+    const SystemCalls& sys = SystemCalls::current();
     const auto [dir, base] = splitPath(fullPath);
     auto failed = [&](const char* what, const std::string& path) {
         engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what,
@@ -272,33 +276,42 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = dir + "/" + tempPrefix(base) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = sys.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return failed("create", temp);
 
+    // Until the rename the old file is untouched: a failure on the way only removes the temp file.
     auto abandon = [&](const char* what) {
         int saved = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
+        if (fd >= 0) sys.close(fd);
+        sys.unlink(temp.c_str());
         errno = saved;
         return failed(what, temp);
     };
-    if (!writeAll(fd, contents)) return abandon("write");
-    if (::fsync(fd) != 0) return abandon("fsync");
+    if (!writeAll(sys, fd, contents)) return abandon("write");
+    // The contents reach the disk before the name does, or a power cut could leave the new name
+    // on an empty file.
+    if (sys.fsync(fd) != 0) return abandon("fsync");
     int closing = fd;
     fd = -1;
-    if (::close(closing) != 0) return abandon("close");
-    if (::rename(temp.c_str(), fullPath.c_str()) != 0) return abandon("rename");
+    if (sys.close(closing) != 0) return abandon("close");
+    if (sys.rename(temp.c_str(), fullPath.c_str()) != 0) return abandon("rename");
 
-    // The new name must reach the disk too, or a power cut could bring back the old file.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0 || ::fsync(dfd) != 0) {
-        // The file is already replaced; only its durability is in doubt.
-        engine::logLevel(LogLevel::Warning, "file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
-    }
-    if (dfd >= 0) ::close(dfd);
+    // The file is replaced; only its durability is in doubt when the folder's sync fails.
+    const bool synced = syncFolder(dir);
+    if (folderSynced) *folderSynced = synced;
     return true;
+}
+
+// The new name must reach the disk too, or a power cut could bring back the old file.
+bool FileUtils::syncFolder(const std::string& dir) const {
+    const SystemCalls& sys = SystemCalls::current();
+    const int dfd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const bool synced = dfd >= 0 && sys.fsync(dfd) == 0;
+    if (!synced) engine::logLevel(LogLevel::Warning, "file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
+    if (dfd >= 0) sys.close(dfd);
+    return synced;
 }
 
 std::pair<std::string, std::string> FileUtils::splitPath(const std::string& fullPath) {

@@ -43,8 +43,14 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
 
-    // Durable replace of a file: temp file in the same folder, fsync, rename, fsync of the folder.
-    bool writeFileAtomically(const std::string& fullPath, const std::string& contents) const;
+    // Durable replace of a file: temp file in the same folder, fsync, rename, fsync of the folder
+    // (the calls go through SystemCalls). false, logged, when the file could not be replaced: the
+    // old one is then untouched. A failed sync of the folder after the rename is logged and still
+    // answers true, with *folderSynced false.
+    bool writeFileAtomically(const std::string& fullPath, const std::string& contents,
+                             bool* folderSynced = nullptr) const;
+    // fsync of a folder, so that the names last given in it reach the disk; false (logged) when it fails.
+    bool syncFolder(const std::string& dir) const;
     bool writeStringToFile(const std::string& contents, const std::string& fullPath) const;  // the same, atomically
     // A path's folder and file name; the folder of a bare name is ".", that of "/x" is "/".
     static std::pair<std::string, std::string> splitPath(const std::string& fullPath);

@@ -307,10 +307,18 @@ bool KeyValueStore::flush() {
     // The folder may only now exist; a copy that started while it did not takes its lock here.
     if (!lockFolder()) return flush();
     tell(FlushStage::Writing);
-    if (!files->writeFileAtomically(path_, Plist::write(Value(values_)))) {
+    bool folderSynced = false;
+    if (!files->writeFileAtomically(path_, Plist::write(Value(values_)), &folderSynced)) {
         engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());
+        // The file an earlier flush put in place is the one kept: its name still has to reach the disk.
+        if (folderSyncOwed_) folderSyncOwed_ = !files->syncFolder(FileUtils::splitPath(path_).first);
         tell(FlushStage::Failed);
         return false;
+    }
+    folderSyncOwed_ = !folderSynced;
+    if (folderSyncOwed_) {
+        engine::logLevel(LogLevel::Warning, "settings: %s is replaced, but a power cut could still bring back the "
+                         "previous one; the next flush syncs its folder again", path_.c_str());
     }
     if (!commitHook()) {
         flushed_ = values_;

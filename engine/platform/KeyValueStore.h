@@ -42,7 +42,8 @@ public:
     void deleteValueForKey(const std::string& key);
 
     // Writes everything; answers false (with a log line) when the file could not be replaced,
-    // in which case the previous file is untouched. A store that may not write (see
+    // in which case the previous file is untouched. When the folder could not be synced after
+    // the replace (logged), the next flush syncs it again, even one whose own write fails. A store that may not write (see
     // setReadOnly) answers false at once; every later change tries again.
     bool flush();
 
@@ -95,6 +96,7 @@ private:
     std::string readOnlyReason_;
     bool readOnlyReported_ = false;
     int failedFlushes_ = 0;
+    bool folderSyncOwed_ = false;   // the last replace's folder sync failed
     std::map<int, FlushListener> listeners_;
     int nextListener_ = 1;
     mutable std::set<std::string> reportedKeys_;

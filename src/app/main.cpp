@@ -1,18 +1,44 @@
 // The `vantor` binary: the game in a window, or headless on the virtual clock driven by a script.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <iostream>
 
 #include "app/AppDelegate.h"
 #include "app/RunnerOptions.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/headless/ScriptRunner.h"
 #include "engine/backend/sdl/DesktopBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Device.h"
-#include "engine/testing/ScriptRunner.h"
 #include "host/DesktopHost.h"
 
 namespace {
+
+// SIGTERM or SIGINT during a headless run: the script stops at its next line or second of waiting
+// and the game quits as the script's quit does. Standard input is swapped for /dev/null so that a
+// read waiting on it ends (the C++ library reads again after an interrupted read).
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) {
+    g_stopSignal = signal;
+    const int empty = ::open("/dev/null", O_RDONLY);
+    if (empty >= 0) {
+        ::dup2(empty, STDIN_FILENO);
+        ::close(empty);
+    }
+}
+
+void catchStopSignals() {
+    struct sigaction a {};
+    a.sa_handler = onStopSignal;
+    sigemptyset(&a.sa_mask);
+    ::sigaction(SIGTERM, &a, nullptr);
+    ::sigaction(SIGINT, &a, nullptr);
+}
 
 bool configureHost(const std::string& key, const std::string& value) { return DesktopHost::configure(key, value); }
 
@@ -56,6 +82,8 @@ int runHeadless(const RunnerOptions& o) {
     }
     engine::HeadlessBackend::instance()->launchApp();
     engine::ScriptRunner runner(configureHost);
+    catchStopSignals();
+    runner.setStopFlag(&g_stopSignal);
     int status;
     if (o.scriptFile.empty()) {
         status = runner.run(std::cin, std::cerr);
@@ -75,6 +103,8 @@ int runHeadless(const RunnerOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails (and says so) instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppDelegate::registerApp();
     RunnerOptions options;
     std::string error;

@@ -95,7 +95,6 @@ void ColorBlock::setLastMergeGrid(int x, int y, int distance) {
 
 void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
     state = BLOCK_STATE_MERGING;
-    growthDue = lastMergeDistance == 0;
     mergeEndCallback = std::move(onEnd);
     double step = static_cast<double>(mergeDuration) + 0.02;
     double wait = step * (maxDistance - lastMergeDistance);
@@ -109,7 +108,7 @@ void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
 void ColorBlock::showMergeEffect() {
     if (lastMergeDistance == 0) {
         blockLevel = grownLevel(blockLevel);
-        growthDue = false;
+        tell(Moment::GROWN);
         updateBlockView();
         showMergeGrowth();
     } else {
@@ -120,11 +119,9 @@ void ColorBlock::showMergeEffect() {
 
 int ColorBlock::grownLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
 
-int ColorBlock::getSettledLevel() const {
-    return state == BLOCK_STATE_MERGING && growthDue ? grownLevel(blockLevel) : blockLevel;
-}
-
 void ColorBlock::mergeEnd() {
+    engine::RefPtr<ColorBlock> keep(this);
+    tell(Moment::MERGE_ENDED);
     // Struck while merging: it dies as the prop says and reports no merge.
     if (isStruck()) return;
     if (lastMergeDistance != 0) {
@@ -132,7 +129,6 @@ void ColorBlock::mergeEnd() {
         setVisible(false);
         return;
     }
-    engine::RefPtr<ColorBlock> keep(this);
     state = BLOCK_STATE_NORMAL;
     BlockCallback callback = mergeEndCallback;
     if (callback) callback(this);
@@ -141,18 +137,29 @@ void ColorBlock::mergeEnd() {
 void ColorBlock::blockDie() {
     state = BLOCK_STATE_DEAD;
     setVisible(false);
+    tell(Moment::DIED);
+}
+
+void ColorBlock::setDoomed(bool on) {
+    doomed = on;
+    tell(Moment::DOOMED);
+}
+
+void ColorBlock::tell(Moment moment) {
+    if (momentCallback) momentCallback(this, moment);
 }
 
 void ColorBlock::blockBreak() {
     hideBlockFace();
     state = BLOCK_STATE_DYING;
+    tell(Moment::STRUCK);
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(kBreakDieDelay), engine::CallFunc::create([this] { blockDie(); })}));
     playBreakSound();
 }
 
 void ColorBlock::blockBomb() {
-    doomed = true;
+    setDoomed(true);
     runAction(engine::Sequence::create({engine::DelayTime::create(kBombDelay),
                                         engine::ScaleTo::create(kBombShrink, 0.0f),
                                         engine::CallFunc::create([this] { blockDie(); })}));
@@ -160,6 +167,7 @@ void ColorBlock::blockBomb() {
 
 void ColorBlock::lightingShock() {
     state = BLOCK_STATE_DYING;
+    tell(Moment::STRUCK);
     runAction(engine::Sequence::create({engine::DelayTime::create(kShockFlashDelay),
                                         engine::CallFunc::create([this] { showShockFlash(); }),
                                         engine::DelayTime::create(kShockFlashTime),

@@ -26,6 +26,9 @@ enum BLOCK_STATE : int {
 class ColorBlock : public engine::Node, public KtToastCoverable {
 public:
     using BlockCallback = std::function<void(ColorBlock*)>;
+    // The moments of a tile's life its board keeps its rules in step with.
+    enum class Moment { GROWN, MERGE_ENDED, STRUCK, DOOMED, DIED };
+    using MomentCallback = std::function<void(ColorBlock*, Moment)>;
 
     static constexpr float kCellsPerSecond = 12.0f;
     // From this level on a tile shows the infinity icon instead of a number.
@@ -88,13 +91,11 @@ public:
     // Due to die soon although its state does not show it yet: bombed, or in a row the second
     // chance is about to break. A saved board leaves such tiles out.
     bool isDoomed() const { return doomed; }
-    void setDoomed(bool on) { doomed = on; }
+    void setDoomed(bool on);
+    // Told of each moment as it comes (the board the tile lies on); empty: told to no one.
+    void setMomentCallback(MomentCallback callback) { momentCallback = std::move(callback); }
     // Struck, dead, doomed or flowing into a merge's start tile: on its way off the board.
     bool isLeaving() const { return isStruck() || doomed || isMergingAway(); }
-    // The start tile of a running merge: the merge's points are paid when it ends.
-    bool isMergeStartDue() const { return state == BLOCK_STATE_MERGING && lastMergeDistance == 0; }
-    // The level once the running merge has ended: the start tile grows one level part-way through.
-    int getSettledLevel() const;
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
@@ -133,6 +134,7 @@ private:
     // A level one higher is the merge's result: capped where an int ends.
     static int grownLevel(int level);
     void buildFace(float width);
+    void tell(Moment moment);
 
     float blockWidth = 1.0f;
     int blockLevel = 1;
@@ -150,9 +152,9 @@ private:
     bool useShader = true;
     BlockCallback moveEndCallback;
     BlockCallback mergeEndCallback;
+    MomentCallback momentCallback;
     int lastMergeGridX = -1;
     int lastMergeGridY = -1;
     int lastMergeDistance = -1;
     float mergeDuration = 0.2f;
-    bool growthDue = false;  // a merge's start tile that has not grown yet
 };

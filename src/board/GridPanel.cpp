@@ -24,12 +24,12 @@
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtShaderNode.h"
 
-namespace {
-bool rowThenColumn(const ColorBlock* a, const ColorBlock* b) {
-    if (a->getGridY() != b->getGridY()) return a->getGridY() < b->getGridY();
-    return a->getGridX() < b->getGridX();
-}
+static_assert(int(BoardModel::NORMAL) == int(BLOCK_STATE_NORMAL) && int(BoardModel::MOVING) == int(BLOCK_STATE_MOVING) &&
+                  int(BoardModel::MERGING) == int(BLOCK_STATE_MERGING) &&
+                  int(BoardModel::DYING) == int(BLOCK_STATE_DYING) && int(BoardModel::DEAD) == int(BLOCK_STATE_DEAD),
+              "the model's tile states are the tiles'");
 
+namespace {
 bool columnThenRow(const ColorBlock* a, const ColorBlock* b) {
     if (a->getGridX() != b->getGridX()) return a->getGridX() < b->getGridX();
     return a->getGridY() < b->getGridY();
@@ -42,7 +42,10 @@ engine::RefPtr<GridPanel> GridPanel::create(float gridWidth, int gridCountX, int
 
 GridPanel::~GridPanel() {
     // A tile kept alive elsewhere must not report to a board that is gone.
-    for (ColorBlock* block : blocks) block->stopAllActions();
+    for (ColorBlock* block : blocks) {
+        block->stopAllActions();
+        block->setMomentCallback(nullptr);
+    }
 }
 
 bool GridPanel::initPanel(float width, int countX, int countY) {
@@ -54,6 +57,7 @@ bool GridPanel::initPanel(float width, int countX, int countY) {
     gridWidth = width;
     gridCountX = countX;
     gridCountY = countY;
+    model = BoardModel(countX, countY);
     setContentSize(engine::Size(static_cast<float>(countX) * width, static_cast<float>(countY) * width));
     background = createBackground();
     if (background) {
@@ -63,40 +67,54 @@ bool GridPanel::initPanel(float width, int countX, int countY) {
     return true;
 }
 
+// ---------------------------------------------------------------- the model's tiles
+
+ColorBlock* GridPanel::blockOf(int id) const {
+    auto it = blockById.find(id);
+    return it == blockById.end() ? nullptr : it->second;
+}
+
+int GridPanel::idOf(const ColorBlock* block) const {
+    for (const auto& entry : blockById)
+        if (entry.second == block) return entry.first;
+    return -1;
+}
+
+void GridPanel::adopt(const engine::RefPtr<ColorBlock>& block, int id) {
+    blockById[id] = block.get();
+    blocks.pushBack(block);
+    block->setMomentCallback([this, id](ColorBlock* b, ColorBlock::Moment moment) { onBlockMoment(id, b, moment); });
+}
+
+void GridPanel::onBlockMoment(int id, ColorBlock* block, ColorBlock::Moment moment) {
+    switch (moment) {
+        case ColorBlock::Moment::GROWN: model.mergeGrown(id); break;
+        case ColorBlock::Moment::MERGE_ENDED: model.mergeEnded(id); break;
+        case ColorBlock::Moment::STRUCK: model.strike(id); break;
+        case ColorBlock::Moment::DOOMED: model.doom(id, block->isDoomed()); break;
+        case ColorBlock::Moment::DIED: model.died(id); break;
+    }
+}
+
+void GridPanel::syncBlocks() {
+    engine::RefVector<ColorBlock> ordered;
+    for (const BoardModel::Tile& t : model.tiles())
+        if (ColorBlock* b = blockOf(t.id)) ordered.pushBack(b);
+    blocks.swap(ordered);
+}
+
+void GridPanel::syncLanded() {
+    engine::RefVector<ColorBlock> landed;
+    for (int id : model.landed())
+        if (ColorBlock* b = blockOf(id)) landed.pushBack(b);
+    landedBlocks.swap(landed);
+}
+
 // ---------------------------------------------------------------- queries
 
-bool GridPanel::isInsideGrid(int x, int y) const { return x >= 0 && x < gridCountX && y >= 0 && y < gridCountY; }
+int GridPanel::getBlockLocationY(int column) const { return model.columnTop(column) + 1; }
 
-int GridPanel::cellIndexOf(const ColorBlock* block) const {
-    int x = block->getGridX();
-    int y = block->getGridY();
-    return isInsideGrid(x, y) ? getGridIndex(x, y) : -1;
-}
-
-bool GridPanel::isAllBlockNormal() const {
-    return std::all_of(blocks.begin(), blocks.end(),
-                       [](const ColorBlock* b) { return b->getState() == BLOCK_STATE_NORMAL; });
-}
-
-int GridPanel::columnTop(int column) const {
-    int top = -1;
-    for (const ColorBlock* b : blocks) {
-        if (b->getState() == BLOCK_STATE_MOVING) {
-            if (b->getMoveToGridX() == column) top = std::max(top, b->getMoveToGridY());
-        } else if (b->getGridX() == column) {
-            top = std::max(top, b->getGridY());
-        }
-    }
-    return top;
-}
-
-int GridPanel::getBlockLocationY(int column) const { return columnTop(column) + 1; }
-
-int GridPanel::getBlockMaxGridY() const {
-    int maxY = 0;
-    for (const ColorBlock* b : blocks) maxY = std::max(maxY, b->getGridY());
-    return maxY;
-}
+int GridPanel::getBlockMaxGridY() const { return model.getBlockMaxGridY(); }
 
 bool GridPanel::isGridAdjoin(int x1, int y1, int x2, int y2) const {
     if (y1 == y2) return std::abs(x1 - x2) == 1;
@@ -104,7 +122,10 @@ bool GridPanel::isGridAdjoin(int x1, int y1, int x2, int y2) const {
     return false;
 }
 
-void GridPanel::sortBlockVector() { blocks.stableSort(rowThenColumn); }
+void GridPanel::sortBlockVector() {
+    model.sortTiles();
+    syncBlocks();
+}
 
 // ---------------------------------------------------------------- drops and landing
 
@@ -136,7 +157,7 @@ void GridPanel::fall(BlockGroup* group, int column, bool takeTiles) {
                         gridCountX);
             continue;
         }
-        int target = columnTop(boardColumn) + 1;
+        const int target = model.columnTop(boardColumn) + 1;
         engine::RefPtr<ColorBlock> block;
         if (takeTiles && t->getBlockWidth() == gridWidth && t->getShaderNode() && t->isAsMade())
             block = group->releaseBlock(t);
@@ -146,26 +167,17 @@ void GridPanel::fall(BlockGroup* group, int column, bool takeTiles) {
         block->setGridY(startRow);
         block->updateGridPosition();
         addChild(block);
-        blocks.pushBack(block);
+        // The model heads it for `target` (and a row outside the grid makes the board full).
+        adopt(block, model.addFallingTile(block->getBlockLevel(), boardColumn, startRow));
         block->moveToGrid(boardColumn, target, moveEndHandler());
         if (target < gridCountY) {
             showFallTail(block);
             showColumnHighlight(boardColumn, block, target);
-        } else {
-            panelFull = true;
         }
     }
 
     // A drop that came after a drop with no merge ends the combo streak.
-    praisePlayed = false;
-    if (mergeCount == lastFallMergeCount) {
-        mergeCount = 0;
-        lastFallMergeCount = 0;
-        mergeStreak = 0;
-    } else {
-        lastFallMergeCount = mergeCount;
-        mergeStreak += 1;
-    }
+    model.endDrop();
     playDropSound();
 }
 
@@ -173,118 +185,82 @@ void GridPanel::blockMoveEndHandler(ColorBlock* block) {
     if (!block) return;
     hideFallTail(block);
     removeColumnHighlight(block->getGridX());
-    landedBlocks.pushBack(block);
+    const int id = idOf(block);
+    if (id < 0) return;
+    model.moveEnded(id);
+    syncLanded();
 }
 
 // ---------------------------------------------------------------- gravity
 
 void GridPanel::checkBlockMove() {
-    if (!isAllBlockNormal()) return;
-    sortBlockVector();
-    std::vector<int> nextRow(static_cast<size_t>(gridCountX), 0);
-    for (ColorBlock* b : blocks) {
-        int x = b->getGridX();
-        if (x < 0 || x >= gridCountX) continue;  // never on this board: drops keep tiles inside
-        int& row = nextRow[static_cast<size_t>(x)];
-        if (row != b->getGridY()) b->moveToGrid(x, row, moveEndHandler());
-        ++row;
+    if (!model.isAllNormal()) return;
+    const std::vector<int> moving = model.gravity();
+    syncBlocks();
+    for (int id : moving) {
+        const BoardModel::Tile* t = model.tile(id);
+        if (ColorBlock* b = blockOf(id)) b->moveToGrid(t->toX, t->toY, moveEndHandler());
     }
-    isNeedCheckMove = false;
 }
 
 // ---------------------------------------------------------------- merging
 
-void GridPanel::collectMergeGroup(ColorBlock* start, std::vector<bool>& visited, std::vector<ColorBlock*>& group,
-                                  int& maxDistance) const {
-    std::vector<bool> inGroup(visited.size(), false);
-    start->setLastMergeGrid(-1, -1, 0);
-    group.assign(1, start);
-    inGroup[static_cast<size_t>(cellIndexOf(start))] = true;
-    const int level = start->getBlockLevel();
-    maxDistance = 0;
-    // Breadth first; the group grows while it is walked.
-    for (size_t i = 0; i < group.size(); ++i) {
-        ColorBlock* cur = group[i];
-        visited[static_cast<size_t>(cellIndexOf(cur))] = true;
-        for (ColorBlock* b : blocks) {
-            int index = cellIndexOf(b);
-            if (index < 0 || b->getBlockLevel() != level || inGroup[static_cast<size_t>(index)]) continue;
-            if (!isGridAdjoin(cur->getGridX(), cur->getGridY(), b->getGridX(), b->getGridY())) continue;
-            inGroup[static_cast<size_t>(index)] = true;
-            // The delay ring is the straight Manhattan distance from the start, not the walked path.
-            int distance = std::abs(b->getGridX() - start->getGridX()) + std::abs(b->getGridY() - start->getGridY());
-            b->setLastMergeGrid(cur->getGridX(), cur->getGridY(), distance);
-            group.push_back(b);
-            maxDistance = std::max(maxDistance, distance);
+void GridPanel::checkBlockMerge() {
+    if (!model.isAllNormal()) return;
+    const std::vector<BoardModel::MergeGroup> groups = model.checkMerges();
+    syncLanded();
+    for (const BoardModel::MergeGroup& group : groups) {
+        for (const BoardModel::MergeStep& step : group.tiles) {
+            ColorBlock* b = blockOf(step.id);
+            if (!b) continue;
+            b->setLastMergeGrid(step.toX, step.toY, step.distance);
+            b->mergeBlock(group.maxDistance, mergeEndHandler());
         }
     }
-}
-
-void GridPanel::checkBlockMerge() {
-    if (!isAllBlockNormal()) return;
-    std::vector<bool> visited(static_cast<size_t>(gridCountX) * static_cast<size_t>(gridCountY), false);
-    bool merged = false;
-    std::vector<ColorBlock*> group;
-    // Most recently landed first: the last tile to land is where a merge ends up.
-    const engine::RefVector<ColorBlock> landed = landedBlocks;
-    for (size_t i = landed.size(); i-- > 0;) {
-        ColorBlock* start = landed[i];
-        int index = cellIndexOf(start);
-        // A tile waiting above the grid never starts a group; one no longer on the board never should.
-        if (index < 0 || !blocks.contains(start)) continue;
-        if (visited[static_cast<size_t>(index)]) continue;
-        int maxDistance = 0;
-        collectMergeGroup(start, visited, group, maxDistance);
-        if (group.size() < 3) continue;
-        for (ColorBlock* b : group) b->mergeBlock(maxDistance, mergeEndHandler());
-        merged = true;
-    }
-    landedBlocks.clear();
-    if (!merged) praiseCheck();
-}
-
-int GridPanel::mergePoints(int mergeNumber) {
-    return KtTools::ktSaturatedSum(KtTools::ktSaturatedSum(0, 5LL * mergeNumber), 10);
+    if (groups.empty()) praiseCheck();
 }
 
 void GridPanel::blockMergeEndHandler(ColorBlock* block) {
     if (!block) return;
+    const int id = idOf(block);
+    if (id < 0) return;
+    const BoardModel::MergePayment pay = model.completeMerge(id);
+    syncLanded();
     LevelData* record = LevelData::getInstance();
-    int level = block->getBlockLevel();
-    if (record && level > record->getMaxNumLevel()) {
+    if (record && pay.level > record->getMaxNumLevel()) {
         playNewRecordSound();
-        record->setMaxBlockLevel(level);
+        record->setMaxBlockLevel(pay.level);
     }
-    mergeCount += 1;
-    if (record) record->addScore(mergePoints(mergeCount));
-    showCombo(block->getGridX(), block->getGridY());
-    // Counts as landed again, so a chain merge is found by the next check.
-    landedBlocks.pushBack(block);
+    if (record) record->addScore(pay.points);
+    showCombo(pay.x, pay.y);
 }
 
 // ---------------------------------------------------------------- removal and reset
 
 void GridPanel::cleanDeathBlock() {
-    for (size_t i = 0; i < blocks.size();) {
-        ColorBlock* b = blocks[i];
-        if (b->getState() != BLOCK_STATE_DEAD) {
-            ++i;
-            continue;
-        }
-        engine::RefPtr<ColorBlock> keep(b);
+    const std::vector<int> removed = model.removeDead();
+    if (removed.empty()) return;
+    const engine::RefVector<ColorBlock> old = blocks;  // holds them until they are off
+    for (int id : removed) {
+        ColorBlock* b = blockOf(id);
+        blockById.erase(id);
+        if (!b) continue;
+        b->setMomentCallback(nullptr);
         b->removeFromParent();
-        while (landedBlocks.eraseObject(b)) {
-        }
         removeHighlightsOf(b);  // struck before it landed, it never took its column's highlight away
-        blocks.erase(i);
-        isNeedCheckMove = true;
     }
+    syncBlocks();
+    syncLanded();
 }
 
 void GridPanel::removeAllBlocks() {
     engine::RefVector<ColorBlock> old;
     old.swap(blocks);
-    for (ColorBlock* b : old) b->removeFromParent();
+    blockById.clear();
+    for (ColorBlock* b : old) {
+        b->setMomentCallback(nullptr);
+        b->removeFromParent();
+    }
 }
 
 void GridPanel::showColumnHighlight(int column, ColorBlock* block, int landingRow) {
@@ -325,24 +301,13 @@ void GridPanel::resetPanel() {
     // Tiles still falling or waiting for a merge check are gone: nothing may refer to them.
     landedBlocks.clear();
     removeAllColumnHighlights();
-    mergeStreak = 0;
-    mergeCount = 0;
-    lastFallMergeCount = 0;
-    panelFull = false;
+    model.reset();
     savePending = false;
 }
 
 // ---------------------------------------------------------------- props and the second chance
 
-ColorBlock* GridPanel::getBlockByGrid(int x, int y) const {
-    for (ColorBlock* b : blocks) {
-        bool moving = b->getState() == BLOCK_STATE_MOVING;
-        int bx = moving ? b->getMoveToGridX() : b->getGridX();
-        int by = moving ? b->getMoveToGridY() : b->getGridY();
-        if (bx == x && by == y) return b;
-    }
-    return nullptr;
-}
+ColorBlock* GridPanel::getBlockByGrid(int x, int y) const { return blockOf(model.tileAt(x, y)); }
 
 ColorBlock* GridPanel::getBlockByIndex(int index) const {
     if (gridCountX < 1) return nullptr;
@@ -369,11 +334,8 @@ void GridPanel::bombBlock(int x, int y) {
         blast->setPosition((static_cast<float>(x) + 0.5f) * gridWidth, (static_cast<float>(y) + 0.5f) * gridWidth);
         addChild(blast, kPropEffectZ);
     }
-    // A copy: the reactions run actions only, but the list must not change under the walk.
-    const engine::RefVector<ColorBlock> all = blocks;
-    for (ColorBlock* b : all) {
-        if (std::abs(b->getGridX() - x) <= 1 && std::abs(b->getGridY() - y) <= 1) b->blockBomb();
-    }
+    for (int id : model.tilesAround(x, y))
+        if (ColorBlock* b = blockOf(id)) b->blockBomb();
     playEffect("sounds/prop_bomb.mp3");
 }
 
@@ -398,60 +360,41 @@ void GridPanel::lightingShockBlock(int row) {
     } else {
         engine::log("GridPanel: the lightning frame flash_0.png is not loaded; striking without it");
     }
-    const engine::RefVector<ColorBlock> all = blocks;
-    for (ColorBlock* b : all) {
-        if (b->getGridY() == row) b->lightingShock();
-    }
+    for (int id : model.tilesInRow(row))
+        if (ColorBlock* b = blockOf(id)) b->lightingShock();
     playEffect("sounds/lighting.wav");
 }
 
 void GridPanel::revive() {
-    sortBlockVector();
-    int k = 0;
-    for (ColorBlock* b : blocks) {
-        if (b->getGridY() >= kReviveRows) continue;
+    // The model sorts the list, dooms the three bottom rows and clears the full flag.
+    const std::vector<BoardModel::ReviveBreak> breaks = model.revive();
+    syncBlocks();
+    for (const BoardModel::ReviveBreak& brk : breaks) {
+        ColorBlock* b = blockOf(brk.id);
+        if (!b) continue;
         // The cell as it is now: the break finds whatever tile is there when its turn comes.
-        const int x = b->getGridX();
-        const int y = b->getGridY();
+        const int x = brk.x;
+        const int y = brk.y;
         // Doomed until its break comes, so a board saved before then is the board after the
         // second chance (the break itself may find another tile there, which then is the one broken).
         b->setDoomed(true);
-        b->runAction(engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * k),
+        b->runAction(engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * brk.order),
                                                engine::CallFunc::create([this, b, x, y] {
                                                    b->setDoomed(false);
                                                    breakBlock(x, y);
                                                })}));
-        ++k;
     }
-    panelFull = false;
     playEffect("sounds/effect_clean.wav");
 }
 
 // ---------------------------------------------------------------- the saved board
 
-bool GridPanel::isBusyForSave() const {
-    return std::any_of(blocks.begin(), blocks.end(), [](const ColorBlock* b) {
-        if (b->getState() == BLOCK_STATE_DEAD) return false;
-        return b->getState() != BLOCK_STATE_NORMAL || b->isDoomed();
-    });
-}
-
-std::string GridPanel::getBlockData() const {
-    std::vector<SavedBoard::Piece> pieces;
-    for (const ColorBlock* b : blocks) {
-        // Struck and doomed tiles are leaving the game (their price is paid), only not yet the list.
-        if (b->isLeaving()) continue;
-        const bool moving = b->getState() == BLOCK_STATE_MOVING;
-        pieces.push_back({b->getSettledLevel(), moving ? b->getMoveToGridX() : b->getGridX(),
-                          moving ? b->getMoveToGridY() : b->getGridY()});
-    }
-    return SavedBoard::write(pieces);
-}
+std::string GridPanel::getBlockData() const { return SavedBoard::write(model.storedPieces()); }
 
 void GridPanel::saveBlockData() {
     // Dead tiles do not hold the save back: the game loop, which takes them off, is stopped while
     // the game is paused.
-    if (isBusyForSave()) {
+    if (model.isBusyForSave()) {
         savePending = true;
         runAction(engine::Sequence::create({engine::DelayTime::create(kSaveRetryDelay),
                                             engine::CallFunc::create([this] { saveBlockData(); })}));
@@ -459,19 +402,6 @@ void GridPanel::saveBlockData() {
     }
     savePending = false;
     LevelData::getInstance()->setBlocksData(getBlockData());
-}
-
-GridPanel::PendingMerges GridPanel::getPendingMerges() const {
-    // Each start tile ends its merge once, paying as blockMergeEndHandler does, in whatever order.
-    PendingMerges pending;
-    int count = mergeCount;
-    for (const ColorBlock* b : blocks) {
-        if (!b->isMergeStartDue()) continue;
-        count = KtTools::ktSaturatedSum(count, 1);
-        pending.points = KtTools::ktSaturatedSum(pending.points, mergePoints(count));
-        pending.topLevel = std::max(pending.topLevel, b->getSettledLevel());
-    }
-    return pending;
 }
 
 void GridPanel::storeBoardAsItStands() {
@@ -486,13 +416,13 @@ void GridPanel::addSavedBlock(int level, int x, int y) {
     block->setGridY(y);
     block->updateGridPosition();
     addChild(block);
-    blocks.pushBack(block);
+    adopt(block, model.placeTile(level, x, y));
 }
 
 void GridPanel::setBlockData(const std::string& text) {
     resetPanel();
     // Restoring starts no gravity: a board that owed it before is replaced as a whole.
-    isNeedCheckMove = false;
+    model.restore({});
     const SavedBoard::Reading reading = SavedBoard::read(text, gridCountX, gridCountY, ColorBlock::kMaxStoredLevel);
     for (const SavedBoard::Piece& piece : reading.pieces) addSavedBlock(piece.level, piece.x, piece.y);
     if (reading.malformed > 0 || reading.taken > 0) {
@@ -512,7 +442,7 @@ void GridPanel::addDumpFields(engine::DumpWriter& out) const {
     out.field("gridCountX", gridCountX);
     out.field("gridCountY", gridCountY);
     out.field("gridWidth", static_cast<double>(gridWidth));
-    out.field("panelFull", panelFull);
+    out.field("panelFull", model.isPanelFull());
 }
 
 // ---------------------------------------------------------------- looks and sounds
@@ -599,6 +529,7 @@ engine::RefPtr<engine::Node> GridPanel::createColumnHighlight(int column, ColorB
 }
 
 void GridPanel::showCombo(int x, int y) {
+    const int mergeCount = model.mergeCount();
     if (mergeCount < 2) return;
     playEffect("sounds/effect_combo.wav");
     std::string text;
@@ -623,12 +554,6 @@ void GridPanel::playDropSound() { playEffect("sounds/effect_fall.wav"); }
 void GridPanel::playNewRecordSound() { playEffect("sounds/effect_newrecord.wav"); }
 
 void GridPanel::praiseCheck() {
-    if (praisePlayed || mergeStreak < 1) return;
-    int gained = mergeCount - lastFallMergeCount;
-    if (gained <= 0) return;
-    // Many merges from one drop count by themselves; otherwise a long streak earns the praise.
-    int k = gained > 2 * (mergeStreak - 1) ? gained / 2 : mergeStreak - 1;
-    k = std::min(k, kPraiseCount - 1);
-    playEffect(kPraiseSounds[k]);
-    praisePlayed = true;
+    const int k = model.praise();
+    if (k >= 0 && k < kPraiseCount) playEffect(kPraiseSounds[k]);
 }

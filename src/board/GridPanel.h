@@ -4,15 +4,19 @@
 #include <vector>
 
 #include "board/BlockGroup.h"
+#include "board/BoardModel.h"
 #include "board/ColorBlock.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 #include "engine/scene/Node.h"
 
-// The board: the rules of drops, gravity, merging and combos. It never drives itself: the game loop
-// polls it every frame and calls its checks in a fixed order (dead tiles while busy; on a settled
-// board gravity first, then the merge check).
+// The board on the screen: its rules are a BoardModel, which decides where dropped tiles land, what
+// gravity moves, which tiles merge and what a merge pays; the board shows each decision with its
+// tiles' actions, and the model takes each step when the action's moment comes (a landing, a
+// merge's growth and end, a strike, a death). It never drives itself: the game loop polls it every
+// frame and calls its checks in a fixed order (dead tiles while busy; on a settled board gravity
+// first, then the merge check).
 class GridPanel : public engine::Node, public KtDataChangeListener {
 public:
     static engine::RefPtr<GridPanel> create(float gridWidth, int gridCountX, int gridCountY);
@@ -29,7 +33,7 @@ public:
     virtual float getGridWidth() const { return gridWidth; }
     virtual int getGridCountX() const { return gridCountX; }
     virtual int getGridCountY() const { return gridCountY; }
-    virtual bool getIsNeedCheckMove() const { return isNeedCheckMove; }
+    virtual bool getIsNeedCheckMove() const { return model.isNeedCheckMove(); }
 
     // Drops a copy of the piece's tiles with its left column at `column`; the piece is unchanged.
     void fallABlockGroup(BlockGroup* group, int column);
@@ -37,9 +41,9 @@ public:
     // left without tiles. The game's drop: the tiles need not be made again.
     void dropBlockGroup(BlockGroup* group, int column);
 
-    bool isPanelFull() const { return panelFull; }
-    bool isAllBlockNormal() const;
-    bool isNeedCheckMerge() const { return !landedBlocks.empty(); }
+    bool isPanelFull() const { return model.isPanelFull(); }
+    bool isAllBlockNormal() const { return model.isAllNormal(); }
+    bool isNeedCheckMerge() const { return model.isNeedCheckMerge(); }
 
     void checkBlockMove();
     void checkBlockMerge();
@@ -70,18 +74,13 @@ public:
     // Second chance: breaks the three bottom rows, bottom first, left to right, 0.12 s apart from 1 s
     // on; the full flag is cleared at once.
     void revive();
-    // The saved-board text: "level-x-y" per tile in list order, joined by "#". Tiles that are
-    // dying, dead, doomed or flowing into a merge are left out, a merge's start tile has the level
-    // it grows to, and a moving tile is at the cell it is heading for: the text of a board that
-    // has not settled is the board it is settling into.
+    // The saved-board text of the model's board: "level-x-y" per tile in list order, joined by
+    // "#"; what the model has decided is already in it (see BoardModel::storedPieces).
     std::string getBlockData() const;
     // What the merges under way will add to the record when they end; stored with a board that
     // has not settled, so that its text and its score are of one moment.
-    struct PendingMerges {
-        int points = 0;
-        int topLevel = 0;   // 0: no merge under way
-    };
-    PendingMerges getPendingMerges() const;
+    using PendingMerges = BoardModel::PendingMerges;
+    PendingMerges getPendingMerges() const { return model.pendingMerges(); }
     // Stores the board in the game-in-progress record once it is settled, retrying every 0.3 s.
     void saveBlockData();
     // A save that waits for the board to settle.
@@ -99,7 +98,7 @@ public:
     static constexpr double kSaveRetryDelay = 0.3;
     static constexpr double kReviveFirstBreak = 1.0;
     static constexpr double kReviveBreakGap = 0.12;
-    static constexpr int kReviveRows = 3;
+    static constexpr int kReviveRows = BoardModel::kReviveRows;
 
     // The combo label on cell (x, y), from the second merge of a streak on.
     void showCombo(int x, int y);
@@ -108,10 +107,12 @@ public:
     const engine::RefVector<ColorBlock>& getBlocks() const { return blocks; }
     const engine::RefVector<ColorBlock>& getLandedBlocks() const { return landedBlocks; }
     const std::map<int, engine::RefPtr<engine::Node>>& getColumnHighlights() const { return columnHighlights; }
-    int getMergeCount() const { return mergeCount; }
-    int getLastFallMergeCount() const { return lastFallMergeCount; }
-    int getMergeStreak() const { return mergeStreak; }
-    bool getPraisePlayed() const { return praisePlayed; }
+    int getMergeCount() const { return model.mergeCount(); }
+    int getLastFallMergeCount() const { return model.lastFallMergeCount(); }
+    int getMergeStreak() const { return model.mergeStreak(); }
+    bool getPraisePlayed() const { return model.praisePlayed(); }
+    // The rules the board shows.
+    const BoardModel& getModel() const { return model; }
 
     // The background follows the colour theme while the board is in the running scene.
     void onEnter() override;
@@ -123,25 +124,23 @@ public:
 
 private:
     void fall(BlockGroup* group, int column, bool takeTiles);
-    bool isInsideGrid(int x, int y) const;
-    // The points of the n-th merge of a streak.
-    static int mergePoints(int mergeNumber);
-    // Index of the tile's cell for the per-check arrays, or -1 for a tile outside the visible grid.
-    int cellIndexOf(const ColorBlock* block) const;
-    // The row above the highest tile of the column, a moving tile counting at its target.
-    int columnTop(int column) const;
     ColorBlock::BlockCallback moveEndHandler();
     ColorBlock::BlockCallback mergeEndHandler();
-    void collectMergeGroup(ColorBlock* start, std::vector<bool>& visited, std::vector<ColorBlock*>& group,
-                           int& maxDistance) const;
+    // A tile joins the board as the model's tile `id`: its moments are the model's steps.
+    void adopt(const engine::RefPtr<ColorBlock>& block, int id);
+    void onBlockMoment(int id, ColorBlock* block, ColorBlock::Moment moment);
+    ColorBlock* blockOf(int id) const;
+    // The model's id of a tile on the board, or -1.
+    int idOf(const ColorBlock* block) const;
+    // The tile lists follow the model's (its order, its landed tiles).
+    void syncBlocks();
+    void syncLanded();
     void removeAllBlocks();
     // One highlight per column at most, from the landing cell to the top of the grid.
     void showColumnHighlight(int column, ColorBlock* block, int landingRow);
     void removeColumnHighlight(int column);
     void removeHighlightsOf(const ColorBlock* block);
     void removeAllColumnHighlights();
-    // Busy for saving: a tile moving, merging, dying or doomed; dead tiles only wait to be taken off.
-    bool isBusyForSave() const;
     void addSavedBlock(int level, int x, int y);
 
     // Looks and sounds that come with the appearance work; the rules above call them at their moments.
@@ -157,16 +156,13 @@ private:
     float gridWidth = 0.0f;
     int gridCountX = 0;
     int gridCountY = 0;
-    bool isNeedCheckMove = false;
+    BoardModel model{1, 1};
+    // The model's tiles and landed tiles, in its order.
     engine::RefVector<ColorBlock> blocks;
     engine::RefVector<ColorBlock> landedBlocks;
+    std::map<int, ColorBlock*> blockById;  // held by `blocks`
     std::map<int, engine::RefPtr<engine::Node>> columnHighlights;
     std::map<int, const ColorBlock*> highlightOwners;  // the falling tile each highlight is for
-    int mergeCount = 0;
-    int lastFallMergeCount = 0;
-    int mergeStreak = 0;
-    bool praisePlayed = false;
-    bool panelFull = false;
     bool savePending = false;
     engine::RefPtr<engine::Node> background;
 };

@@ -791,7 +791,12 @@ void GameLayer::onPropHandler(int index) {
         return;
     }
     // A prop never seen before shows its demonstration first; closing it chooses the prop again.
-    if (PropGuidePanel::showFirstUseGuide(this, index)) return;
+    engine::RefPtr<GameLayer> self(this);
+    if (PropGuidePanel::showFirstUseGuide(index, [this] { pauseGame(); }, [self, index] {
+            self->continueGame();
+            self->onPropHandler(index);
+        }))
+        return;
     if (LevelData::getInstance()->getPropUsedCount(index) >= PROP_USE_LIMIT) {
         showPropCountTips();
         return;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/GameLayer.h"
 #include "host/PlatformHandler.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
@@ -70,6 +71,8 @@ GameOverPanel::GameOverPanel() {
     bgType = PANEL_BG_CORNER;
     showCloseBtn = false;
 }
+
+void GameOverPanel::setGameLayer(GameLayer* layer) { gameLayer = layer; }
 
 bool GameOverPanel::isNewRecord(int level, int score, int levelRecord, int scoreRecord) {
     return score > scoreRecord || level > levelRecord;

@@ -5,11 +5,11 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/MenuItemToggle.h"
-#include "game/GameLayer.h"
 #include "ui/BasePanel.h"
 
 class ColorBlock;
 class ColorThemeData;
+class GameLayer;
 
 // The end of a game: this game's best tile and score beside the best ever, a title that cheers a
 // new record (with fireworks), and restart, home, help, sound and, where the host has one, a
@@ -21,7 +21,7 @@ public:
     GameOverPanel();
 
     virtual bool initPanel();
-    void setGameLayer(GameLayer* layer) { gameLayer = layer; }
+    void setGameLayer(GameLayer* layer);
 
     void onEnter() override;
     void onExit() override;

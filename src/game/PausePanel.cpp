@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "game/GameLayer.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPanel.h"
@@ -29,6 +30,8 @@ PausePanel::PausePanel() {
     bgType = PANEL_BG_GLOW;
     showCloseBtn = false;
 }
+
+void PausePanel::setGameLayer(GameLayer* layer) { gameLayer = layer; }
 
 bool PausePanel::initPanel() {
     const float W = SafeBox::size().width;

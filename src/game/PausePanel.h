@@ -3,8 +3,9 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/MenuItemToggle.h"
-#include "game/GameLayer.h"
 #include "ui/BasePanel.h"
+
+class GameLayer;
 
 // The panel over a paused game: continue, restart, home, help and the master sound switch. The
 // game screen has already stopped its loop and saved the board before it opens this; continue and
@@ -15,7 +16,7 @@ public:
     PausePanel();
 
     virtual bool initPanel();
-    void setGameLayer(GameLayer* layer) { gameLayer = layer; }
+    void setGameLayer(GameLayer* layer);
 
     void onKeyBackHandle() override;
 

@@ -7,7 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/GameLayer.h"
 #include "kit/KtTextManager.h"
 #include "menu/HelpPropDemo.h"
 #include "ui/SafeBox.h"
@@ -78,8 +77,9 @@ bool PropGuidePanel::initGuidePanel(int propType) {
     return true;
 }
 
-bool PropGuidePanel::showFirstUseGuide(GameLayer* layer, int prop) {
-    if (!layer || !isProp(prop)) return false;
+bool PropGuidePanel::showFirstUseGuide(int prop, const std::function<void()>& beforeOpening,
+                                       std::function<void()> afterClosing) {
+    if (!isProp(prop)) return false;
     GameData* profile = GameData::getInstance();
     if (profile->isPropGuided(prop)) return false;
     engine::RefPtr<PropGuidePanel> panel = create(prop);
@@ -88,13 +88,11 @@ bool PropGuidePanel::showFirstUseGuide(GameLayer* layer, int prop) {
         engine::log("PropGuidePanel: the guide of prop %d cannot be built; the prop goes on without it", prop);
         return false;
     }
-    engine::RefPtr<GameLayer> owner(layer);
-    panel->setRemoveCallback([owner, prop] {
+    panel->setRemoveCallback([prop, afterClosing = std::move(afterClosing)] {
         GameData::getInstance()->propGuideFinish(prop);
-        owner->continueGame();
-        owner->onPropHandler(prop);
+        if (afterClosing) afterClosing();
     });
-    layer->pauseGame();
+    if (beforeOpening) beforeOpening();
     panel->showPanel();
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include <functional>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "ui/BasePanel.h"
-
-class GameLayer;
 
 // The guide a player sees the first time a prop is chosen: the prop's icon and description above a
 // looping demonstration on a few tiles. Prop 0 delete, 1 hammer, 2 bomb, 3 lightning.
@@ -20,10 +20,13 @@ public:
 
     virtual bool initGuidePanel(int type);
 
-    // When the player has not seen this prop's guide: opens it and pauses the game screen; closing it
-    // marks the guide as seen, lets the game go on and chooses the prop again. Answers true when the
-    // guide opened (the caller then stops); false when it was seen already or could not be built.
-    static bool showFirstUseGuide(GameLayer* layer, int prop);
+    // When the player has not seen this prop's guide: runs beforeOpening (the game screen pauses) and
+    // opens it; closing it marks the guide as seen and runs afterClosing (the game goes on and
+    // chooses the prop again). Answers true when the guide opened (the caller then stops); false
+    // when it was seen already or could not be built. Call-backs rather than the game screen itself,
+    // which includes this panel.
+    static bool showFirstUseGuide(int prop, const std::function<void()>& beforeOpening,
+                                  std::function<void()> afterClosing);
 
     // The box of the panel's demonstration for a panel of that size, kept to MAX_BOX_RATIO.
     static engine::Size guideBoxSize(const engine::Size& panelSize);

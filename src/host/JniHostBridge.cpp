@@ -14,13 +14,20 @@ namespace {
 JavaVM* g_javaVM = nullptr;
 JniHostBridge* g_jniBridge = nullptr;
 
+// Android's jni.h declares AttachCurrentThread(JNIEnv**, void*), the JDK's (void**, void*): the
+// argument type is taken from whichever member the header declares.
+template <typename EnvOut>
+jint attachWith(JavaVM* vm, JNIEnv** env, jint (JavaVM::*attach)(EnvOut*, void*)) {
+    return (vm->*attach)(reinterpret_cast<EnvOut*>(env), nullptr);
+}
+
 // The calling thread's environment, attaching the thread when it is not yet known to the VM.
 JNIEnv* currentEnv() {
     if (!g_javaVM) return nullptr;
-    void* env = nullptr;
-    jint status = g_javaVM->GetEnv(&env, JNI_VERSION_1_6);
+    JNIEnv* env = nullptr;
+    jint status = g_javaVM->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     if (status == JNI_EDETACHED) {
-        if (g_javaVM->AttachCurrentThread(&env, nullptr) != JNI_OK) {
+        if (attachWith(g_javaVM, &env, &JavaVM::AttachCurrentThread) != JNI_OK) {
             engine::log("host: cannot attach this thread to the Java VM");
             return nullptr;
         }
@@ -28,7 +35,7 @@ JNIEnv* currentEnv() {
         engine::log("host: no JNI environment (status %d)", static_cast<int>(status));
         return nullptr;
     }
-    return static_cast<JNIEnv*>(env);
+    return env;
 }
 
 // True when a Java exception was pending; it is cleared, so the next JNI call is legal.

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/testing/ScriptCommand.h"
+#include "engine/script/ScriptCommand.h"
 
 namespace {
 

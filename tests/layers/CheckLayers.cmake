@@ -1,16 +1,51 @@
 # Checks the include rules of the source tree: the engine includes nothing of the game, and each
-# folder of the game includes only folders below it in the order here (so no two folders lean on
-# each other). Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
+# folder of the engine and of the game includes only folders below it in the orders here (so no
+# two folders lean on each other). Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayers.cmake
+cmake_policy(SET CMP0057 NEW)
 set(GAME_LAYERS app devtools game menu board ui widgets host data kit)
+# The engine, from the top: the test harness, the ports, the port seam, the script player, the
+# widgets, then the scene graph (core+scene+actions+events, one layer: a director runs scenes of
+# nodes that run actions and take events, and each of them knows the others), audio, the GLES2
+# renderer, the platform's files and store, and the base types.
+set(ENGINE_LAYERS testing backend/headless backend/web backend/sdl backend/android backend script ui
+    core+scene+actions+events audio render platform base)
+
+# The rank of an engine folder (core, backend/sdl, ...) in ENGINE_LAYERS, or -1.
+function(engine_rank folder out)
+  set(rank 0)
+  foreach(layer ${ENGINE_LAYERS})
+    string(REPLACE "+" ";" members "${layer}")
+    if(folder IN_LIST members)
+      set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${out} -1 PARENT_SCOPE)
+endfunction()
 
 set(failures "")
+list(JOIN ENGINE_LAYERS " " engine_order)
 file(GLOB_RECURSE engine_files "${SOURCE_DIR}/engine/*.h" "${SOURCE_DIR}/engine/*.cpp")
 foreach(file ${engine_files})
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+  get_filename_component(folder "${rel}" DIRECTORY)
+  string(REGEX REPLACE "^engine/" "" folder "${folder}")
+  engine_rank("${folder}" rank)
+  if(rank LESS 0)
+    list(APPEND failures "${rel}: engine/${folder}/ is missing from the engine's layer order in CheckLayers.cmake")
+    continue()
+  endif()
   file(STRINGS "${file}" includes REGEX "^#include \"")
   foreach(line ${includes})
     if(NOT line MATCHES "^#include \"engine/")
-      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
       list(APPEND failures "${rel}: ${line} (the engine includes only engine/ headers)")
+      continue()
+    endif()
+    string(REGEX REPLACE "^#include \"engine/(.*)/[^/]*\".*" "\\1" target "${line}")
+    engine_rank("${target}" target_rank)
+    if(NOT target_rank EQUAL rank AND target_rank LESS_EQUAL rank)
+      list(APPEND failures "${rel}: ${line} (engine/${folder}/ may include only folders after it in: ${engine_order})")
     endif()
   endforeach()
 endforeach()
@@ -41,6 +76,23 @@ foreach(folder ${game_folders})
         list(APPEND failures "${rel}: ${line} (src/${name}/ may include only folders after it in: ${layer_order})")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# The board's rules are plain state: these files include the standard library and one another only,
+# no engine header and no other part of the game (tests/board/ builds them with nothing else).
+set(PURE_FILES src/board/BoardModel.h src/board/BoardModel.cpp src/board/SavedBoard.h)
+foreach(rel ${PURE_FILES})
+  if(NOT EXISTS "${SOURCE_DIR}/${rel}")
+    list(APPEND failures "${rel}: listed as engine-free in CheckLayers.cmake but missing")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${rel}" includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "src/\\1" target "${line}")
+    if(NOT target IN_LIST PURE_FILES)
+      list(APPEND failures "${rel}: ${line} (the board's rules include only: ${PURE_FILES})")
+    endif()
   endforeach()
 endforeach()
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 
 // Steps one frame of 1/30 s and answers whether it is to be drawn: something on screen changed

@@ -59,7 +59,7 @@ function findChromium() {
       } catch (e) { /* not here */ }
     }
   }
-  throw new Error('chromium is not on PATH (scripts/install-deps installs it)');
+  throw new Error('chromium is not on PATH (scripts/install-deps browser installs it)');
 }
 
 function launch() {

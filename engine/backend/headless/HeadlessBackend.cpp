@@ -19,7 +19,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/testing/SceneDump.h"
+#include "engine/script/SceneDump.h"
 
 namespace engine {
 
@@ -118,6 +118,7 @@ void HeadlessBackend::pressKey(int keyCode) {
 
 void HeadlessBackend::enterBackground() { deliver(InputEvent::Kind::Background); }
 void HeadlessBackend::enterForeground() { deliver(InputEvent::Kind::Foreground); }
+void HeadlessBackend::quit() { runner_->quit(); }
 
 std::vector<std::string> HeadlessBackend::takePlayedSounds() {
     if (soundReader_ == 0) return {};

@@ -48,6 +48,7 @@ public:
     void launchApp();
     void enterBackground();
     void enterForeground();
+    void quit();   // the app is ended (AppRunner::quit); shutDown() follows
     void advance(double seconds);
     void touchDown(Vec2 at);
     void touchMove(Vec2 at);

@@ -7,7 +7,7 @@
 #include "engine/backend/sdl/SdlGLContext.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Gl.h"
 
 // A hidden window on SDL's offscreen video driver gives a real GLES2 context (llvmpipe) with no
@@ -22,6 +22,11 @@ bool g_video = false;
 
 bool OffscreenRenderer::start(const Size& framePixels) {
     stop();
+    if (static_cast<double>(framePixels.width) * framePixels.height > kMaxPixels) {
+        log("OffscreenRenderer: a %.0f x %.0f screen is more than %.1f million pixels to draw; screenshots are off",
+            framePixels.width, framePixels.height, kMaxPixels / 1e6);
+        return false;
+    }
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!g_video && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("OffscreenRenderer: no video (%s); screenshots are off", SDL_GetError());

@@ -10,6 +10,11 @@ namespace engine {
 // writes the frame as PNG.
 class OffscreenRenderer {
 public:
+    // Larger screens are drawn without pictures (start() says so and answers false): their frame
+    // and its read-back would take gigabytes (16384 x 16384 is 1 GiB a copy). The largest tablets
+    // have some 8 million pixels.
+    static constexpr double kMaxPixels = 4096.0 * 4096.0;
+
     static bool start(const Size& framePixels);
     static void stop();
     static bool isRunning();

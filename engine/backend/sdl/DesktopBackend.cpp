@@ -12,12 +12,12 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Gl.h"
 
 namespace engine {
@@ -114,6 +114,10 @@ void DesktopBackend::closeSurface() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    // What the closed window still had queued (hidden, focus lost, its close) is no news for a
+    // window opened later in this process.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // The engine follows the drawable; touches follow the window's points onto the new design size.
@@ -196,6 +200,8 @@ int DesktopBackend::loop() {
         if (++frames == 1 && options_.onFirstFrame) options_.onFirstFrame();
         if (options_.maxFrames > 0 && frames >= options_.maxFrames) quit_ = true;
     }
+    // The window closed, or SIGTERM or SIGINT (SDL turns both into its quit event).
+    runner_->quit();
     return 0;
 }
 

@@ -15,12 +15,12 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/FrameRenderer.h"
-#include "engine/testing/SceneDump.h"
+#include "engine/script/SceneDump.h"
 
 namespace engine {
 
@@ -245,31 +245,24 @@ void WebBackend::frame() {
 // ---------------------------------------------------------------- page scripts
 
 void WebBackend::runScript(const std::string& text, int id) {
-    Script s;
+    Script s(*this);
     s.id = id;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) s.lines.push_back(line);
     scripts_.push_back(std::move(s));
 }
 
-// Plays the running scripts' commands due at time t; a wait or a swipe holds its script until its
-// time has passed on the page's clock. Their input goes the way the page's own input goes.
+// Plays the running scripts' lines and steps due at time t; a wait or a swipe holds its script
+// until its steps' time has passed on the page's clock.
 void WebBackend::playScript(double t) {
-    using Kind = ScriptCommand::Kind;
+    using Result = ScriptPlayer::Result;
     while (!scripts_.empty()) {
         Script& s = scripts_.front();
-        if (s.playing) {
-            const ScriptCommand& c = s.current;
-            const double seconds = c.kind == Kind::Wait ? c.values[0] : c.values[4];
-            const double done = seconds > 0 ? std::min(1.0, (t - s.startedAt) / seconds) : 1.0;
-            if (c.kind == Kind::Swipe) {
-                const Vec2 from(static_cast<float>(c.values[0]), static_cast<float>(c.values[1]));
-                const Vec2 to(static_cast<float>(c.values[2]), static_cast<float>(c.values[3]));
-                post(InputEvent::Kind::TouchMoved, from + (to - from) * static_cast<float>(done));
-                if (done >= 1.0) post(InputEvent::Kind::TouchEnded, to);
-            }
-            if (done < 1.0) return;
-            s.playing = false;
+        if (s.player.holding()) {
+            if (t < s.stepDue) return;
+            s.player.playNextStep();
+            s.stepDue += s.player.secondsToNextStep();
+            continue;
         }
         if (s.lines.empty()) {
             finishScript(s.status, s.message);
@@ -277,80 +270,51 @@ void WebBackend::playScript(double t) {
         }
         const std::string line = s.lines.front();
         s.lines.pop_front();
-        const std::string where = "line " + std::to_string(++s.lineNumber) + ": ";
         std::string message;
-        if (!ScriptCommand::parse(line, s.current, message)) {
-            finishScript(2, where + message + ": " + line);
-            continue;
-        }
-        if (s.current.kind == Kind::Quit) {
+        const Result r = s.player.play(line, message);
+        if (r == Result::Quit) {
             finishScript(s.status, s.message);
-            continue;
-        }
-        if (!playCommand(s.current, message)) {
-            if (s.current.kind == Kind::Host) {
-                finishScript(2, where + message);
-                continue;
+        } else if (r == Result::Malformed) {
+            finishScript(2, message);
+        } else {
+            if (r == Result::Failed) {
+                s.status = 1;
+                s.message = message;
             }
-            s.status = 1;
-            s.message = where + message;
-        }
-        if (s.current.kind == Kind::Wait || s.current.kind == Kind::Swipe) {
-            s.playing = true;
-            s.startedAt = t;
-            return;
+            s.stepDue = t + s.player.secondsToNextStep();
         }
     }
 }
 
-bool WebBackend::playCommand(const ScriptCommand& c, std::string& message) {
-    using Kind = ScriptCommand::Kind;
-    const std::vector<double>& v = c.values;
-    auto at = [&](size_t i) { return Vec2(static_cast<float>(v[i]), static_cast<float>(v[i + 1])); };
-    switch (c.kind) {
-        case Kind::Down: post(InputEvent::Kind::TouchBegan, at(0)); break;
-        case Kind::Move: post(InputEvent::Kind::TouchMoved, at(0)); break;
-        case Kind::Up: post(InputEvent::Kind::TouchEnded, at(0)); break;
-        case Kind::Tap:
-            post(InputEvent::Kind::TouchBegan, at(0));
-            post(InputEvent::Kind::TouchEnded, at(0));
-            break;
-        case Kind::Swipe: post(InputEvent::Kind::TouchBegan, at(0)); break;
-        case Kind::Back:
-        case Kind::Key: {
-            const int code = c.kind == Kind::Back ? KEY_BACK : static_cast<int>(v[0]);
-            key(code, true);
-            key(code, false);
-            break;
-        }
-        case Kind::Background: visibility(true); break;
-        case Kind::Foreground: visibility(false); break;
-        case Kind::Clock: Clock::setWallTime(v[0]); break;
-        case Kind::Host: {
-            const size_t eq = c.text.find('=');
-            if (!options_.host || !options_.host(c.text.substr(0, eq), c.text.substr(eq + 1))) {
-                message = "unknown host setting " + c.text;
-                return false;
-            }
-            break;
-        }
-        case Kind::Dump:
-            runner_->deliverInput();
-            js_keep_file(c.text.c_str(), dumpJson().c_str());
-            break;
-        case Kind::Screenshot:
-            if (!FrameRenderer::isAttached() || emscripten_is_webgl_context_lost(context_)) {
-                message = "could not write " + c.text + " (no WebGL context)";
-                return false;
-            }
-            runner_->deliverInput();
-            Director::getInstance()->drawScene();
-            js_keep_screenshot(c.text.c_str());
-            break;
-        case Kind::Wait:
-        case Kind::Quit:
-        case Kind::None: break;
+void WebBackend::scriptTouchDown(Vec2 at) { post(InputEvent::Kind::TouchBegan, at); }
+void WebBackend::scriptTouchMove(Vec2 at) { post(InputEvent::Kind::TouchMoved, at); }
+void WebBackend::scriptTouchUp(Vec2 at) { post(InputEvent::Kind::TouchEnded, at); }
+
+void WebBackend::scriptKey(int keyCode) {
+    key(keyCode, true);
+    key(keyCode, false);
+}
+
+void WebBackend::scriptBackground(bool background) { visibility(background); }
+
+bool WebBackend::scriptHost(const std::string& key, const std::string& value) {
+    return options_.host && options_.host(key, value);
+}
+
+bool WebBackend::scriptScreenshot(const std::string& name, std::string& message) {
+    if (!FrameRenderer::isAttached() || emscripten_is_webgl_context_lost(context_)) {
+        message = "could not write " + name + " (no WebGL context)";
+        return false;
     }
+    runner_->deliverInput();
+    Director::getInstance()->drawScene();
+    js_keep_screenshot(name.c_str());
+    return true;
+}
+
+bool WebBackend::scriptDump(const std::string& name, std::string&) {
+    runner_->deliverInput();
+    js_keep_file(name.c_str(), dumpJson().c_str());
     return true;
 }
 

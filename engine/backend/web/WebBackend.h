@@ -6,7 +6,8 @@
 
 #include "engine/backend/AppRunner.h"
 #include "engine/backend/Backend.h"
-#include "engine/testing/ScriptCommand.h"
+#include "engine/script/ScriptPlayer.h"
+#include "engine/script/ScriptPort.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ struct WebOptions {
 // the page's visibility as background and foreground, Web Audio, the store in IndexedDB, and the
 // engine's frame step (AppRunner) on the browser's animation frames. A lost WebGL context is made
 // again when the browser gives it back; the game goes on meanwhile.
-class WebBackend : public Backend {
+class WebBackend : public Backend, private ScriptPort {
 public:
     // Starts the game; frames then come from the browser (this returns at once).
     static void start(const WebOptions& options);
@@ -58,8 +59,17 @@ private:
     void post(InputEvent::Kind kind, Vec2 at = {}, int keyCode = 0);
     Vec2 toDesign(float cssX, float cssY) const;
     void playScript(double t);
-    bool playCommand(const ScriptCommand& c, std::string& message);
     void finishScript(int status, const std::string& message);
+
+    // ---- the script player's port: input the way the page's own input goes ----
+    void scriptTouchDown(Vec2 at) override;
+    void scriptTouchMove(Vec2 at) override;
+    void scriptTouchUp(Vec2 at) override;
+    void scriptKey(int keyCode) override;
+    void scriptBackground(bool background) override;
+    bool scriptHost(const std::string& key, const std::string& value) override;
+    bool scriptScreenshot(const std::string& name, std::string& message) override;
+    bool scriptDump(const std::string& name, std::string& message) override;
 
     WebOptions options_;
     std::unique_ptr<AppRunner> runner_;
@@ -70,14 +80,14 @@ private:
     bool firstFrameShown_ = false;
     unsigned dumpReader_ = 0;
 
-    // The page scripts being played (window.vantor.run): their lines, the one playing and its timing.
+    // The page scripts being played (window.vantor.run): their lines, their player and when its
+    // next timed step is due on the page's clock.
     struct Script {
+        explicit Script(ScriptPort& port) : player(port) {}
         int id = 0;
         std::deque<std::string> lines;
-        int lineNumber = 0;
-        ScriptCommand current;
-        bool playing = false;          // current has started and waits for time to pass
-        double startedAt = 0;
+        ScriptPlayer player;
+        double stepDue = 0;
         int status = 0;
         std::string message;
     };

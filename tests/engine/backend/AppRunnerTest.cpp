@@ -160,6 +160,7 @@ TEST(AppRunner, TheBackgroundCancelsTheTouchAndStopsFramesUntilTheForeground) {
 
     runner.post(event(InputEvent::Kind::Foreground));
     EXPECT_TRUE(runner.step(60.0)) << "the foreground is delivered, and a frame runs at once";
+    ASSERT_FALSE(heard.events.empty());
     EXPECT_EQ(heard.events.back(), "app_foreground");
     EXPECT_TRUE(Director::getInstance()->isAnimating());
     EXPECT_NEAR(Clock::frameTime(), AppRunner::kMaxFrameDelta, 1e-9) << "the time away makes no leap";

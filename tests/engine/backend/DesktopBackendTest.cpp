@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -10,12 +13,12 @@
 #include "engine/base/Clock.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;
@@ -147,8 +150,9 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     Application::setFactory(nullptr);
 
     ASSERT_EQ(status, 0);
+    // The last one: the run ending is a quit, which goes to the background first.
     std::vector<std::string> calls{"initGLContextAttrs", "didFinishLaunching", "didEnterBackground",
-                                   "willEnterForeground"};
+                                   "willEnterForeground", "didEnterBackground"};
     EXPECT_EQ(g_seen.calls, calls);
     EXPECT_EQ(g_seen.frames, 7u);
     // Frames come no faster than the interval (the first one at once), and no delta passes 0.1 s.
@@ -164,8 +168,8 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     EXPECT_EQ(g_seen.resizedFrame, Size(780, 844));
     EXPECT_EQ(g_seen.resizedWin, Size(1125, 2435));
     // The drag's touch was cancelled by the minimise, and the restore and Back keys followed.
-    std::vector<std::string> input{"began",          "moved",    "cancelled", "app_background",
-                                   "app_foreground", "key down 6", "key up 6", "began", "ended"};
+    std::vector<std::string> input{"began",          "moved",      "cancelled", "app_background", "app_foreground",
+                                   "key down 6",     "key up 6",   "began",     "ended",          "app_background"};
     EXPECT_EQ(g_seen.input, input);
     ASSERT_EQ(g_seen.touchAt.size(), 3u);
     EXPECT_NEAR(g_seen.touchAt[0].x, 562.5, 0.5);
@@ -174,6 +178,67 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     // The window's centre is the design's centre in the letterboxed picture.
     EXPECT_NEAR(g_seen.touchAt[2].x, 562.5, 0.5) << "mapped with the resized window";
     EXPECT_NEAR(g_seen.touchAt[2].y, 1217.5, 0.5);
+}
+
+// However the window's run is ended (the window closed, SIGTERM, SIGINT: SDL makes its quit event
+// of each), the app goes to the background first, where the game stores what it plays.
+class QuittingApp : public Application {
+public:
+    static inline std::function<void()> quitWay;
+    bool applicationDidFinishLaunching() override {
+        Director* d = Director::getInstance();
+        auto scene = Scene::create();
+        d->runWithScene(scene);
+        d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            EventListenerCustom::create("app_background", [](Event*) { g_seen.input.push_back("app_background"); }),
+            scene);
+        scene->schedule(
+            [](float) {
+                if (Director::getInstance()->getTotalFrames() == 2) quitWay();
+            },
+            0, "quit");
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        g_seen.calls.push_back("didEnterBackground");
+        Director::getInstance()->stopAnimation();
+    }
+};
+
+TEST(DesktopBackend, EveryWayOfEndingTheWindowGoesToTheBackgroundFirst) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the window closed",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_CLOSE;
+             push(e);
+         }},
+        {"the quit event",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             push(e);
+         }},
+        {"SIGTERM", [] { ::raise(SIGTERM); }},
+        {"SIGINT", [] { ::raise(SIGINT); }},
+    };
+    for (const auto& [label, way] : ways) {
+        SCOPED_TRACE(label);
+        g_seen = {};
+        QuittingApp::quitWay = way;
+        Application::setFactory([] { return std::make_unique<QuittingApp>(); });
+        DesktopOptions o;
+        o.maxFrames = 600;  // a way that does nothing ends the run only here, 20 s on
+        const double started = Clock::monotonicSeconds();
+        EXPECT_EQ(DesktopBackend::run(o), 0);
+        Application::setFactory(nullptr);
+        EXPECT_LT(Clock::monotonicSeconds() - started, 10.0) << "the run did not end at the quit";
+        EXPECT_EQ(g_seen.calls, std::vector<std::string>{"didEnterBackground"});
+        EXPECT_EQ(g_seen.input, std::vector<std::string>{"app_background"});
+    }
 }
 
 TEST(DesktopBackend, WithoutAnApplicationItEndsWithAnError) {

@@ -102,6 +102,7 @@ TEST_F(EventTest, ListenersOfNodesOutsideTheRunningSceneAreSilent) {
     scene->addChild(inside);
     listen(inside, "inside", true, true);
     tap();
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "inside.began");
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("detached.began")), 0);
 }
@@ -115,8 +116,15 @@ TEST_F(EventTest, RemovingTheNodeDuringItsOwnHandlerIsSafe) {
     auto l = EventListenerTouchOneByOne::create();
     Node* raw = panel.get();
     l->onTouchBegan = [](Touch*, Event*) { return true; };
-    l->onTouchEnded = [this, raw](Touch*, Event*) {
+    bool removed = false;
+    l->onTouchEnded = [this, raw, &removed](Touch*, Event*) {
         log.push_back("panel.ended");
+        // Heard again, the handler would reach a freed node: fail instead of crashing.
+        if (removed) {
+            ADD_FAILURE() << "the handler of a removed node ran again";
+            return;
+        }
+        removed = true;
         raw->removeFromParent();  // drops the last reference to the panel
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(l, panel);
@@ -126,6 +134,7 @@ TEST_F(EventTest, RemovingTheNodeDuringItsOwnHandlerIsSafe) {
     EXPECT_EQ(dispatcher()->listenerCount(), 1u);  // the panel's listener went with it
     log.clear();
     tap();
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "below.began");
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -17,6 +18,7 @@
 
 #include "PlatformTestSupport.h"
 #include "support/OtherCopy.h"
+#include "support/RecordedSystemCalls.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Plist.h"
 
@@ -356,6 +358,111 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
     EXPECT_TRUE(log.has("flush to"));
     EXPECT_TRUE(blocked.flushedValues().empty());
     EXPECT_EQ(readFile(settingsPath()), before);
+}
+
+// ---- durability order ------------------------------------------------------------
+
+// What a power cut may leave depends on the order alone: the contents reach the disk before the
+// new name does, and the folder is synced after the rename so that the name itself is kept.
+TEST_F(KeyValueStoreTest, AFlushWritesSyncsClosesRenamesAndThenSyncsTheFolder) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setIntegerForKey("gold", 600);
+    const std::vector<std::string> durable = {"open temp",  "write temp",  "fsync temp",  "close temp",
+                                              "rename temp settings.plist", "open folder", "fsync folder",
+                                              "close folder"};
+    {
+        RecordedSystemCalls sys;
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(sys.calls(), durable);
+        EXPECT_FALSE(sys.anyOpen());
+    }
+    // A write cut short by a signal is made again, and the order holds.
+    RecordedSystemCalls sys;
+    sys.failNext("write temp", EINTR);
+    store->setIntegerForKey("gold", 700);
+    ASSERT_TRUE(store->flush());
+    std::vector<std::string> retried = durable;
+    retried.insert(retried.begin() + 1, "write temp");
+    EXPECT_EQ(sys.calls(), retried);
+    EXPECT_EQ(reopen()->getIntegerForKey("gold"), 700);
+}
+
+// A call that fails before the rename leaves the old file as it was and no temp file; the store
+// keeps what it last flushed, and the next flush writes the new values.
+TEST_F(KeyValueStoreTest, AFailureAtAnyStepBeforeTheRenameKeepsTheOldFile) {
+    struct Case {
+        const char* call;
+        int err;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"open temp", ENOSPC, "(create "},
+        {"write temp", ENOSPC, "(write "},
+        {"fsync temp", EIO, "(fsync "},
+        {"close temp", EIO, "(close "},
+        {"rename temp settings.plist", EXDEV, "(rename "},
+    };
+    KeyValueStore* store = KeyValueStore::getInstance();
+    int gold = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        store->setIntegerForKey("gold", gold);
+        ASSERT_TRUE(store->flush());
+        const std::string before = readFile(settingsPath());
+        RecordedSystemCalls sys;
+        sys.failNext(c.call, c.err);
+        LogCapture log;
+        const int failedBefore = store->failedFlushCount();
+        store->setIntegerForKey("gold", gold + 1);
+        EXPECT_FALSE(store->flush());
+        EXPECT_TRUE(log.has(c.logged));
+        EXPECT_TRUE(log.has(std::strerror(c.err)));
+        EXPECT_TRUE(log.has("the previous file is kept"));
+        EXPECT_EQ(store->failedFlushCount(), failedBefore + 1);
+        EXPECT_EQ(readFile(settingsPath()), before);
+        EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), gold);
+        EXPECT_EQ(std::count(sys.calls().begin(), sys.calls().end(), "rename temp settings.plist"),
+                  std::string(c.call).rfind("rename", 0) == 0 ? 1 : 0);
+        EXPECT_FALSE(sys.anyOpen());
+        for (const std::string& name : platformtest::listFolder(dir()))
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(reopen()->getIntegerForKey("gold"), gold + 1);
+        store = KeyValueStore::getInstance();
+        gold += 10;
+    }
+}
+
+// After the rename the file is the new one whatever the folder's sync answers; a failed sync is
+// logged and made again by the next flush, even by one whose own write fails.
+TEST_F(KeyValueStoreTest, AFailedFolderSyncIsLoggedAndTheNextFlushSyncsItAgain) {
+    KeyValueStore* store = KeyValueStore::getInstance();
+    RecordedSystemCalls sys;
+    store->setIntegerForKey("gold", 600);
+    sys.failNext("fsync folder", EIO);
+    {
+        LogCapture log;
+        EXPECT_TRUE(store->flush());
+        EXPECT_TRUE(log.has("cannot sync folder"));
+        EXPECT_TRUE(log.has("the next flush syncs its folder again"));
+        EXPECT_EQ(store->failedFlushCount(), 0);
+        EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), 600);
+    }
+    sys.clear();
+    sys.failNext("fsync temp", EIO);
+    store->setIntegerForKey("gold", 700);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(sys.calls(), (std::vector<std::string>{"open temp", "write temp", "fsync temp", "close temp",
+                                                     "unlink temp", "open folder", "fsync folder", "close folder"}));
+    // Paid: a later failure syncs nothing, and a later flush is quiet.
+    sys.clear();
+    sys.failNext("fsync temp", EIO);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(std::count(sys.calls().begin(), sys.calls().end(), "fsync folder"), 0);
+    LogCapture log;
+    EXPECT_TRUE(store->flush());
+    EXPECT_FALSE(log.has("sync"));
+    EXPECT_EQ(readFile(settingsPath()), Plist::write(Value(store->values())));
 }
 
 // Every flush is told to the listeners: writing, then written or failed.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"

@@ -123,7 +123,9 @@ TEST_F(LabelLayoutTest, AFitBoxShrinksOrWrapsTheTextIntoIt) {
         // A zero box gives the text back its own size.
         l->setFitBox(Size::ZERO);
         EXPECT_FLOAT_EQ(l->getLaidOutFontSize(), 40);
-        if (c.maxLineWidth == 0) EXPECT_EQ(l->getContentSize(), natural);
+        if (c.maxLineWidth == 0) {
+            EXPECT_EQ(l->getContentSize(), natural);
+        }
     }
 }
 
@@ -148,7 +150,9 @@ TEST_F(LabelLayoutTest, ChineseLinesNeverStartWithClosingPunctuation) {
             for (size_t line = 0; line < first.size(); ++line) {
                 const std::string head = text.substr(first[line], 3), tail = text.substr(last[line], 3);
                 for (const char* closing : {"？", "，", "。", "）"}) EXPECT_NE(head, closing) << line;
-                if (line + 1 < first.size()) EXPECT_NE(tail, "（") << line;
+                if (line + 1 < first.size()) {
+                    EXPECT_NE(tail, "（") << line;
+                }
             }
         }
     }

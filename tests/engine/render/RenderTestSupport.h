@@ -9,7 +9,7 @@
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/base/Color.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/testing/Headless.h"
 

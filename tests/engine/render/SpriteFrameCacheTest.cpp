@@ -98,6 +98,7 @@ TEST_F(SpriteFrameCacheTest, AnAtlasIsKeptAtHalfSizeOnlyWhereTheScreenShowsItSoS
     SpriteFrame* frame = cache()->getSpriteFrameByName("trim.png");
     ASSERT_NE(frame, nullptr);
     Texture2D* atlas = frame->getTexture();
+    ASSERT_NE(atlas, nullptr);
     Texture2D* plain = TextureCache::getInstance()->addImage(renderFixture("broken_picture.png"));
     ASSERT_NE(plain, nullptr);
     struct Case {

@@ -1,27 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/headless/ScriptRunner.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/Director.h"
+#include "engine/core/DumpWriter.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
-#include "engine/core/Director.h"
-#include "engine/core/DumpWriter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/testing/Headless.h"
-#include "engine/testing/ScriptRunner.h"
 
 namespace ht = engine::testing;
 using namespace engine;
@@ -277,6 +281,62 @@ TEST(Headless, StopEndsTheSceneBeforeReleasingSingleInstances) {
     EXPECT_EQ(ProbeService::instance, nullptr) << "a single instance brought back by an exit hook outlived stop()";
 }
 
+// Quitting (the runner's quit, a signal, the window's close) goes to the background first, so the
+// app stores there what it stores for the background; the harness's stop() does not.
+TEST(Headless, QuitGoesToTheBackgroundFirstAndStopDoesNot) {
+    struct Case {
+        const char* label;
+        std::function<void()> end;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"the runner's quit",
+         [] {
+             ScriptRunner runner;
+             std::istringstream in("wait 0.1\nquit\nwait 5\n");
+             std::ostringstream err;
+             EXPECT_EQ(runner.run(in, err), 0);
+         },
+         true},
+        {"the backend's quit", [] { HeadlessBackend::instance()->quit(); }, true},
+        {"the harness's stop", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ht::start();
+        int heard = 0;
+        auto node = Node::create();
+        ht::currentScene()->addChild(node);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            EventListenerCustom::create(kEventAppBackground, [&](Event*) { ++heard; }), node);
+        c.end();
+        ht::stop();
+        EXPECT_EQ(heard, c.heard ? 1 : 0);
+    }
+}
+
+// A signal's flag stops a run between lines and within a long wait, and the run quits as "quit" does.
+TEST(ScriptRunner, AStopFlagEndsTheRunAsAQuit) {
+    ht::start();
+    int heard = 0;
+    auto node = Node::create();
+    ht::currentScene()->addChild(node);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create(kEventAppBackground, [&](Event*) { ++heard; }), node);
+    volatile std::sig_atomic_t flag = 0;
+    node->scheduleOnce([&](float) { flag = SIGTERM; }, 2.0f, "signal");
+    ScriptRunner runner;
+    runner.setStopFlag(&flag);
+    std::istringstream in("wait 3600\nwait 1\n");
+    std::ostringstream err;
+    const double before = Clock::frameTime();
+    EXPECT_EQ(runner.run(in, err), 128 + SIGTERM);
+    EXPECT_LT(Clock::frameTime() - before, 4.0) << "the wait went on";
+    EXPECT_NE(err.str().find("stopped by signal"), std::string::npos) << err.str();
+    EXPECT_EQ(heard, 1);
+    ht::stop();
+}
+
 struct ScriptCase {
     std::string script;
     int status;
@@ -298,6 +358,11 @@ TEST(ScriptRunner, CommandsAndMalformedLines) {
         {"wait 1e-999\n", 2, "line 1"},
         {"tap inf 3\n", 2, "line 1"},
         {"tap nan 3\n", 2, "line 1"},
+        // Past a day of virtual time a wait would run for hours: a mistake (clock moves the date).
+        {"wait 86400\n", 0, ""},
+        {"wait 86400.5\n", 2, "at most a day"},
+        {"wait 1e9\n", 2, "at most a day"},
+        {"swipe 1 2 3 4 1e9\n", 2, "at most a day"},
     };
     for (const auto& c : cases) {
         ht::start();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"

@@ -53,6 +53,7 @@ TEST(ShaderPreparation, AfterLaunchNoScreenBuildsAProgram) {
     auto* scene = dynamic_cast<GameScene*>(ht::currentScene());
     ASSERT_NE(scene, nullptr);
     GridPanel* board = scene->getGameLayer()->getGridPanel();
+    ASSERT_NE(board, nullptr);
     board->setBlockData("1-0-0#2-1-0#3-2-0#4-3-0");
     int n = 0;
     for (ColorBlock* tile : board->getBlocks()) {

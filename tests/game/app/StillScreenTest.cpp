@@ -11,7 +11,7 @@
 #include "app/MenuScene.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 #include "game/GameLayer.h"
 #include "host/DesktopHost.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/backend/headless/OffscreenRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/CustomCommand.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Program.h"
 #include "engine/render/ProgramState.h"

@@ -139,8 +139,10 @@ TEST_F(BoardLookTest, TheTwoFormsOfTheSquare) {
     ASSERT_TRUE(drawn && drawn->getShapeSprite());
     EXPECT_EQ(drawn->getShaderNode(), nullptr);
     const engine::Sprite* square = drawn->getShapeSprite();
+    ASSERT_NE(square, nullptr);
     EXPECT_NEAR(square->getContentSize().width * square->getScale(), 120.0f, 0.01f);
     const engine::Sprite* icon = drawn->getInfinityIcon();
+    ASSERT_NE(icon, nullptr);
     EXPECT_NEAR(icon->getContentSize().width * icon->getScale(), 84.0f, 0.01f);
     const engine::Node* parts[] = {square, icon, drawn->getNumLabel()};
     for (const engine::Node* part : parts) {
@@ -299,6 +301,7 @@ TEST_F(BoardLookTest, BreakBurstLastsOneSecondAndCanBeSwitchedOffAndReplayed) {
     engine::RefPtr<BlockBreakEffect> burst = BlockBreakEffect::create(colour, 400.0f);
     ASSERT_TRUE(burst && burst->getShaderNode());
     KtShaderNode* node = burst->getShaderNode();
+    ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->getFragmentFile(), "shaders/rectbreak.frag");
     EXPECT_FLOAT_EQ(node->getShaderSize().width, 400.0f);
     EXPECT_FLOAT_EQ(node->getShaderSize().height, 400.0f);
@@ -409,6 +412,7 @@ TEST_F(BoardLookTest, ATileThatFindsNoRoomHasNeitherTailNorHighlight) {
     stack(board, 0, {1, 2, 3});
     board->fallABlockGroup(single(4), 0);
     EXPECT_TRUE(board->isPanelFull());
+    ASSERT_FALSE(board->getBlocks().empty());
     const ColorBlock* waiting = board->getBlocks().back();
     EXPECT_EQ(waiting->getChildByTag(GridPanel::kFallTailTag), nullptr);
     EXPECT_TRUE(board->getColumnHighlights().empty());

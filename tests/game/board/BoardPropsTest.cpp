@@ -87,6 +87,7 @@ TEST_F(BoardPropsTest, LookupsFindTheTileOfACellAndAFallingTileAtItsTarget) {
 TEST_F(BoardPropsTest, HammerBreaksOneTileWithItsBurstAndTheGapCloses) {
     engine::RefPtr<GridPanel> board = makeBoard();
     board->setBlockData("3-0-0#4-0-1#5-1-0");
+    ASSERT_EQ(board->getBlocks().size(), 3u);
     ColorBlock* target = board->getBlocks()[0];
     sounds();
     board->breakBlock(0, 0);
@@ -132,6 +133,7 @@ TEST_F(BoardPropsTest, HammerOnAFallingTileBreaksItAndItStaysDoomedWhenItLands) 
     engine::RefPtr<GridPanel> board = makeBoard();
     board->fallABlockGroup(single(5), 0);  // 12 rows at 12 cells a second: lands at 1.0 s
     engine::testing::advance(0.2);
+    ASSERT_EQ(board->getBlocks().size(), 1u);
     ColorBlock* falling = board->getBlocks()[0];
     board->breakBlock(0, 0);
     EXPECT_EQ(falling->getState(), BLOCK_STATE_DYING);
@@ -220,6 +222,7 @@ TEST_F(BoardPropsTest, BombCatchesTheSquareAroundItsCellInsideTheGrid) {
 TEST_F(BoardPropsTest, ABombedTileStaysNormalAndInPlaceUntilItDies) {
     engine::RefPtr<GridPanel> board = makeBoard();
     board->setBlockData("3-0-0#4-1-0");
+    ASSERT_EQ(board->getBlocks().size(), 2u);
     ColorBlock* bombed = board->getBlocks()[0];
     board->bombBlock(0, 0);
     engine::testing::advance(0.45);
@@ -276,6 +279,7 @@ TEST_F(BoardPropsTest, LightningStrikesItsRowWithAFlashAcrossTheBoard) {
     }
 
     // Each struck tile flashes from 0.36 s and dies at 0.76 s; the board's flash is gone after 0.4 s.
+    ASSERT_GT(board->getBlocks().size(), 7u);
     ColorBlock* struck = board->getBlocks()[7];
     ASSERT_EQ(struck->getGridY(), 1);
     const size_t faceSprites = childrenOf<engine::Sprite>(struck).size();  // the infinity icon
@@ -318,6 +322,7 @@ TEST_F(BoardPropsTest, StruckTilesDieAfterTheirProp) {
         startEngine(false);
         engine::RefPtr<GridPanel> board = makeBoard();
         board->setBlockData("3-2-0#4-2-2");  // out of the bomb's reach
+        ASSERT_EQ(board->getBlocks().size(), 2u);
         ColorBlock* tile = board->getBlocks()[0];
         const std::string prop = c.prop;
         if (prop == "hammer") board->breakBlock(2, 0);

@@ -5,7 +5,7 @@
 #include "BoardLookSupport.h"
 #include "board/BlockMergeEffect.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 
 namespace {

@@ -169,6 +169,7 @@ TEST_F(GridPanelTest, TheGamesDropHandsThePiecesOwnTilesToTheBoard) {
 TEST_F(GridPanelTest, BothTilesOfAVerticalPieceFallTogether) {
     engine::RefPtr<GridPanel> board = makeBoard(7, 12);
     board->fallABlockGroup(vertical(5, 6), 4);
+    ASSERT_EQ(board->getBlocks().size(), 2u);
     const ColorBlock* lower = board->getBlocks()[0];
     const ColorBlock* upper = board->getBlocks()[1];
     EXPECT_EQ(lower->getGridY(), 12);

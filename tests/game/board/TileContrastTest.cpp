@@ -18,7 +18,7 @@
 #include "data/ColorThemeData.h"
 #include "engine/base/Color.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "widgets/GameLogic.h"
 

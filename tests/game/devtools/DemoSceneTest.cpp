@@ -7,7 +7,7 @@
 
 #include "devtools/DemoScene.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/PageView.h"
@@ -44,6 +44,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
     void tapItem(size_t index) {
+        ASSERT_LT(index, scene->getMenu()->getChildrenCount());
         Node* item = scene->getMenu()->getChildren()[index];
         Vec2 c = item->convertToWorldSpace({item->getContentSize().width / 2, item->getContentSize().height / 2});
         ht::touchDown(c.x, c.y);
@@ -61,6 +62,7 @@ TEST_F(DemoSceneTest, DrawsItsSections) {
     EXPECT_LT(std::max({sky.r, sky.g}), sky.b) << "the background is dark blue";
     // The first page's box, right of its caption: the blue tint of page one.
     ui::PageView* pages = scene->getPageView();
+    ASSERT_NE(pages, nullptr);
     Vec2 box = pages->convertToWorldSpace({pages->getContentSize().width * 0.93f, pages->getContentSize().height * 0.3f});
     Color3B page = at(box.x, box.y);
     EXPECT_GT(page.b, page.r + 40) << int(page.r) << "," << int(page.g) << "," << int(page.b);
@@ -69,6 +71,7 @@ TEST_F(DemoSceneTest, DrawsItsSections) {
 
 TEST_F(DemoSceneTest, ArrowsAndSwipesTurnThePagesWithAClick) {
     ui::PageView* pages = scene->getPageView();
+    ASSERT_NE(pages, nullptr);
     ht::takePlayedSounds();
     tapItem(3);
     ht::advance(0.5);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devtools/TestSliderPanel.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/Headless.h"
 #include "tests/game/ui/UiTestSupport.h"

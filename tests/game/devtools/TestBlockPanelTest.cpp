@@ -196,6 +196,7 @@ TEST_F(SliderPanelTest, OnlyValueChangesOfASliderReachTheProfile) {
     engine::RefPtr<TestBlockPanel> panel = TestBlockPanel::create();
     open(panel.get());
     ColorSlider* slider = panel->getSlider(TestBlockPanel::kRowHVar);
+    ASSERT_NE(slider, nullptr);
     slider->setPercent(123);  // as a drag would leave it, before its event
     using Event = engine::ui::Slider::EventType;
     for (Event e : {Event::ON_SLIDEBALL_DOWN, Event::ON_SLIDEBALL_UP, Event::ON_SLIDEBALL_CANCEL}) {

@@ -175,6 +175,8 @@ TEST_F(AimTest, TapsThatMissDoNothingAndTheAimingGoesOn) {
     layer->onPropHandler(PROP_HAMMER);
     ASSERT_NE(overlay(), nullptr);
     const engine::Rect& t = layer->getTouchRect();
+    ASSERT_NE(layer->getPropMenu(), nullptr);
+    ASSERT_EQ(layer->getPropMenu()->getChildrenCount(), 4u);
     engine::Node* bombButton = layer->getPropMenu()->getChildren()[PROP_BOMB];
     const engine::Vec2 bar = layer->getPropMenu()->convertToWorldSpace(bombButton->getPosition());
     struct Miss {
@@ -257,6 +259,8 @@ TEST_F(AimTest, TheEndOfTheDeleteAnimationKeepsANewAimOpen) {
 // when it is let go under the panel.
 TEST_F(AimTest, AButtonLetGoUnderAPanelThatOpenedMeanwhileDoesNothing) {
     startAiming();
+    ASSERT_NE(layer->getPropMenu(), nullptr);
+    ASSERT_EQ(layer->getPropMenu()->getChildrenCount(), 4u);
     engine::Node* hammer = layer->getPropMenu()->getChildren()[PROP_HAMMER];
     const engine::Vec2 at = layer->getPropMenu()->convertToWorldSpace(hammer->getPosition());
     engine::testing::touchDown(at.x, at.y);

@@ -1,5 +1,6 @@
 // The game screen's build: the board sized to the window, the band, the bar and the prop bar.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "data/GameData.h"
@@ -32,6 +33,10 @@ const ScreenCase kScreens[] = {
     {"tall_21_by_9", 1080, 2520, 2625, 6, 6.2f, 9},
     {"ratio_exactly_0_45", 1080, 2400, 2500, 7, 7.2f, 10},  // 11 rows fit, but with little spare: one given up
 };
+
+// The case by its name, so that its tests are named alike on every build (the default prints the
+// struct's bytes, pointers included).
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class GameLayerLayoutTest : public GameScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
 

@@ -196,6 +196,7 @@ TEST_F(GameScreenTest, StrayTapDuringTheDeleteAnimationJustResumesPlay) {
     ASSERT_GT(waitForPiece(), 0);
     layer->onDelete(nullptr);
     ASSERT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+    ASSERT_FALSE(board()->getBlocks().empty());
     const ColorBlock* tile = board()->getBlocks().front();
     const engine::Vec2 at = board()->convertToWorldSpace(tile->getPosition());
     engine::testing::takePlayedSounds();

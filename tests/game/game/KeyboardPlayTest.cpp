@@ -1,4 +1,5 @@
 // Keyboard play on the game screen, through the engine's key events as a keyboard sends them.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ const KeyCase kKeys[] = {
     {"down_drops", {engine::KEY_DOWN}, 2, false, true, 0},
     {"other_keys_do_nothing", {engine::KEY_NONE, 65}, 2, false, false, 0},
 };
+
+// The case by its name, so that its tests are named alike on every build (the default prints the
+// struct's bytes, pointers included).
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyboardPlayTest : public GameScreenTest, public ::testing::WithParamInterface<KeyCase> {
 protected:

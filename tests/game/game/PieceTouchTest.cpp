@@ -1,5 +1,6 @@
 // Touch control of the falling piece, driven through the engine's touch events as a player would.
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ const GestureCase kGestures[] = {
     {"diagonal_up_left_counts_as_horizontal", {{0, 0}, {-20, 20}, {-40, 40}}, 1, false, false, 1},
     {"mostly_down_drops", {{0, 0}, {30, -60}, {40, -90}}, 2, false, true, 0},
 };
+
+// The case by its name, so that its tests are named alike on every build (the default prints the
+// struct's bytes, pointers included).
+void PrintTo(const GestureCase& c, std::ostream* out) { *out << c.name; }
 
 class GestureTest : public GameScreenTest, public ::testing::WithParamInterface<GestureCase> {};
 

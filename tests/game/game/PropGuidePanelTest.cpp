@@ -243,7 +243,7 @@ TEST_F(PropGuideGameTest, FirstUseOpensTheGuideAndTheGameWaitsUntilItCloses) {
         if (prop > 0) buildScene();  // a fresh screen: the last prop may still be waiting for its target
         ht::advance(gametest::kFrame);
         ASSERT_FALSE(GameData::getInstance()->isPropGuided(prop));
-        ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(layer, prop));
+        layer->onPropHandler(prop);   // the prop's button
         PropGuidePanel* guide = openGuide();
         ASSERT_NE(guide, nullptr);
         EXPECT_EQ(guide->getType(), prop);
@@ -260,8 +260,10 @@ TEST_F(PropGuideGameTest, FirstUseOpensTheGuideAndTheGameWaitsUntilItCloses) {
         EXPECT_FALSE(layer->getIsPaused());
 
         // Seen once: the next choice of the prop goes straight on.
-        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(layer, prop));
+        bool called = false;
+        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(prop, [&] { called = true; }, [&] { called = true; }));
         EXPECT_EQ(openGuide(), nullptr);
+        EXPECT_FALSE(called);
         EXPECT_FALSE(layer->getIsPaused());
     }
 }
@@ -272,7 +274,8 @@ TEST_F(PropGuideGameTest, ClosingTheGuideChoosesThePropAgain) {
     ASSERT_GT(waitForPiece(), 0);
     setPiece(3, 5);
     const int gold = GameData::getInstance()->getGoldCount();
-    ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(layer, PROP_DELETE));
+    layer->onPropHandler(PROP_DELETE);   // the delete button
+    ASSERT_NE(openGuide(), nullptr);
     EXPECT_FALSE(piece()->isEmpty());
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold);
     openGuide()->removePanel();
@@ -283,13 +286,33 @@ TEST_F(PropGuideGameTest, ClosingTheGuideChoosesThePropAgain) {
     EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(PROP_DELETE), 1);
 }
 
-TEST_F(PropGuideGameTest, NothingForAStrangePropOrNoScreen) {
+TEST_F(PropGuideGameTest, NothingForAStrangeProp) {
     startGame();
-    EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(layer, -1));
-    EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(layer, 4));
-    EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(nullptr, 1));
+    bool called = false;
+    for (int prop : {-1, 4}) {
+        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(prop, [&] { called = true; }, [&] { called = true; })) << prop;
+    }
+    EXPECT_FALSE(called);
     EXPECT_EQ(openGuide(), nullptr);
     EXPECT_FALSE(layer->getIsPaused());
+}
+
+// The guide runs its caller's call-backs: one as it opens, the other once it is closed, after the
+// prop is marked as seen; without them it still opens and closes.
+TEST_F(PropGuideGameTest, TheCallBacksRunAroundTheGuide) {
+    startGame();
+    std::vector<std::string> seen;
+    ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(PROP_BOMB, [&] { seen.push_back("before"); }, [&] {
+        seen.push_back(GameData::getInstance()->isPropGuided(PROP_BOMB) ? "after, seen" : "after, unseen");
+    }));
+    EXPECT_EQ(seen, std::vector<std::string>{"before"});
+    openGuide()->removePanel();
+    ht::advance(0.2);
+    EXPECT_EQ(seen, (std::vector<std::string>{"before", "after, seen"}));
+    ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(PROP_HAMMER, {}, {}));
+    openGuide()->removePanel();
+    ht::advance(0.2);
+    EXPECT_TRUE(GameData::getInstance()->isPropGuided(PROP_HAMMER));
 }
 
 TEST_F(PropGuidePanelTest, Screenshot) {

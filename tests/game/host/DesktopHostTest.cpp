@@ -187,7 +187,7 @@ TEST_F(DesktopHostTest, RequestsAreNotedInOrder) {
     for (size_t i = 0; i < DesktopHost::kMaxNotedCalls + 10; ++i) PlatformHandler::setBannerAdVisible(i % 2 == 0);
     PlatformHandler::showAbout();
     const std::vector<std::string> kept = DesktopHost::takeCalls();
-    EXPECT_EQ(kept.size(), DesktopHost::kMaxNotedCalls);
+    ASSERT_EQ(kept.size(), DesktopHost::kMaxNotedCalls);
     EXPECT_EQ(kept.back(), "showAbout");
 }
 

@@ -57,7 +57,9 @@ TEST_P(RightToLeft, ADailyTaskReadsCupTaskButtonFromItsStart) {
     panel->showPanel();
     ht::advance(0.3);
     engine::Label* task = panel->getTaskLabel(1);
+    ASSERT_NE(task, nullptr);
     engine::Node* row = task->getParent();
+    ASSERT_NE(row, nullptr);
     engine::Sprite* cup = nullptr;
     for (engine::Node* child : row->getChildren())
         if (auto* s = dynamic_cast<engine::Sprite*>(child); s && !cup) cup = s;

@@ -7,7 +7,7 @@
 
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
@@ -100,6 +100,7 @@ TEST_F(ColorThemePanelTest, TheGridStandsInAScrollViewBelowTheTitleInThreeRowsOf
     ASSERT_TRUE(open());
     const engine::Size win = uitest::winSize();
     engine::ui::ScrollView* view = panel->getScrollView();
+    ASSERT_NE(view, nullptr);
     const float sw = 0.94f * win.width, sh = 0.86f * win.height;
     EXPECT_EQ(view->getContentSize(), engine::Size(sw, sh));
     EXPECT_NEAR(view->getPosition().x, 0.5f * win.width - sw / 2, 0.01f);
@@ -310,6 +311,7 @@ TEST_F(ColorThemePanelTest, InAShortViewTheGridScrollsByDraggingBetweenTheSwatch
     ht::runScene(scene.get());
     ASSERT_TRUE(open());
     engine::ui::ScrollView* view = panel->getScrollView();
+    ASSERT_NE(view, nullptr);
     // A tablet shows the phone layout scaled down, so all three rows are in view at first; a view
     // shorter than its rows (as a layout for a squatter shape would make it) scrolls.
     EXPECT_LE(view->getInnerContainerSize().height, view->getContentSize().height);

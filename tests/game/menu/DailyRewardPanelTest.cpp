@@ -8,7 +8,7 @@
 
 #include "data/GameData.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ScrollView.h"
 #include "kit/KtTools.h"

@@ -10,7 +10,7 @@
 #include "board/BlockGroup.h"
 #include "board/ColorBlock.h"
 #include "data/GameData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -65,6 +65,7 @@ TEST_F(HelpPanelTest, ItIsAGlowingPanelWithACloseButtonTitleArrowsAndThreePages)
     EXPECT_EQ(panel->getTitleLabel()->getPosition(), engine::Vec2(0.5f * size.width, 0.95f * size.height));
     EXPECT_EQ(panel->getPageCount(), 3);
     engine::ui::PageView* view = panel->getPageView();
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getCurrentPageIndex(), 0);
     EXPECT_EQ(view->getContentSize(), engine::Size(size.width, 0.92f * size.height));
     EXPECT_EQ(view->getPosition(), engine::Vec2(0, 0));
@@ -314,8 +315,9 @@ TEST_F(HelpPanelTest, OnAnyScreenTheDemonstrationsAreAtMostTwoAndAQuarterTimesAs
             // narrower where the hand resting on its corner would lie under the next-page arrow.
             EXPECT_LE(g.width, std::min(0.5f * P, 2.25f * g.height) + 1e-3f);
             EXPECT_GE(g.width, 0.9f * std::min(0.5f * P, 2.25f * g.height));
-            if (engine::Node* hand = demo->getChildByTag(HelpPropDemo::kHandTag))
+            if (engine::Node* hand = demo->getChildByTag(HelpPropDemo::kHandTag)) {
                 EXPECT_LE(hand->getWorldBoundingBox().getMaxX(), arrow.getMinX());
+            }
         }
     }
 }

@@ -139,6 +139,7 @@ TEST_F(MenuLayerTest, ANewRecordWhileTheMenuIsOpenRetintsAndShrinksItsNumberToFi
     for (const Case& c : cases) {
         profile()->recordLevelData(c.level, 500, true);
         engine::Label* label = m->getRecordLabel(MenuLayer::PAGE_ALL_TIME);
+        ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), c.text);
         EXPECT_EQ(m->getShownLevel(MenuLayer::PAGE_ALL_TIME), c.level);
         engine::Color4B colour;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/Headless.h"

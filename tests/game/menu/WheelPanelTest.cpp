@@ -12,7 +12,7 @@
 
 #include "data/GameData.h"
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerGradient.h"
 #include "host/DesktopHost.h"

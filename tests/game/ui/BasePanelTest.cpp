@@ -85,6 +85,7 @@ TEST_F(PanelTest, TheThemeColourIsTakenAgainOnRequest) {
     for (TestPanel* p : {corner.get(), glow.get(), plain.get()}) p->updateThemeColor();
     EXPECT_EQ(corner->getBgNode()->getColor(), theme->getDarkColor().rgb());
     auto* shader = static_cast<KtShaderNode*>(glow->getBgNode());
+    ASSERT_NE(shader, nullptr);
     EXPECT_FLOAT_EQ(shader->getMainColor().r, theme->getMainColor().r / 255.0f);
     EXPECT_FLOAT_EQ(shader->getMainColor().g, theme->getMainColor().g / 255.0f);
     EXPECT_EQ(plain->getBgNode()->getColor(), engine::Color3B::WHITE);
@@ -97,6 +98,7 @@ TEST_F(PanelTest, OpeningGrowsTheBackgroundInAFifteenthOfASecondOnTopOfTheScene)
     EXPECT_EQ(panel->getParent(), scene.get());
     EXPECT_EQ(panel->getLocalZOrder(), 900);
     engine::Node* bg = panel->getBgNode();
+    ASSERT_NE(bg, nullptr);
     EXPECT_FLOAT_EQ(bg->getScale(), 0.1f);
     ht::advance(0.075);
     EXPECT_NEAR(bg->getScale(), 0.55f, 0.01f);

@@ -90,6 +90,7 @@ TEST_F(PanelTest, ALongMessageWrapsWithinTheDialog) {
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create(dialogSize(), "str_ok", "str_cancel");
     panel->setMessage("Spend 100 gold coins to use the hammer on one tile of the board?");
     engine::Label* message = panel->getMessageLabel();
+    ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->getString(), "Spend 100 gold coins to use the hammer on one tile of the board?");
     EXPECT_GT(message->getStringNumLines(), 1);
     EXPECT_LE(message->getContentSize().width, 0.8f * dialogSize().width + 0.5f);

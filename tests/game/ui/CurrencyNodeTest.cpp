@@ -18,6 +18,7 @@ TEST_F(PanelTest, TheCurrencyBoxHoldsAnIconAndANumberAtItsEdges) {
     ASSERT_TRUE(node);
     EXPECT_EQ(node->getCurrentNum(), -1);
     engine::Scale9Sprite* box = node->getBgSprite();
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->getContentSize(), kBox);
     EXPECT_EQ(box->getColor(), engine::Color3B(16, 16, 16));
     EXPECT_EQ(box->getAnchorPoint(), engine::Vec2(0, 0.5f));
@@ -31,6 +32,7 @@ TEST_F(PanelTest, TheCurrencyBoxHoldsAnIconAndANumberAtItsEdges) {
     EXPECT_EQ(icon->getPosition(), engine::Vec2(0.05f * kBox.width, 50));
 
     engine::Label* number = node->getNumLabel();
+    ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->getString(), "0");
     EXPECT_FLOAT_EQ(number->getFontSize(), 60);
     EXPECT_EQ(number->getTextColor(), engine::Color4B::WHITE);
@@ -79,6 +81,7 @@ TEST_F(PanelTest, TheLayoutPlacesIconAndNumberByLocationAndShrinksAWideNumber) {
         engine::RefPtr<CurrencyNode> node = CurrencyNode::create(kBox, "icon_coin.png", c.location);
         node->setCurrencyStr(c.text);
         engine::Label* number = node->getNumLabel();
+        ASSERT_NE(number, nullptr);
         const float lw = number->getContentSize().width;
         const float s = lw > room ? room / lw : 1.0f;
         if (std::string(c.name).find("wide") != std::string::npos) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/ColorThemeData.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/ConfirmPanel.h"
@@ -96,6 +96,7 @@ TEST_F(PanelPictureTest, AGlowPanelWithItsCloseButtonInTheCorner) {
     EXPECT_GT(centre.b, edge.b);
     EXPECT_GT(edge.b, 60);
     engine::MenuItemSprite* closeBtn = panel->getCloseBtn();
+    ASSERT_NE(closeBtn, nullptr);
     engine::Vec2 close = uitest::worldCentre(closeBtn);
     EXPECT_NEAR(close.x, 0.05f * win.width + 0.98f * 0.9f * win.width, 1.0f);
     EXPECT_NEAR(close.y, 0.15f * win.height + 0.98f * 0.7f * win.height, 1.0f);

@@ -108,7 +108,9 @@ void expectBelowPicture(engine::MenuItemSprite* button, engine::Label* label, fl
     const float clear = pictureBottom(button) - KtButtonUtils::CAPTION_GAP;
     EXPECT_LE(label->getPosition().y, asked);
     EXPECT_LE(inkTop(label), clear + 0.01f);
-    if (label->getPosition().y < asked) EXPECT_NEAR(inkTop(label), clear, 0.01f);
+    if (label->getPosition().y < asked) {
+        EXPECT_NEAR(inkTop(label), clear, 0.01f);
+    }
 }
 
 TEST_F(KtButtonUtilsTest, CaptionSitsAtTheButtonSizeTimesTheRatio) {
@@ -145,6 +147,7 @@ TEST_F(KtButtonUtilsTest, ACaptionOnTheButtonFitsInsideIt) {
             "round_corner.png", {200, 80}, Color3B::WHITE, Color3B::WHITE, text, 36, kWhite, 0, kBlack, {0.5f, 0.5f});
         ASSERT_TRUE(b);
         engine::Label* label = caption(b.get());
+        ASSERT_NE(label, nullptr);
         const engine::Rect box = label->getBoundingBox();
         EXPECT_GE(box.getMinX(), 0) << text;
         EXPECT_LE(box.getMaxX(), 200) << text;
@@ -176,6 +179,7 @@ TEST_F(KtButtonUtilsTest, ShrinkLooksStayCentredInTheButton) {
     for (engine::MenuItemSprite* b : {plain.get(), tinted.get()}) {
         ASSERT_NE(b, nullptr);
         engine::Node* normal = b->getNormalImage();
+        ASSERT_NE(normal, nullptr);
         engine::Node* pressed = b->getSelectedImage();
         ASSERT_NE(pressed, nullptr);
         EXPECT_EQ(normal->getScale(), 1.0f);
@@ -421,6 +425,7 @@ TEST_F(GameLogicButtonTest, Scale9ButtonPressesIntoASmallerPanelWithTheSameCorne
         "round_corner.png", size, Color3B(10, 20, 30), Color3B(90, 90, 90), "Buy", 44, Color4B(1, 2, 3, 255));
     ASSERT_TRUE(b);
     engine::Node* pressed = b->getSelectedImage();
+    ASSERT_NE(pressed, nullptr);
     EXPECT_FLOAT_EQ(pressed->getContentSize().width, 270.0f);
     EXPECT_FLOAT_EQ(pressed->getContentSize().height, 108.0f);
     EXPECT_EQ(pressed->getScale(), 1.0f);

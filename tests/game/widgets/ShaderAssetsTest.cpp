@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Program.h"
 #include "engine/testing/Headless.h"
 #include "tests/game/widgets/ShaderTestSupport.h"
@@ -78,6 +78,7 @@ TEST_F(ShaderAssets, EveryShaderBuildsWithTheStandardVertexShaderAndDraws) {
         drawFrame();
         engine::setLogSink(old);
         engine::Program* program = n->getProgramState()->getProgram();
+        ASSERT_NE(program, nullptr);
         EXPECT_TRUE(program->use()) << file;
         EXPECT_FALSE(program->failed()) << file;
         EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1) << file;

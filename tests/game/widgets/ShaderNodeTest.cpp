@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
@@ -526,6 +526,7 @@ TEST_F(ShaderNodeHeadless, EffectTakesTheTargetTextureSizeAndIsHeldByOneSprite) 
     effect->setExtraData(1, 0.5f, 0.25f, 2);
     effect->updateUniforms();
     engine::ProgramState* s = effect->getProgramState();
+    ASSERT_NE(s, nullptr);
     const engine::UniformValue* extra = s->find(s->getUniformLocation("u_extraData"));
     const engine::UniformValue* res = s->find(s->getUniformLocation("u_resolution"));
     ASSERT_TRUE(extra && res);

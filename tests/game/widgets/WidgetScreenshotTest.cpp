@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/ui/Menu.h"
 #include "game/widgets/WidgetTestSupport.h"

@@ -9,6 +9,9 @@ namespace engine {
 struct ScriptCommand {
     enum class Kind { None, Wait, Down, Move, Up, Tap, Swipe, Back, Key, Background, Foreground, Clock, Host, Screenshot, Dump, Quit };
     static constexpr double kDefaultSwipeSeconds = 0.15;
+    // A wait (or a swipe) longer than a day of virtual time is taken for a mistake: it would run
+    // for hours. `clock` moves the date.
+    static constexpr double kMaxWaitSeconds = 86400;
 
     Kind kind = Kind::None;      // None: a blank line or a comment
     std::vector<double> values;  // wait: seconds; down|move|up|tap: x y; swipe: x1 y1 x2 y2 seconds; key: the engine key code; clock: seconds

@@ -1,4 +1,4 @@
-#include "engine/testing/ScriptCommand.h"
+#include "engine/script/ScriptCommand.h"
 
 #include <cerrno>
 #include <cmath>
@@ -61,13 +61,15 @@ bool ScriptCommand::parse(const std::string& line, ScriptCommand& out, std::stri
         return false;
     };
     if (cmd == "wait") {
-        if (!numbers(w, 1, 1, v) || v[0] < 0) return bad("wait SECONDS");
+        if (!numbers(w, 1, 1, v) || v[0] < 0 || v[0] > kMaxWaitSeconds)
+            return bad("wait SECONDS, at most a day (86400; clock moves the date)");
         out.kind = Kind::Wait;
     } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "tap") {
         if (!numbers(w, 2, 2, v)) return bad("down|move|up|tap X Y");
         out.kind = cmd == "down" ? Kind::Down : cmd == "move" ? Kind::Move : cmd == "up" ? Kind::Up : Kind::Tap;
     } else if (cmd == "swipe") {
-        if (!numbers(w, 4, 5, v) || (v.size() == 5 && v[4] < 0)) return bad("swipe X1 Y1 X2 Y2 [SECONDS]");
+        if (!numbers(w, 4, 5, v) || (v.size() == 5 && (v[4] < 0 || v[4] > kMaxWaitSeconds)))
+            return bad("swipe X1 Y1 X2 Y2 [SECONDS, at most a day]");
         if (v.size() == 4) v.push_back(kDefaultSwipeSeconds);
         out.kind = Kind::Swipe;
     } else if (cmd == "key") {

@@ -1,11 +1,11 @@
-#include "engine/testing/SceneDump.h"
+#include "engine/script/SceneDump.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/FrameRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
