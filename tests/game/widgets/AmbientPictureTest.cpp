@@ -17,7 +17,7 @@
 #include "data/GameData.h"
 #include "engine/base/Random.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "engine/render/FrameRenderer.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/testing/Headless.h"
 #include "game/GameLayer.h"
 #include "host/DesktopHost.h"
