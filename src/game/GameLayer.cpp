@@ -42,6 +42,7 @@
 #include "ui/ConfirmPanel.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
+#include "widgets/KtAmbientMotion.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtShaderNode.h"
 #include "widgets/KtToastManager.h"
@@ -229,6 +230,7 @@ void GameLayer::buildTopBar(const engine::Size& win) {
             stars->setPosVar({0.5f * tileSide, 0.05f * tileSide});
             stars->setPosition(0.5f * D, 0.4f * D - 0.5f * tileSide);
             circle->addChild(stars.get(), 1);
+            KtAmbientMotion::followStars(stars.get());
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/DeviceSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Device.h"
@@ -105,6 +106,7 @@ void DesktopHost::reset() {
     if (!host) return;
     host->answers_ = Answers();
     engine::Device::setReduceMotion(false);
+    engine::DeviceSettings::change(&engine::Device::isPowerSave, &engine::Device::setPowerSave, false);
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
     // As with no host at all, no ad is ready, however the game heard that one was (from this
@@ -145,6 +147,13 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
         bool on = false;
         if (!parseBool(value, on)) return false;
         engine::Device::setReduceMotion(on);
+        return true;
+    }
+    if (key == "power_save") {
+        bool on = false;
+        if (!parseBool(value, on)) return false;
+        // Saving may begin or end at any moment: the open screens follow.
+        engine::DeviceSettings::change(&engine::Device::isPowerSave, &engine::Device::setPowerSave, on);
         return true;
     }
     if (key == "interstitial_ready" || key == "reward_ready") {

@@ -28,6 +28,8 @@
 //                           frame); it is delivered on the main thread by the scheduler
 //   reduce_motion=0|1       the device's reduce-motion setting (engine::Device): ambient effects
 //                           are not started on screens built while it is on
+//   power_save=0|1          the device's battery saver (engine::Device): while it is on, the
+//                           ambient motion of the open screens rests (KtAmbientMotion)
 //
 // Every request the game makes is noted in order (takeCalls) and logged.
 class DesktopHost : public HostBridge {

@@ -26,6 +26,7 @@
 #include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
+#include "widgets/KtAmbientMotion.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtToastManager.h"
@@ -175,6 +176,7 @@ void MenuLayer::addRecordPage(int page, float b) {
         stars->setPosVar(engine::Vec2(0.5f * b, 0.05f * b));
         stars->setPosition(middle.x, middle.y - b / 2);
         container->addChild(stars.get(), 1);
+        KtAmbientMotion::followStars(stars.get());
     }
     recordCarousel->addPage(container.get());
     showRecordLevel(page, shownLevel[page]);

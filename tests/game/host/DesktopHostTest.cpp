@@ -73,6 +73,8 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         {"title", "", nullptr, &PlatformHandler::getGameTitleStr, ""},
         {"reduce_motion", "1", &engine::Device::isReduceMotion, nullptr, "1"},
         {"reduce_motion", "off", &engine::Device::isReduceMotion, nullptr, "0"},
+        {"power_save", "1", &engine::Device::isPowerSave, nullptr, "1"},
+        {"power_save", "no", &engine::Device::isPowerSave, nullptr, "0"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DesktopHost::configure(c.key, c.value)) << c.key;
@@ -80,8 +82,10 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         EXPECT_EQ(answer, c.expected) << c.key << "=" << c.value;
     }
     DesktopHost::configure("reduce_motion", "1");
+    DesktopHost::configure("power_save", "1");
     DesktopHost::reset();
     EXPECT_FALSE(engine::Device::isReduceMotion());
+    EXPECT_FALSE(engine::Device::isPowerSave());
 }
 
 TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
@@ -89,11 +93,13 @@ TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
         {"splash", "maybe"}, {"splash", ""},          {"reward_result", "2"}, {"reward_result", "yes"},
         {"reward_delay", "-1"}, {"reward_delay", "abc"}, {"reward_delay", "inf"}, {"reward_delay", ""},
         {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},                 {"reduce_motion", "2"},
+        {"power_save", "half"},
     };
     for (auto [key, value] : refused) EXPECT_FALSE(DesktopHost::configure(key, value)) << key << "=" << value;
     EXPECT_FALSE(PlatformHandler::isShowSplashScene());
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     EXPECT_FALSE(engine::Device::isReduceMotion());
+    EXPECT_FALSE(engine::Device::isPowerSave());
     for (const char* arg : {"splash", "=1", ""}) EXPECT_FALSE(DesktopHost::configureFromArgument(arg)) << arg;
     EXPECT_TRUE(DesktopHost::configureFromArgument("age=a=b"));
     EXPECT_EQ(PlatformHandler::getGameAgeStr(), "a=b");
