@@ -52,13 +52,20 @@ void drawFrame(Scene* scene) {
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Gl::stencilMask(0xFF);
     std::vector<Renderer::PixelRect>& areas = g_frame->areas;
-    Renderer::Change change = r->compareWithLastFrame(w, h, areas);
+    // A frame drawn whole by hand (a test, a benchmark) costs no comparison, and the next frame
+    // of the loop is drawn whole too.
+    const bool mayBePart = g_frame->partial && Director::getInstance()->isDrawingLoopFrame();
+    Renderer::Change change = Renderer::Change::ALL;
+    if (mayBePart)
+        change = r->compareWithLastFrame(w, h, areas);
+    else
+        r->forgetLastFrame();
     const bool sameSurface = g_frame->generation == RenderContext::generation() &&
                              g_frame->drawnPixels.width == g_frame->pixels.width &&
                              g_frame->drawnPixels.height == g_frame->pixels.height;
     double changedPixels = 0;
     for (const Renderer::PixelRect& a : areas) changedPixels += static_cast<double>(a.width) * a.height;
-    if (!g_frame->partial || !sameSurface || !Director::getInstance()->isDrawingLoopFrame() ||
+    if (!mayBePart || !sameSurface ||
         (change == Renderer::Change::PART && changedPixels > kPartialShare * static_cast<double>(w) * h))
         change = Renderer::Change::ALL;
     g_frame->generation = RenderContext::generation();

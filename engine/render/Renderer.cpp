@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/Gl.h"
@@ -551,15 +552,25 @@ void Renderer::drawBatch(const Batch& batch) {
 
 namespace {
 
-// FNV-1a, 64 bits.
+// A 64-bit hash taken a word at a time (a frame's vertices are tens of kilobytes).
 struct Hasher {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
     void bytes(const void* data, size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= p[i];
-            h *= 1099511628211ull;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            word(w);
         }
+        uint64_t rest = 0;
+        std::memcpy(&rest, p + i, n - i);
+        word(rest ^ (static_cast<uint64_t>(n) << 56));
     }
     template <class T>
     void value(const T& v) {
@@ -613,7 +624,8 @@ Renderer::Change Renderer::compareWithLastFrame(int viewportWidth, int viewportH
     for (const Record& r : records_) thisFrame_.push_back(signature(r));
     const std::vector<Signature>& a = lastFrame_;
     const std::vector<Signature>& b = thisFrame_;
-    const bool first = a.empty() && !b.empty();
+    const bool first = !lastKnown_;
+    lastKnown_ = true;
     // The last frame's commands by number, each matched once, earliest first.
     std::unordered_map<uint64_t, std::vector<size_t>> byHash;
     for (size_t i = a.size(); i-- > 0;) byHash[a[i].hash].push_back(i);

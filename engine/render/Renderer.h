@@ -82,7 +82,10 @@ public:
     };
     enum class Change { NONE, PART, ALL };
     Change compareWithLastFrame(int viewportWidth, int viewportHeight, std::vector<PixelRect>& areas);
-    void forgetLastFrame() { lastFrame_.clear(); }
+    void forgetLastFrame() {
+        lastFrame_.clear();
+        lastKnown_ = false;
+    }
     // While not empty, render() clears and draws only these rectangles of the framebuffer (clips
     // are cut to each), leaving out the batches wholly outside each; the rest is left as it is.
     void setFrameAreas(const std::vector<PixelRect>& areas);
@@ -167,6 +170,7 @@ private:
     static const std::vector<UniformValue> kNoUniforms;
 
     std::vector<Signature> lastFrame_;
+    bool lastKnown_ = false;   // whether lastFrame_ is what the framebuffer holds
     std::vector<Signature> thisFrame_;
     std::vector<PixelRect> frameAreas_;
     bool frameScissorOn_ = false;   // while one of them is drawn
