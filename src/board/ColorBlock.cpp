@@ -44,6 +44,7 @@ engine::RefPtr<ColorBlock> ColorBlock::create(int level, float width, bool useSh
 
 bool ColorBlock::initWithParam(int level, float width, bool shader) {
     if (!Node::init()) return false;
+    setCoverable(true);   // a toast may lie over a tile, number and all: it holds no message
     blockLevel = level;
     blockWidth = width;
     useShader = shader;
@@ -245,6 +246,12 @@ void ColorBlock::updateBlockView() {
     GameLogic::getBlockColor(blockLevel, &blockColor);
     if (shaderNode) shaderNode->setMainColor(blockColor);
     if (shapeSprite) shapeSprite->setColor(blockColor.rgb());
+}
+
+void ColorBlock::refreshAllUnder(engine::Node* root) {
+    if (!root) return;
+    if (auto* block = dynamic_cast<ColorBlock*>(root)) block->updateBlockView();
+    for (engine::Node* child : root->getChildren()) refreshAllUnder(child);
 }
 
 void ColorBlock::setOpacity(uint8_t opacity) {

@@ -4,7 +4,6 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "widgets/KtToastCoverable.h"
 
 namespace engine {
 class Label;
@@ -23,7 +22,7 @@ enum BLOCK_STATE : int {
 
 // One numbered tile of level n (value 2^n). Its position is the centre of its cell (gridX, gridY) in
 // its parent's coordinates; the board and the pieces decide what the cell means.
-class ColorBlock : public engine::Node, public KtToastCoverable {
+class ColorBlock : public engine::Node {
 public:
     using BlockCallback = std::function<void(ColorBlock*)>;
     // The moments of a tile's life its board keeps its rules in step with.
@@ -99,6 +98,9 @@ public:
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
+    // updateBlockView() on every tile at or under `root`: the colours follow a change of the device's
+    // look (its high-contrast setting).
+    static void refreshAllUnder(engine::Node* root);
     void setBlockLevel(int level);
     // At rest in its cell as it was made: no action running, not faded, scaled, turned or hidden.
     // Such a tile can be handed on (to the board, to the next piece) instead of made again.

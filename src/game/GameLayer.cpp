@@ -62,22 +62,17 @@ PIECE_GESTURE pieceGestureForKey(int keyCode) {
 }
 
 const char* const kLoopKey = "gameLoop";
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kTransformSound = "sounds/effect_transform.wav";
 const char* const kPropIcons[4] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png", "icon_flash.png"};
 const engine::Color3B kBarTint(20, 20, 20);
 constexpr int kPropGoldReward = 100;
 constexpr float kToastSeconds = 4.0f;
-
-std::string localText(const std::string& key) { return KtTextManager::getInstance()->getStringByName(key); }
+// The second-chance offer among the scene's panels.
+const char* const kReviveOfferName = "revive_offer";
 
 // A "format_" text filled with one number; a template that does not fit shows as it stands.
 std::string formattedText(const std::string& key, int value) {
-    std::string out;
-    std::string problem;
-    if (!KtFormatter::fill(localText(key), {KtFormatter::Arg(value)}, KtFormatter::LARGE_BUFFER, out, &problem))
-        engine::log("GameLayer: text %s not filled: %s", key.c_str(), problem.c_str());
-    return out;
+    return KtTextManager::getInstance()->formatString(key, {value}, KtFormatter::LARGE_BUFFER);
 }
 
 float frameHeight(const std::string& name) {
@@ -451,13 +446,7 @@ void GameLayer::handleRewardResult() {
     const int result = ads->getRewardResult();
     if (result == 0) return;
     if (tag == KT_REWARD_TAG_REVIVE) {
-        if (result == 1) {
-            reviveGame();
-            GameData::getInstance()->recordRewardAd();
-        } else {
-            showRevivePanel();
-            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
-        }
+        handleReviveResult(result);
         ads->rewardRecieved();
     } else if (tag == KT_REWARD_TAG_PROP_GOLD) {
         if (result == 1) {
@@ -465,10 +454,42 @@ void GameLayer::handleRewardResult() {
             GameData::getInstance()->recordRewardAd();
             KtToastManager::showToast(formattedText("format_reward_gold", kPropGoldReward), kToastSeconds);
         } else {
-            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+            KtToastManager::showToast(KtTextManager::text("str_reward_failed"), kToastSeconds);
         }
         ads->rewardRecieved();
     }
+}
+
+// A second chance is only for the game whose end asked for it, while it still stands at its offer
+// or its game-over panel: an answer that comes later (after a restart, or to the next game screen)
+// revives nothing.
+void GameLayer::handleReviveResult(int result) {
+    if (gameState != GAME_STATE_OVER) {
+        engine::log("GameLayer: a second-chance answer (%d) with no game at its end; dropped", result);
+        return;
+    }
+    if (result != 1) {
+        showRevivePanel();
+        KtToastManager::showToast(KtTextManager::text("str_reward_failed"), kToastSeconds);
+        return;
+    }
+    closeEndPanels();
+    reviveGame();
+    GameData::getInstance()->recordRewardAd();
+}
+
+// The second-chance offer and this game's game-over panel, when a revive comes while one is open.
+void GameLayer::closeEndPanels() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    std::vector<engine::RefPtr<BasePanel>> open;
+    for (engine::Node* child : scene->getChildren()) {
+        auto* panel = dynamic_cast<BasePanel*>(child);
+        if (!panel || panel->isClosing()) continue;
+        auto* over = dynamic_cast<GameOverPanel*>(panel);
+        if ((over && over->getGameLayer() == this) || panel->getName() == kReviveOfferName) open.emplace_back(panel);
+    }
+    for (const engine::RefPtr<BasePanel>& panel : open) panel->removePanel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -612,13 +633,14 @@ void GameLayer::showRevivePanel() {
     const float W = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_relive", "str_cancel");
     if (!panel) return;
-    panel->setMessage(localText("str_relive_msg"));
+    panel->setMessage(KtTextManager::text("str_relive_msg"));
     panel->setConfirmCallback([] {
         KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_REVIVE);
         PlatformHandler::showRewardAd();
     });
     engine::RefPtr<GameLayer> self(this);
     panel->setCancelCallback([self] { self->showGameOverPanel(); });
+    panel->setName(kReviveOfferName);
     panel->showPanel();
 }
 
@@ -736,13 +758,13 @@ bool GameLayer::isCoveredByAPanel() const {
 
 void GameLayer::onColorTheme(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     if (engine::RefPtr<ColorThemePanel> panel = ColorThemePanel::create()) panel->showPanel();
 }
 
 void GameLayer::onPause(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     if (isPaused) return;
     isPaused = true;
     saveGameInProgress();
@@ -762,25 +784,25 @@ void GameLayer::saveGameInProgress() {
 
 void GameLayer::onDelete(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_DELETE);
 }
 
 void GameLayer::onHammer(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_HAMMER);
 }
 
 void GameLayer::onBomb(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_BOMB);
 }
 
 void GameLayer::onLighting(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_LIGHTING);
 }
 

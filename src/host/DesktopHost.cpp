@@ -48,6 +48,14 @@ bool parseSeconds(const std::string& v, double& out) {
     return true;
 }
 
+// A device setting the host plays: a change reaches the open screens.
+bool setDeviceFlag(const std::string& value, engine::DeviceSettings::Getter get, engine::DeviceSettings::Setter set) {
+    bool on = false;
+    if (!parseBool(value, on)) return false;
+    engine::DeviceSettings::change(get, set, on);
+    return true;
+}
+
 // Texts from the host must be UTF-8; anything else is shown as nothing.
 std::string hostText(const std::string& v, const char* key) {
     if (KtFormatter::isValidUtf8(v)) return v;
@@ -105,7 +113,8 @@ void DesktopHost::reset() {
     DesktopHost* host = getInstance();
     if (!host) return;
     host->answers_ = Answers();
-    engine::Device::setReduceMotion(false);
+    engine::DeviceSettings::change(&engine::Device::isReduceMotion, &engine::Device::setReduceMotion, false);
+    engine::DeviceSettings::change(&engine::Device::isHighContrast, &engine::Device::setHighContrast, false);
     engine::DeviceSettings::change(&engine::Device::isPowerSave, &engine::Device::setPowerSave, false);
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
@@ -143,19 +152,10 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
     if (key == "rate") return parseBool(value, a.rate);
     if (key == "reward_result") return parseRewardResult(value, a.rewardResult);
     if (key == "reward_delay") return parseSeconds(value, a.rewardDelay);
-    if (key == "reduce_motion") {
-        bool on = false;
-        if (!parseBool(value, on)) return false;
-        engine::Device::setReduceMotion(on);
-        return true;
-    }
-    if (key == "power_save") {
-        bool on = false;
-        if (!parseBool(value, on)) return false;
-        // Saving may begin or end at any moment: the open screens follow.
-        engine::DeviceSettings::change(&engine::Device::isPowerSave, &engine::Device::setPowerSave, on);
-        return true;
-    }
+    if (key == "reduce_motion") return setDeviceFlag(value, &engine::Device::isReduceMotion, &engine::Device::setReduceMotion);
+    if (key == "high_contrast") return setDeviceFlag(value, &engine::Device::isHighContrast, &engine::Device::setHighContrast);
+    // Saving may begin or end at any moment: the open screens follow.
+    if (key == "power_save") return setDeviceFlag(value, &engine::Device::isPowerSave, &engine::Device::setPowerSave);
     if (key == "interstitial_ready" || key == "reward_ready") {
         bool ready = false;
         if (!parseBool(value, ready)) return false;

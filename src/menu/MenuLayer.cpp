@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Device.h"
@@ -33,11 +34,9 @@
 
 namespace {
 
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kMenuLoopKey = "menuLoop";
 const engine::Color4B kCircleColor(16, 16, 16, 128);
 
-std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
 }  // namespace
 
@@ -130,7 +129,7 @@ void MenuLayer::addCarousel(float w, float h) {
         crown->setPosition(centre.x, centre.y + 0.58f * side);
         content->addChild(crown.get());
     }
-    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(text("str_today_record"), 48, engine::Color4B::WHITE);
+    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_today_record"), 48, engine::Color4B::WHITE);
     if (recordTitle) {
         recordTitle->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         recordTitle->setPosition(centre.x, centre.y - 0.62f * side);
@@ -151,9 +150,8 @@ void MenuLayer::addRecordPage(int page, float b) {
         recordBlock[page]->setPosition(middle);
         container->addChild(recordBlock[page].get());
     }
-    // White, as on every tile: the tile colours are made to carry white digits legibly, and black
-    // ones would fade into the dark blues and purples.
-    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::WHITE);
+    // Black; with the device's high contrast on, white where black would fade into the tile.
+    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::BLACK);
     if (recordLabel[page]) {
         recordLabel[page]->setPosition(middle);
         container->addChild(recordLabel[page].get());
@@ -274,7 +272,7 @@ void MenuLayer::addBottomRow(float w, float h) {
         button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
         items.push_back(button);
     }
-    soundBtn = GameLogic::createSoundBtn(text("str_sound_on"), text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onSound(sender); });
@@ -306,6 +304,7 @@ void MenuLayer::showRecordLevel(int page, int level) {
     GameLogic::getBlockColor(level, &colour);
     if (block) block->setColor(colour.rgb());
     if (!label) return;
+    label->setTextColor(GameLogic::recordDigitColor(colour.rgb()));
     label->setString(KtTools::ktLevelToNumStr(level));
     // A long number shrinks to fit the tile; one that fits keeps the scale it has.
     const float limit = 0.8f * (block ? block->getContentSize().width : 0.0f);
@@ -324,6 +323,14 @@ void MenuLayer::onEnter() {
     if (themeSource) themeSource->addAListener(this);
     if (adSource) adSource->addAListener(this);
     schedule([this](float dt) { menuLoop(dt); }, CAROUSEL_SECONDS, kMenuLoopKey);
+    if (!deviceListener)
+        deviceListener = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                             [this](engine::Event*) { onDeviceSettingsChanged(); });
+    if (deviceListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(deviceListener.get(), this);
+}
+
+void MenuLayer::onDeviceSettingsChanged() {
+    for (int page : {PAGE_TODAY, PAGE_ALL_TIME}) showRecordLevel(page, shownLevel[page]);
 }
 
 void MenuLayer::onExit() {
@@ -334,6 +341,7 @@ void MenuLayer::onExit() {
     themeSource.reset();
     adSource.reset();
     unschedule(kMenuLoopKey);
+    if (deviceListener) eventDispatcher_->removeEventListener(deviceListener.get());
     BaseLayer::onExit();
 }
 
@@ -352,8 +360,8 @@ void MenuLayer::menuLoop(float) {
 void MenuLayer::onPageChanged(engine::Ref*, engine::ui::PageView::EventType) {
     if (!recordCarousel || !recordTitle) return;
     const int page = recordCarousel->getCurrentPageIndex();
-    if (page == PAGE_TODAY) recordTitle->setString(text("str_today_record"));
-    if (page == PAGE_ALL_TIME) recordTitle->setString(text("str_history_record"));
+    if (page == PAGE_TODAY) recordTitle->setString(KtTextManager::text("str_today_record"));
+    if (page == PAGE_ALL_TIME) recordTitle->setString(KtTextManager::text("str_history_record"));
 }
 
 // ---------------------------------------------------------------- data changes
@@ -414,7 +422,7 @@ void MenuLayer::payFreeGoldReward() {
 
 // ---------------------------------------------------------------- buttons
 
-void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
+void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playButtonSound(); }
 
 void MenuLayer::onStartGame(engine::Ref*) {
     playButtonSound();

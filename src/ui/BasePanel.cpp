@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -23,7 +24,6 @@ namespace {
 const char* const kCornerFrame = "round_corner.png";
 const char* const kCloseFrame = "btn_close.png";
 const char* const kGlowShader = "shaders/center_glow_bg.frag";
-const char* const kButtonSound = "sounds/effect_button.wav";
 const engine::Color4B kDimColor(0, 0, 0, 200);
 }  // namespace
 
@@ -113,7 +113,7 @@ void BasePanel::onKeyBackHandle() { onClose(nullptr); }
 
 void BasePanel::onClose(engine::Ref*) {
     if (closing) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     removePanel();
 }
 
@@ -173,7 +173,12 @@ void BasePanel::onEnter() {
         if (touchCloseEnable) removePanel();
     };
     eventDispatcher_->addEventListenerWithSceneGraphPriority(listener.get(), this);
+    if (auto device = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                          [this](engine::Event*) { onDeviceSettingsChanged(); }))
+        eventDispatcher_->addEventListenerWithSceneGraphPriority(device.get(), this);
 }
+
+void BasePanel::onDeviceSettingsChanged() { GameLogic::refreshNormalCaptions(this); }
 
 void BasePanel::onExit() {
     eventDispatcher_->removeEventListenersForTarget(this);

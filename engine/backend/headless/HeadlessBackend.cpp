@@ -73,6 +73,7 @@ HeadlessBackend::~HeadlessBackend() {
     runner_.reset();
     Device::setLanguageCode("");
     Device::setReduceMotion(false);
+    Device::setHighContrast(false);
     Device::setPowerSave(false);
     clearRandomSeedOverride();
     ParticleSystem::restartSeeds();
