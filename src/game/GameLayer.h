@@ -139,6 +139,7 @@ public:
     CurrencyNode* getGoldNode() const { return goldNode; }
     CurrencyNode* getScoreNode() const { return scoreNode; }
     ColorBlock* getMaxLevelBlock() const { return maxLevelBlock; }
+    engine::Menu* getButtonMenu() const { return buttonMenu; }   // pause, colour theme
     engine::Menu* getPropMenu() const { return propMenu; }
 
     void addDumpFields(engine::DumpWriter& out) const override;
