@@ -18,7 +18,8 @@ namespace engine {
 class RenderTexture : public Node {
 public:
     static constexpr int MAX_SIDE = 8192;  // the largest picture it makes, either way
-    static RefPtr<RenderTexture> create(int width, int height);
+    // Without a stencil, drawing that clips cannot be captured, and it costs a quarter less memory.
+    static RefPtr<RenderTexture> create(int width, int height, bool stencil = true);
     ~RenderTexture() override;
 
     // transform: extra placement of the node, in texture pixels, before the node's own.
@@ -38,7 +39,7 @@ public:
     int getPixelsHigh() const { return height_; }
 
 private:
-    bool initWithSize(int width, int height);
+    bool initWithSize(int width, int height, bool stencil);
     bool ensureFramebuffer();
     bool drawInto(const Queue& queue, int viewportWidth, int viewportHeight, bool clear, const Color4F& clearColor);
     void releaseFramebuffer();
@@ -47,6 +48,7 @@ private:
     RefPtr<Texture2D> texture_;
     RefPtr<Sprite> sprite_;
     unsigned fbo_ = 0, stencil_ = 0;
+    bool stencilWanted_ = true;
     uint32_t generation_ = 0;
 };
 

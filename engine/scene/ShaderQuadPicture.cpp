@@ -57,7 +57,7 @@ bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const M
                              upright != upright_;
     if (sizeChanged || !(key == key_) || (moved && resting)) {
         if (sizeChanged) {
-            picture_ = RenderTexture::create(width, height);
+            picture_ = RenderTexture::create(width, height, false);   // a shader quad needs no stencil
             if (!picture_) return false;
             // Upright, its pixels fall on the frame's one for one: the nearest is exact, and
             // costs a software renderer less than filtering. Turned, it is filtered.

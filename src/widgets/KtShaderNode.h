@@ -56,10 +56,12 @@ public:
     // For a shader that leaves its inside clear (a frame): only a band this wide along the
     // edges is drawn, so the inside costs no fill. 0 (the default) draws the whole rectangle.
     void setClearInside(float band);
-    // For a large shader whose picture does not change with time (a background, a glow): the
-    // picture is drawn once into a texture, pixel for pixel as the shader draws it, and each frame
-    // shows that texture; it is drawn again only when the node's size, colour, data or scale on
-    // screen change. A shader that reads the time is always drawn itself.
+    // For a large shader whose picture does not change with time (a background, a glow): where
+    // frames are drawn whole, the picture is drawn once into a texture, pixel for pixel as the
+    // shader draws it, and each frame shows that texture; it is drawn again only when the node's
+    // size, colour, data or scale on screen change. Where the surface keeps its pixels (only what
+    // changed is drawn again) the frame holds it instead. A shader that reads the time is always
+    // drawn itself.
     void setKeepsPicture(bool keep);
     bool keepsPicture() const { return picture_ != nullptr; }
     // How often the kept picture has been drawn by the shader (0 without one).
@@ -89,6 +91,7 @@ public:
 
 private:
     bool drawsNow() const;
+    bool drawPicture(engine::Renderer* renderer, const engine::ShaderQuad& quad, const engine::Mat4& transform);
     bool shaderUnusable();
     void prepareCommand();
 

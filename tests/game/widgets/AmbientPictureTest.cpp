@@ -1,8 +1,8 @@
-// The ambient screens as the game draws them on a phone-sized surface that keeps its pixels (still
-// shader pictures kept as textures, a frame drawn again only where it changed) against the same
-// screens with every shader drawn itself over the whole frame, as each frame was drawn before
-// the pictures were kept: at the same moments, at most 2 apart in any channel. The stars move in
-// both alike, since a seeded run replays.
+// The ambient screens as the game draws them on a phone-sized screen, on a surface that keeps its
+// pixels (a frame drawn again only where it changed) and on one that does not (whole frames, the
+// still shader pictures kept as textures), against the same screens with every shader drawn itself
+// over the whole frame, as each frame was drawn before: at the same moments, at most 2 apart in
+// any channel. The stars move in all alike, since a seeded run replays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,16 +42,18 @@ void forEachShaderNode(engine::Node* node, const std::function<void(KtShaderNode
     for (engine::Node* child : node->getChildren()) forEachShaderNode(child, fn);
 }
 
+enum class Drawing { PARTIAL_FRAMES, KEPT_PICTURES, SHADERS_EVERY_FRAME };
+
 // One run from the menu through a game, its pause panel opening and open, and another theme.
 class Run {
 public:
-    explicit Run(bool asShipped) : asShipped_(asShipped) {
+    explicit Run(Drawing drawing) : drawing_(drawing) {
         ht::HeadlessOptions o;
         o.screenWidth = 1080;
         o.screenHeight = 2340;
         o.render = true;
         ht::start(o);
-        if (!asShipped) engine::FrameRenderer::setPartialFrames(false);
+        if (drawing != Drawing::PARTIAL_FRAMES) engine::FrameRenderer::setPartialFrames(false);
         DesktopHost::reset();
         DesktopHost::configure("splash", "0");
         GameData::getInstance()->finishedGuideGame();
@@ -64,10 +66,11 @@ public:
         ht::stop();
     }
 
-    // Frame by frame; the shaders drawn themselves every frame unless as shipped.
+    // Frame by frame, every shader drawn itself when asked to.
     void advance(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += kFrame) {
-            if (!asShipped_) forEachShaderNode(ht::currentScene(), [](KtShaderNode* n) { n->setKeepsPicture(false); });
+            if (drawing_ == Drawing::SHADERS_EVERY_FRAME)
+                forEachShaderNode(ht::currentScene(), [](KtShaderNode* n) { n->setKeepsPicture(false); });
             ht::advance(kFrame);
         }
     }
@@ -81,11 +84,11 @@ public:
     std::vector<Shot> shots;
 
 private:
-    bool asShipped_;
+    Drawing drawing_;
 };
 
-std::vector<Shot> play(bool asShipped, int* glowPictureDraws = nullptr) {
-    Run run(asShipped);
+std::vector<Shot> play(Drawing drawing, int* glowPictureDraws = nullptr) {
+    Run run(drawing);
     run.advance(1.0);
     run.shoot("menu at 1 s");
     run.advance(0.5);
@@ -123,18 +126,24 @@ int largestDifference(const Shot& a, const Shot& b) {
     return most;
 }
 
-TEST(AmbientPicture, EveryMomentLooksAsTheShadersDrawnEveryFrame) {
-    int glowDraws = 0;
-    const std::vector<Shot> shipped = play(true, &glowDraws);
-    const std::vector<Shot> direct = play(false);
-    ASSERT_EQ(shipped.size(), direct.size());
-    for (size_t i = 0; i < shipped.size(); ++i) {
-        ASSERT_EQ(shipped[i].width, 1080) << shipped[i].moment;
-        EXPECT_LE(largestDifference(shipped[i], direct[i]), 2) << shipped[i].moment;
+void expectAlike(const std::vector<Shot>& got, const std::vector<Shot>& want, const char* how) {
+    ASSERT_EQ(got.size(), want.size()) << how;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].width, 1080) << got[i].moment;
+        EXPECT_LE(largestDifference(got[i], want[i]), 2) << how << ", " << got[i].moment;
     }
+}
+
+TEST(AmbientPicture, EveryMomentLooksAsTheShadersDrawnEveryFrame) {
+    const std::vector<Shot> direct = play(Drawing::SHADERS_EVERY_FRAME);
+    int glowDraws = 0;
+    expectAlike(play(Drawing::KEPT_PICTURES, &glowDraws), direct, "whole frames, kept pictures");
     // The game's background glow, shown for 3.9 s: drawn by its shader once, and once more for
     // the new theme.
     EXPECT_EQ(glowDraws, 2);
+    int partialGlowDraws = -1;
+    expectAlike(play(Drawing::PARTIAL_FRAMES, &partialGlowDraws), direct, "partial frames");
+    EXPECT_EQ(partialGlowDraws, 0);   // the frame holds the still picture: no texture
 }
 
 }  // namespace
