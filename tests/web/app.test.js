@@ -96,6 +96,18 @@ describe('the page as an app', () => {
     }
   });
 
+  test('the server has the page, its manifest and its worker checked on every load', async () => {
+    for (const [name, type] of [['/', /text\/html/], ['/manifest.webmanifest', /application\/manifest\+json/],
+                                ['/sw.js', /text\/javascript/], ['/icons/icon-192.png', /image\/png/]]) {
+      const response = await fetch(site.origin + name);
+      assert.equal(response.status, 200, name);
+      assert.equal(response.headers.get('cache-control'), 'no-cache', name);
+      assert.match(response.headers.get('content-type'), type, name);
+      const again = await fetch(site.origin + name, { headers: { 'If-None-Match': response.headers.get('etag') } });
+      assert.equal(again.status, 304, `${name} is revalidated, not sent again`);
+    }
+  });
+
   test('after one visit it plays offline: a seeded game with its sounds and its saved progress', () => withServedCopy(async (copy, context) => {
     let page = await site.open(context, 'seed=4&splash=0', copy.origin);
     await whenKept(page);
