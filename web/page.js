@@ -14,7 +14,12 @@
 
   // The query string's keys as the runner's options: lang and seed as they are, every other key
   // is a host setting (?lang=ar&splash=0&reward_ready=1). They reach the game as arguments only.
-  // The device's reduce-motion setting is the browser's, unless the query string sets it.
+  // The device's reduce-motion and high-contrast settings are the browser's (its media queries),
+  // unless the query string sets them.
+  const deviceQueries = [
+    ['reduce_motion', '(prefers-reduced-motion: reduce)'],
+    ['high_contrast', '(prefers-contrast: more)'],
+  ];
   function argumentsFromQuery(query) {
     const args = [];
     const params = new URLSearchParams(query);
@@ -23,9 +28,23 @@
       else if (key === 'seed') args.push('--seed', value);
       else args.push('--host', key + '=' + value);
     }
-    if (!params.has('reduce_motion') && window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches)
-      args.push('--host', 'reduce_motion=1');
+    for (const [key, media] of deviceQueries) {
+      if (!params.has(key) && window.matchMedia && window.matchMedia(media).matches) args.push('--host', key + '=1');
+    }
     return args;
+  }
+
+  // A browser setting changed while the game runs reaches it as the host command would; one the
+  // query string fixed stays fixed.
+  function followDeviceQueries(query) {
+    if (!window.matchMedia) return;
+    const params = new URLSearchParams(query);
+    for (const [key, media] of deviceQueries) {
+      if (params.has(key)) continue;
+      window.matchMedia(media).addEventListener('change', (event) => {
+        Module.ccall('vantor_web_run', null, ['string', 'number'], ['host ' + key + '=' + (event.matches ? 1 : 0), 0]);
+      });
+    }
   }
 
   const said = new Set();
@@ -116,6 +135,7 @@
     store.writeJournal();
   });
   document.addEventListener('visibilitychange', () => Module.vantorAudio.setPageVisible(!document.hidden));
+  ready.then(() => followDeviceQueries(location.search));
 
   window.vantor = {
     ready,

@@ -11,6 +11,9 @@ class Event;
 // The backend's events when the app goes to the background and comes back.
 inline constexpr char kEventAppBackground[] = "app_background";
 inline constexpr char kEventAppForeground[] = "app_foreground";
+// One of the device's settings (engine::Device: reduce motion, high contrast, ...) changed while
+// the app runs. The event carries no data: listeners read the values they follow from Device.
+inline constexpr char kEventDeviceSettingsChanged[] = "device_settings_changed";
 
 // Named application events, e.g. kEventAppBackground.
 class EventListenerCustom : public EventListener {

@@ -11,6 +11,7 @@ namespace {
 
 std::string g_explicitCode;
 bool g_reduceMotion = false;
+bool g_highContrast = false;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -61,5 +62,7 @@ void Device::setLanguageCode(const std::string& code) {
 
 bool Device::isReduceMotion() { return g_reduceMotion; }
 void Device::setReduceMotion(bool on) { g_reduceMotion = on; }
+bool Device::isHighContrast() { return g_highContrast; }
+void Device::setHighContrast(bool on) { g_highContrast = on; }
 
 }  // namespace engine

@@ -7,8 +7,11 @@ namespace engine {
 // (Spanish), "ar", or whatever two- or three-letter code the system reports; set by the backend,
 // a command-line flag or the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). Locale names and
 // language tags are read alike, so "zh_CN", "zh-CN", "zh-Hans" and "zh_CN.UTF-8" all give "zh",
-// and "es", "es-ES" give "sp". Whether motion should be reduced (the system's accessibility
-// setting): ambient effects are then not started; set by the port or the host.
+// and "es", "es-ES" give "sp". The system's accessibility settings, set by the port or the host:
+// whether motion should be reduced (ambient effects are then not started) and whether high
+// contrast is asked for (colours too faint for what is drawn on them are darkened). A setting that
+// changes while the game runs is announced with kEventDeviceSettingsChanged (EventListenerCustom.h);
+// its listeners read the new values here.
 class Device {
 public:
     static std::string getLanguageCode();
@@ -16,6 +19,8 @@ public:
     static void setLanguageCode(const std::string& code);
     static bool isReduceMotion();
     static void setReduceMotion(bool on);                    // false until a port or host says so
+    static bool isHighContrast();
+    static void setHighContrast(bool on);                    // false until a port or host says so
 };
 
 }  // namespace engine

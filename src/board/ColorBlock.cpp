@@ -247,6 +247,12 @@ void ColorBlock::updateBlockView() {
     if (shapeSprite) shapeSprite->setColor(blockColor.rgb());
 }
 
+void ColorBlock::refreshAllUnder(engine::Node* root) {
+    if (!root) return;
+    if (auto* block = dynamic_cast<ColorBlock*>(root)) block->updateBlockView();
+    for (engine::Node* child : root->getChildren()) refreshAllUnder(child);
+}
+
 void ColorBlock::setOpacity(uint8_t opacity) {
     Node::setOpacity(opacity);
     if (numLabel) numLabel->setOpacity(opacity);

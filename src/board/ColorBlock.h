@@ -99,6 +99,9 @@ public:
 
     // Refreshes the face (label, icon, colour) from the level.
     virtual void updateBlockView();
+    // updateBlockView() on every tile at or under `root`: the colours follow a change of the device's
+    // look (its high-contrast setting).
+    static void refreshAllUnder(engine::Node* root);
     void setBlockLevel(int level);
     // At rest in its cell as it was made: no action running, not faded, scaled, turned or hidden.
     // Such a tile can be handed on (to the board, to the next piece) instead of made again.

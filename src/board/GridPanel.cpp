@@ -12,6 +12,7 @@
 #include "engine/actions/Animate.h"
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/ParticleSystem.h"
@@ -467,6 +468,27 @@ void GridPanel::playEffect(const char* name) const { KtSoundEngine::getInstance(
 void GridPanel::onEnter() {
     Node::onEnter();
     ColorThemeData::getInstance()->addAListener(this);
+    if (!lookListener)
+        lookListener = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                           [this](engine::Event*) { followDeviceLook(); });
+    if (lookListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(lookListener.get(), this);
+}
+
+void GridPanel::followDeviceLook() {
+    for (ColorBlock* block : blocks) {
+        block->updateBlockView();
+        if (auto* tail = dynamic_cast<engine::ParticleSystem*>(block->getChildByTag(kFallTailTag))) {
+            tail->setStartColor(withAlpha(block->getBlockColor(), 1.0f));
+            tail->setEndColor(withAlpha(block->getBlockColor(), 0.0f));
+        }
+    }
+    for (const auto& entry : highlightOwners) {
+        auto it = columnHighlights.find(entry.first);
+        auto* path = it == columnHighlights.end() ? nullptr : dynamic_cast<engine::LayerGradient*>(it->second.get());
+        if (!path || !entry.second) continue;
+        path->setStartColor(entry.second->getBlockColor().rgb());
+        path->setEndColor(entry.second->getBlockColor().rgb());
+    }
 }
 
 void GridPanel::onExit() {

@@ -9,6 +9,7 @@
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/scene/Node.h"
 
 // The board on the screen: its rules are a BoardModel, which decides where dropped tiles land, what
@@ -114,7 +115,8 @@ public:
     // The rules the board shows.
     const BoardModel& getModel() const { return model; }
 
-    // The background follows the colour theme while the board is in the running scene.
+    // The background follows the colour theme while the board is in the running scene, and the
+    // tiles, their tails and the column highlights follow the device's look (high contrast).
     void onEnter() override;
     void onExit() override;
 
@@ -152,6 +154,7 @@ private:
     virtual void playNewRecordSound();
     virtual void praiseCheck();
     void playEffect(const char* name) const;
+    void followDeviceLook();
 
     float gridWidth = 0.0f;
     int gridCountX = 0;
@@ -165,4 +168,5 @@ private:
     std::map<int, const ColorBlock*> highlightOwners;  // the falling tile each highlight is for
     bool savePending = false;
     engine::RefPtr<engine::Node> background;
+    engine::RefPtr<engine::EventListenerCustom> lookListener;
 };

@@ -6,6 +6,7 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Device.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtShaderNode.h"
 
@@ -74,5 +75,5 @@ void TestBlockPanel::updateBlockView() {
 
 engine::Color4B TestBlockPanel::tunedBlockColor(int level, double hStart, double hVar, double s, double v) {
     const double t = level * hVar + hStart;
-    return GameLogic::legibleBlockColor((t - std::floor(t)) * 360.0, s, v);
+    return GameLogic::blockColorFromHsv((t - std::floor(t)) * 360.0, s, v, engine::Device::isHighContrast());
 }

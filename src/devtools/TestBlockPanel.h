@@ -36,12 +36,17 @@ public:
     const std::vector<engine::RefPtr<ColorBlock>>& getBlocks() const { return blocks; }
 
     // The colour of a level under the tuning values, by the same rule as GameLogic::getBlockColor:
-    // hue = fraction of (level x hVar + hStart) of the circle, then HSV (hue, s, v), darkened where
-    // white digits would not read on it.
+    // hue = fraction of (level x hVar + hStart) of the circle, then HSV (hue, s, v); with the
+    // device's high contrast on, darkened where white digits would not read on it. The preview
+    // shows the look the device asks for and follows a change of it.
     static engine::Color4B tunedBlockColor(int level, double hStart, double hVar, double s, double v);
 
 protected:
     void valuesChanged() override;
+    void onDeviceSettingsChanged() override {
+        TestSliderPanel::onDeviceSettingsChanged();
+        updateBlockView();
+    }
 
 private:
     void addBlocks();

@@ -181,13 +181,13 @@ void BlockRewardPanel::onViewAd(engine::Ref*) {
     playButtonSound();
     KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_GOAL);
     PlatformHandler::showRewardAd();
-    if (doubleBtn) doubleBtn->setEnabled(false);
+    GameLogic::setNormalBtnEnabled(doubleBtn.get(), false);
 }
 
 void BlockRewardPanel::onGetGold(engine::Ref*) {
     playButtonSound();
     getRewardGold(false);
-    if (receiveBtn) receiveBtn->setEnabled(false);
+    GameLogic::setNormalBtnEnabled(receiveBtn.get(), false);
 }
 
 void BlockRewardPanel::dataChangedHandle(int code) {
@@ -197,7 +197,7 @@ void BlockRewardPanel::dataChangedHandle(int code) {
     if (ads->getRewardResult() == 1) {
         getRewardGold(true);
     } else {
-        if (doubleBtn) doubleBtn->setEnabled(true);
+        GameLogic::setNormalBtnEnabled(doubleBtn.get(), true);
         KtToastManager::showToast(localised("str_reward_failed"), KtToastManager::TOAST_SECONDS);
     }
     ads->rewardRecieved();

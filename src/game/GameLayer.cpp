@@ -67,6 +67,8 @@ const char* const kPropIcons[4] = {"icon_del.png", "icon_hammer.png", "icon_bomb
 const engine::Color3B kBarTint(20, 20, 20);
 constexpr int kPropGoldReward = 100;
 constexpr float kToastSeconds = 4.0f;
+// The second-chance offer among the scene's panels.
+const char* const kReviveOfferName = "revive_offer";
 
 std::string localText(const std::string& key) { return KtTextManager::getInstance()->getStringByName(key); }
 
@@ -446,13 +448,7 @@ void GameLayer::handleRewardResult() {
     const int result = ads->getRewardResult();
     if (result == 0) return;
     if (tag == KT_REWARD_TAG_REVIVE) {
-        if (result == 1) {
-            reviveGame();
-            GameData::getInstance()->recordRewardAd();
-        } else {
-            showRevivePanel();
-            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
-        }
+        handleReviveResult(result);
         ads->rewardRecieved();
     } else if (tag == KT_REWARD_TAG_PROP_GOLD) {
         if (result == 1) {
@@ -464,6 +460,38 @@ void GameLayer::handleRewardResult() {
         }
         ads->rewardRecieved();
     }
+}
+
+// A second chance is only for the game whose end asked for it, while it still stands at its offer
+// or its game-over panel: an answer that comes later (after a restart, or to the next game screen)
+// revives nothing.
+void GameLayer::handleReviveResult(int result) {
+    if (gameState != GAME_STATE_OVER) {
+        engine::log("GameLayer: a second-chance answer (%d) with no game at its end; dropped", result);
+        return;
+    }
+    if (result != 1) {
+        showRevivePanel();
+        KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+        return;
+    }
+    closeEndPanels();
+    reviveGame();
+    GameData::getInstance()->recordRewardAd();
+}
+
+// The second-chance offer and this game's game-over panel, when a revive comes while one is open.
+void GameLayer::closeEndPanels() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    std::vector<engine::RefPtr<BasePanel>> open;
+    for (engine::Node* child : scene->getChildren()) {
+        auto* panel = dynamic_cast<BasePanel*>(child);
+        if (!panel || panel->isClosing()) continue;
+        auto* over = dynamic_cast<GameOverPanel*>(panel);
+        if ((over && over->getGameLayer() == this) || panel->getName() == kReviveOfferName) open.emplace_back(panel);
+    }
+    for (const engine::RefPtr<BasePanel>& panel : open) panel->removePanel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -614,6 +642,7 @@ void GameLayer::showRevivePanel() {
     });
     engine::RefPtr<GameLayer> self(this);
     panel->setCancelCallback([self] { self->showGameOverPanel(); });
+    panel->setName(kReviveOfferName);
     panel->showPanel();
 }
 

@@ -157,6 +157,8 @@ private:
     void movePiece(int columns);
     void dropPiece();
     void handleRewardResult();
+    void handleReviveResult(int result);
+    void closeEndPanels();
     void saveGameInProgress();
     void endDeleteAnimation();
     bool isCoveredByAPanel() const;

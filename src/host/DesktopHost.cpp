@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/core/DeviceSettings.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/Device.h"
@@ -44,6 +45,14 @@ bool parseSeconds(const std::string& v, double& out) {
     double d = std::strtod(v.c_str(), &end);
     if (*end != '\0' || !std::isfinite(d) || d < 0) return false;
     out = d;
+    return true;
+}
+
+// A device setting the host plays: a change reaches the open screens.
+bool setDeviceFlag(const std::string& value, engine::DeviceSettings::Getter get, engine::DeviceSettings::Setter set) {
+    bool on = false;
+    if (!parseBool(value, on)) return false;
+    engine::DeviceSettings::change(get, set, on);
     return true;
 }
 
@@ -104,7 +113,8 @@ void DesktopHost::reset() {
     DesktopHost* host = getInstance();
     if (!host) return;
     host->answers_ = Answers();
-    engine::Device::setReduceMotion(false);
+    engine::DeviceSettings::change(&engine::Device::isReduceMotion, &engine::Device::setReduceMotion, false);
+    engine::DeviceSettings::change(&engine::Device::isHighContrast, &engine::Device::setHighContrast, false);
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
     // As with no host at all, no ad is ready, however the game heard that one was (from this
@@ -141,12 +151,8 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
     if (key == "rate") return parseBool(value, a.rate);
     if (key == "reward_result") return parseRewardResult(value, a.rewardResult);
     if (key == "reward_delay") return parseSeconds(value, a.rewardDelay);
-    if (key == "reduce_motion") {
-        bool on = false;
-        if (!parseBool(value, on)) return false;
-        engine::Device::setReduceMotion(on);
-        return true;
-    }
+    if (key == "reduce_motion") return setDeviceFlag(value, &engine::Device::isReduceMotion, &engine::Device::setReduceMotion);
+    if (key == "high_contrast") return setDeviceFlag(value, &engine::Device::isHighContrast, &engine::Device::setHighContrast);
     if (key == "interstitial_ready" || key == "reward_ready") {
         bool ready = false;
         if (!parseBool(value, ready)) return false;

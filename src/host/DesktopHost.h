@@ -28,6 +28,9 @@
 //                           frame); it is delivered on the main thread by the scheduler
 //   reduce_motion=0|1       the device's reduce-motion setting (engine::Device): ambient effects
 //                           are not started on screens built while it is on
+//   high_contrast=0|1       the device's high-contrast setting (engine::Device): tile faces and
+//                           captions too faint for their text are darkened
+// A change of either device setting is announced to the open screens (engine::DeviceSettings).
 //
 // Every request the game makes is noted in order (takeCalls) and logged.
 class DesktopHost : public HostBridge {

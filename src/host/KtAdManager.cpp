@@ -52,6 +52,7 @@ void KtAdManager::setRewardAdReady(bool ready) {
 }
 
 void KtAdManager::setRewardTag(int tag) {
+    owedTag = 0;
     rewardTag = tag;
     rewardResult = 0;
     if (tag != KT_REWARD_TAG_NONE)
@@ -62,7 +63,26 @@ void KtAdManager::setRewardTag(int tag) {
 
 void KtAdManager::rewardHandle(bool success) {
     stopWait();
+    if (owedTag != KT_REWARD_TAG_NONE) {
+        lateAnswer(success);
+        return;
+    }
     rewardResult = success ? 1 : -1;
+    dataChanged();
+}
+
+// The answer to the request whose wait ended: its feature was told "not earned" and has cleared
+// the tag (or will, when it next listens); a success is its answer after all.
+void KtAdManager::lateAnswer(bool success) {
+    const int tag = owedTag;
+    owedTag = KT_REWARD_TAG_NONE;
+    if (!success) {
+        engine::log("KtAdManager: the late answer for tag %d is not earned; nothing changes", tag);
+        return;
+    }
+    engine::log("KtAdManager: the late answer for tag %d is earned; it is paid now", tag);
+    rewardTag = tag;
+    rewardResult = 1;
     dataChanged();
 }
 
@@ -87,11 +107,12 @@ void KtAdManager::stopWait() {
 }
 
 // The feature hears of a failed ad (its toast, its buttons back) and clears the request as usual;
-// an answer the host sends after all then finds no tag and pays nobody.
+// the tag stays owed, for an answer the host sends after all.
 void KtAdManager::waitEnded() {
     waiting = false;
-    engine::log("KtAdManager: the rewarded ad for tag %d had no answer in %.0f s; taken as not earned", rewardTag,
-                static_cast<double>(kRewardWaitSeconds));
+    engine::log("KtAdManager: the rewarded ad for tag %d had no answer in %.0f s; taken as not earned until it answers",
+                rewardTag, static_cast<double>(kRewardWaitSeconds));
+    owedTag = rewardTag;
     rewardResult = -1;
     dataChanged();
 }

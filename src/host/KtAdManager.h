@@ -21,11 +21,16 @@ enum KtRewardTag : int {
 // then calls rewardRecieved() so a later notification does not pay twice.
 //
 // A host that never answers would leave the feature waiting for ever: after kRewardWaitSeconds
-// of frames the wait ends as a failed ad. Frames stop while the app is in the background, which
-// is where a full-screen ad puts it, so a long video is never cut short.
+// of frames the wait ends and the feature hears "not earned". Frames stop while the app is in the
+// background, which is where a full-screen ad puts it; a host that plays its video over the game
+// without pausing it plays 30 s videos and a closing card, so the wait is longer than that. The
+// tag whose wait ended stays owed: a success that arrives after all, before any other ad is asked
+// for, is delivered as that tag's answer (its feature pays it now or when it next listens); a late
+// failure changes nothing. Once another ad is asked for, a late answer counts for the new one
+// (the host's answer names no request).
 class KtAdManager : public engine::Ref {
 public:
-    static constexpr float kRewardWaitSeconds = 15.0f;
+    static constexpr float kRewardWaitSeconds = 60.0f;
 
     static KtAdManager* getInstance();
     static void releaseInstance();
@@ -38,9 +43,11 @@ public:
     virtual int getRewardResult() const { return rewardResult; }
     virtual int getRewardTag() const { return rewardTag; }
     // A new request: the tag, no result yet (an answer nobody took must not pay this feature),
-    // and the wait for the host's answer starts.
+    // nothing owed any more, and the wait for the host's answer starts.
     virtual void setRewardTag(int tag);
     bool isWaitingForReward() const { return waiting; }
+    // The tag whose wait ended without an answer and that a late success would still pay; 0 none.
+    int getOwedRewardTag() const { return owedTag; }
 
     // Calls the listener's dataChangedHandle(3) at once, then keeps it (with a reference).
     void addAListener(KtDataChangeListener* listener);
@@ -49,7 +56,7 @@ public:
     // From the host: each notifies only when the value changes.
     void setInterstitialAdReady(bool ready);
     void setRewardAdReady(bool ready);
-    // From the host when a rewarded ad closes; always notifies.
+    // From the host when a rewarded ad closes; notifies, except for a late failure of an owed tag.
     void rewardHandle(bool success);
     // The acting feature clears the answer and the tag, without a notification.
     void rewardRecieved();
@@ -61,11 +68,13 @@ private:
     void startWait();
     void stopWait();
     void waitEnded();
+    void lateAnswer(bool success);
 
     bool interstitialAdReady = false;
     bool rewardAdReady = false;
     int rewardResult = 0;
     int rewardTag = 0;
     bool waiting = false;
+    int owedTag = 0;
     KtListenerList listeners;
 };

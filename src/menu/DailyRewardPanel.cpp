@@ -233,7 +233,7 @@ void DailyRewardPanel::dataChangedHandle(int code) {
 void DailyRewardPanel::refresh() {
     for (int task = 0; task < TASK_COUNT; ++task) {
         if (taskLabels[task]) taskLabels[task]->setString(taskText(task));
-        if (claimBtns[task]) claimBtns[task]->setEnabled(isTaskClaimable(task));
+        GameLogic::setNormalBtnEnabled(claimBtns[task].get(), isTaskClaimable(task));
     }
 }
 

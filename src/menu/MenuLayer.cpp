@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Device.h"
@@ -148,9 +149,8 @@ void MenuLayer::addRecordPage(int page, float b) {
         recordBlock[page]->setPosition(middle);
         container->addChild(recordBlock[page].get());
     }
-    // White, as on every tile: the tile colours are made to carry white digits legibly, and black
-    // ones would fade into the dark blues and purples.
-    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::WHITE);
+    // Black; with the device's high contrast on, white where black would fade into the tile.
+    recordLabel[page] = KtLabelUtils::createLabelWithFontSizeAndColor("", 0.36f * b, engine::Color4B::BLACK);
     if (recordLabel[page]) {
         recordLabel[page]->setPosition(middle);
         container->addChild(recordLabel[page].get());
@@ -302,6 +302,7 @@ void MenuLayer::showRecordLevel(int page, int level) {
     GameLogic::getBlockColor(level, &colour);
     if (block) block->setColor(colour.rgb());
     if (!label) return;
+    label->setTextColor(GameLogic::recordDigitColor(colour.rgb()));
     label->setString(KtTools::ktLevelToNumStr(level));
     // A long number shrinks to fit the tile; one that fits keeps the scale it has.
     const float limit = 0.8f * (block ? block->getContentSize().width : 0.0f);
@@ -320,6 +321,14 @@ void MenuLayer::onEnter() {
     if (themeSource) themeSource->addAListener(this);
     if (adSource) adSource->addAListener(this);
     schedule([this](float dt) { menuLoop(dt); }, CAROUSEL_SECONDS, kMenuLoopKey);
+    if (!deviceListener)
+        deviceListener = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                             [this](engine::Event*) { onDeviceSettingsChanged(); });
+    if (deviceListener) eventDispatcher_->addEventListenerWithSceneGraphPriority(deviceListener.get(), this);
+}
+
+void MenuLayer::onDeviceSettingsChanged() {
+    for (int page : {PAGE_TODAY, PAGE_ALL_TIME}) showRecordLevel(page, shownLevel[page]);
 }
 
 void MenuLayer::onExit() {
@@ -330,6 +339,7 @@ void MenuLayer::onExit() {
     themeSource.reset();
     adSource.reset();
     unschedule(kMenuLoopKey);
+    if (deviceListener) eventDispatcher_->removeEventListener(deviceListener.get());
     BaseLayer::onExit();
 }
 

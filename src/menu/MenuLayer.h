@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "data/KtDataChangeListener.h"
 #include "engine/base/RefPtr.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -39,6 +40,8 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    // The record tiles and their digits take the device's look (high contrast) when it changes.
+    void onDeviceSettingsChanged();
     void onLayerKeyBack() override;
     void dataChangedHandle(int code) override;
 
@@ -121,6 +124,7 @@ private:
     std::array<int, 2> shownLevel{{0, 0}};
     std::array<engine::RefPtr<engine::Scale9Sprite>, 2> recordBlock;
     std::array<engine::RefPtr<engine::Label>, 2> recordLabel;
+    engine::RefPtr<engine::EventListenerCustom> deviceListener;
     std::array<engine::RefPtr<engine::Sprite>, 2> recordInfinity;
     engine::RefPtr<engine::Label> recordTitle;
     engine::RefPtr<engine::MenuItemSprite> startBtn;

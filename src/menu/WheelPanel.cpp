@@ -269,13 +269,13 @@ void WheelPanel::updateAdState() {
     const int remaining = static_cast<int>(std::clamp<long long>(AD_COOLDOWN_SECONDS - sinceStamp, 0, AD_COOLDOWN_SECONDS));
     if (remaining <= 0) {
         adCooldown = 0;
-        if (adBtn) adBtn->setEnabled(true);
+        GameLogic::setNormalBtnEnabled(adBtn.get(), true);
         if (adTipLabel) adTipLabel->setString("");
         if (timerLabel) timerLabel->setString("");
         return;
     }
     adCooldown = remaining;
-    if (adBtn) adBtn->setEnabled(false);
+    GameLogic::setNormalBtnEnabled(adBtn.get(), false);
     if (adTipLabel) adTipLabel->setString(KtTextManager::getInstance()->getStringByName("str_try_later"));
     if (timerLabel) timerLabel->setString(KtTools::ktTimeToStr(remaining));
 }

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -171,7 +172,12 @@ void BasePanel::onEnter() {
         if (touchCloseEnable) removePanel();
     };
     eventDispatcher_->addEventListenerWithSceneGraphPriority(listener.get(), this);
+    if (auto device = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                          [this](engine::Event*) { onDeviceSettingsChanged(); }))
+        eventDispatcher_->addEventListenerWithSceneGraphPriority(device.get(), this);
 }
+
+void BasePanel::onDeviceSettingsChanged() { GameLogic::refreshNormalCaptions(this); }
 
 void BasePanel::onExit() {
     eventDispatcher_->removeEventListenersForTarget(this);

@@ -57,10 +57,16 @@ public:
     bool isModalOpen() const override { return getParent() && !closing; }
     bool isModalOpening() const override;
 
+    // While the panel is in the running scene a change of the device's settings calls
+    // onDeviceSettingsChanged() (after the scene has repainted its tiles and captions).
     void onEnter() override;
     void onExit() override;
 
 protected:
+    // What the panel redoes when the device's settings change: here, its normal buttons' captions
+    // take the look asked for (GameLogic::refreshNormalCaptions).
+    virtual void onDeviceSettingsChanged();
+
     engine::RefPtr<engine::Node> bgNode;
     engine::RefPtr<engine::MenuItemSprite> closeBtn;
     int bgType = PANEL_BG_CORNER;

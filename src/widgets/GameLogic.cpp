@@ -11,6 +11,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleFileCache.h"
 #include "engine/scene/ParticleSystem.h"
@@ -35,37 +36,100 @@ engine::Color4B hsvColour(double hue, double saturation, double value) {
 
 void GameLogic::getBlockColor(int level, engine::Color4B* out) {
     if (!out) return;
-    // Every tile made asks for its colour, and the legibility search is dozens of powers: the
-    // colours of the levels a game reaches are worked out once.
+    // Every tile made asks for its colour, and the high-contrast search is dozens of powers: the
+    // colours of the levels a game reaches are worked out once for each value of the setting.
     constexpr int kRemembered = 128;
-    static std::array<engine::Color4B, kRemembered> known;
-    static std::array<bool, kRemembered> isKnown{};
+    static std::array<std::array<engine::Color4B, kRemembered>, 2> known;
+    static std::array<std::array<bool, kRemembered>, 2> isKnown{};
+    const bool highContrast = engine::Device::isHighContrast();
+    const size_t look = highContrast ? 1 : 0;
     const bool remembered = level >= 0 && level < kRemembered;
-    if (remembered && isKnown[static_cast<size_t>(level)]) {
-        *out = known[static_cast<size_t>(level)];
+    if (remembered && isKnown[look][static_cast<size_t>(level)]) {
+        *out = known[look][static_cast<size_t>(level)];
         return;
     }
     // The golden-ratio step keeps neighbouring levels far apart on the hue circle.
     const double t = static_cast<double>(level) * 0.618033988749895 + 0.244;
-    *out = legibleBlockColor((t - std::floor(t)) * 360.0, BLOCK_SATURATION, BLOCK_VALUE);
+    *out = blockColorFromHsv((t - std::floor(t)) * 360.0, BLOCK_SATURATION, BLOCK_VALUE, highContrast);
     if (!remembered) return;
-    known[static_cast<size_t>(level)] = *out;
-    isKnown[static_cast<size_t>(level)] = true;
+    known[look][static_cast<size_t>(level)] = *out;
+    isKnown[look][static_cast<size_t>(level)] = true;
 }
 
-engine::Color4B GameLogic::legibleBlockColor(double hue, double saturation, double value) {
+engine::Color4B GameLogic::formulaBlockColor(int level) {
+    const double t = static_cast<double>(level) * 0.618033988749895 + 0.244;
+    return hsvColour((t - std::floor(t)) * 360.0, BLOCK_SATURATION, BLOCK_VALUE);
+}
+
+namespace {
+// HSV (hue in degrees) darkened, hue and saturation kept, just enough to stand out from `against`
+// by `ratio`: the largest value that reaches it.
+engine::Color4B darkenedHsv(double hue, double saturation, double value, const engine::Color3B& against,
+                            double ratio) {
     const engine::Color4B colour = hsvColour(hue, saturation, value);
-    if (engine::contrastRatio(colour.rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST) return colour;
-    // Hues that come out light (greens, cyans, yellows) are darkened, hue and saturation kept,
-    // just enough for the white digits to stay legible: the largest value that reaches the ratio.
+    if (engine::contrastRatio(colour.rgb(), against) >= ratio) return colour;
     double low = 0, high = value;
     for (int i = 0; i < 24; ++i) {
         const double mid = 0.5 * (low + high);
-        const bool legible =
-            engine::contrastRatio(hsvColour(hue, saturation, mid).rgb(), engine::Color3B::WHITE) >= BLOCK_DIGIT_CONTRAST;
-        (legible ? low : high) = mid;
+        (engine::contrastRatio(hsvColour(hue, saturation, mid).rgb(), against) >= ratio ? low : high) = mid;
     }
     return hsvColour(hue, saturation, low);
+}
+}  // namespace
+
+engine::Color4B GameLogic::blockColorFromHsv(double hue, double saturation, double value, bool highContrast) {
+    // Hues that come out light (greens, cyans, yellows) are the ones darkened.
+    if (!highContrast) return hsvColour(hue, saturation, value);
+    return darkenedHsv(hue, saturation, value, engine::Color3B::WHITE, BLOCK_DIGIT_CONTRAST);
+}
+
+engine::Color3B GameLogic::darkenedFor(const engine::Color3B& colour, const engine::Color3B& against, double ratio) {
+    if (engine::contrastRatio(colour, against) >= ratio) return colour;
+    const engine::HSV hsv = engine::rgbToHsv({colour.r / 255.0, colour.g / 255.0, colour.b / 255.0});
+    return darkenedHsv(hsv.h, hsv.s, hsv.v, against, ratio).rgb();
+}
+
+engine::Color4B GameLogic::recordDigitColor(const engine::Color3B& block) {
+    if (!engine::Device::isHighContrast()) return engine::Color4B::BLACK;
+    if (engine::contrastRatio(block, engine::Color3B::BLACK) >= HIGH_CONTRAST_TEXT) return engine::Color4B::BLACK;
+    return engine::Color4B::WHITE;
+}
+
+engine::Color4B GameLogic::normalCaptionColor(bool enabled) {
+    const engine::Color4B main = ColorThemeData::getInstance()->getMainColor();
+    if (enabled || !engine::Device::isHighContrast()) return main;
+    return engine::Color4B(darkenedFor(main.rgb(), engine::Color3B::GRAY, HIGH_CONTRAST_TEXT), main.a);
+}
+
+namespace {
+// The name that tells the caption of a normal button from other captions.
+const char* const kNormalCaptionName = "normal_caption";
+
+engine::Label* normalCaption(engine::Node* button) {
+    engine::Node* caption = button ? button->getChildByTag(BUTTON_LABEL_TAG) : nullptr;
+    if (!caption || caption->getName() != kNormalCaptionName) return nullptr;
+    return dynamic_cast<engine::Label*>(caption);
+}
+
+void markNormalCaption(engine::Node* button) {
+    if (engine::Node* caption = button ? button->getChildByTag(BUTTON_LABEL_TAG) : nullptr)
+        caption->setName(kNormalCaptionName);
+}
+}  // namespace
+
+void GameLogic::setNormalBtnEnabled(engine::MenuItemSprite* button, bool enabled) {
+    if (!button) return;
+    button->setEnabled(enabled);
+    if (engine::Label* caption = normalCaption(button)) caption->setTextColor(normalCaptionColor(enabled));
+}
+
+void GameLogic::refreshNormalCaptions(engine::Node* root) {
+    if (!root) return;
+    if (auto* button = dynamic_cast<engine::MenuItem*>(root)) {
+        if (engine::Label* caption = normalCaption(button))
+            caption->setTextColor(normalCaptionColor(button->isEnabled()));
+    }
+    for (engine::Node* child : root->getChildren()) refreshNormalCaptions(child);
 }
 
 namespace {
@@ -84,9 +148,11 @@ engine::RefPtr<engine::Scale9Sprite> ninePanel(const std::string& frame, const e
 engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtn(const std::string& text, const engine::Size& size,
                                                                   float fontSize) {
     const engine::Color4B textColor = ColorThemeData::getInstance()->getMainColor();
-    return KtButtonUtils::create9SpriteBtnWithLabel(kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text,
-                                                    fontSize, textColor, 0, engine::Color4B::BLACK,
-                                                    engine::Vec2(0.5f, 0.5f));
+    engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtnWithLabel(
+        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, textColor, 0,
+        engine::Color4B::BLACK, engine::Vec2(0.5f, 0.5f));
+    markNormalCaption(button.get());
+    return button;
 }
 
 engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const std::string& iconFrame,
@@ -102,6 +168,7 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const 
         kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, mainColor, 0,
         engine::Color4B::BLACK, engine::Vec2(KtRtl::x(0.65f, 1.0f), 0.5f));
     if (!button) return {};
+    markNormalCaption(button.get());
     engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(iconFrame);
     if (!icon) return button;
     // Only icons taller than 0.8 of the button shrink; smaller ones keep their drawn size.

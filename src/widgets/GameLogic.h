@@ -18,16 +18,36 @@ class GameLogic {
 public:
     // ---- tile colours ----
     // The colour of a tile level; successive levels step round the hue circle by the golden ratio,
-    // at saturation 0.698 and value 0.778, except that a colour too light for white digits is
-    // darkened (same hue and saturation) until they stand out by BLOCK_DIGIT_CONTRAST. Alpha is
-    // always 255. A null `out` is left alone.
+    // at saturation 0.698 and value 0.778. With the device's high-contrast setting on, a colour too
+    // light for white digits is darkened (same hue and saturation) until they stand out by
+    // BLOCK_DIGIT_CONTRAST. Alpha is always 255. A null `out` is left alone.
     static void getBlockColor(int level, engine::Color4B* out);
-    // The HSV colour (hue in degrees), darkened as above when white digits would not read on it.
-    static engine::Color4B legibleBlockColor(double hue, double saturation, double value);
+    // The colour of a level by the formula alone, whatever the device asks for.
+    static engine::Color4B formulaBlockColor(int level);
+    // The HSV colour (hue in degrees) as it is, or darkened as above when `highContrast` is set.
+    static engine::Color4B blockColorFromHsv(double hue, double saturation, double value, bool highContrast);
     static constexpr double BLOCK_SATURATION = 0.698;
     static constexpr double BLOCK_VALUE = 0.778;
     // A little above 3:1, the usual least contrast for large text, for the shading of the tile face.
     static constexpr double BLOCK_DIGIT_CONTRAST = 3.1;
+    // The least contrast the high-contrast setting gives text on its background.
+    static constexpr double HIGH_CONTRAST_TEXT = 3.0;
+    // `colour` darkened, hue and saturation kept, until it stands out from `against` by `ratio`
+    // (the lightest such colour; black when none lighter is); unchanged when it already does.
+    static engine::Color3B darkenedFor(const engine::Color3B& colour, const engine::Color3B& against, double ratio);
+    // The digits of the menu's record tile on a block tinted `block`: black, or with high contrast
+    // on and black too faint there, white.
+    static engine::Color4B recordDigitColor(const engine::Color3B& block);
+    // The caption of a normal (white, theme-captioned) button: the theme's main colour; disabled
+    // with high contrast on, darkened until it reads on the disabled grey
+    // (engine::Color3B::GRAY).
+    static engine::Color4B normalCaptionColor(bool enabled);
+    // Enables or disables a button of createNormalBtn / createNormalBtnWithIcon and gives its
+    // caption the colour above.
+    static void setNormalBtnEnabled(engine::MenuItemSprite* button, bool enabled);
+    // The captions of every such button at or under `root` take the colour above (after a change
+    // of the device's high-contrast setting).
+    static void refreshNormalCaptions(engine::Node* root);
 
     // ---- buttons ----
     // A rounded button in white with the caption in the theme's main colour at its centre.

@@ -71,6 +71,7 @@ HeadlessBackend::~HeadlessBackend() {
     runner_.reset();
     Device::setLanguageCode("");
     Device::setReduceMotion(false);
+    Device::setHighContrast(false);
     clearRandomSeedOverride();
     if (ownsDataDir_) {
         std::error_code ec;

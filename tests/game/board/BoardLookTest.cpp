@@ -8,6 +8,8 @@
 #include "engine/scene/LayerGradient.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "host/DesktopHost.h"
+#include "widgets/GameLogic.h"
 #include "widgets/KtShaderNode.h"
 
 namespace {
@@ -84,11 +86,11 @@ TEST_F(BoardLookTest, LevelColoursStepRoundTheHueCircle) {
         int level;
         Color4B colour;
     };
-    // Light hues are darkened for the white digits (GameLogic::getBlockColor).
+    // The golden-ratio colours as they are (light hues are darkened only with high contrast).
     const Case cases[] = {{1, {198, 59, 174, 255}},
-                          {2, {49, 162, 149, 255}},
-                          {3, {190, 136, 57, 255}},
-                          {10, {50, 165, 113, 255}}};
+                          {2, {59, 198, 181, 255}},
+                          {3, {198, 141, 59, 255}},
+                          {10, {59, 198, 135, 255}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         engine::RefPtr<ColorBlock> shaded = ColorBlock::create(c.level, 100.0f, true);
@@ -419,3 +421,33 @@ TEST_F(BoardLookTest, ATileThatFindsNoRoomHasNeitherTailNorHighlight) {
 }
 
 }  // namespace
+
+// The device's high contrast switched on and off while tiles fall: the tiles on the board, their
+// tails and their column's highlight take the colour of the look now asked for, at once.
+TEST_F(BoardLookTest, ALiveChangeOfHighContrastRepaintsTilesTailsAndHighlights) {
+    engine::RefPtr<GridPanel> board = makeBoard(7, 12, 100.0f);
+    drop(board, single(1), 4);
+    board->fallABlockGroup(vertical(2, 10), 4);  // levels 2 and 10 are among the darkened ones
+    ASSERT_EQ(board->getBlocks().size(), 3u);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "high contrast" : "default look");
+        ASSERT_TRUE(DesktopHost::configure("high_contrast", on ? "1" : "0"));
+        for (const ColorBlock* tile : board->getBlocks()) {
+            Color4B want;
+            GameLogic::getBlockColor(tile->getBlockLevel(), &want);
+            EXPECT_EQ(tile->getBlockColor(), want) << "level " << tile->getBlockLevel();
+            EXPECT_EQ(shaderColor(tile->getShaderNode()), want);
+            if (tile->getBlockLevel() == 1) continue;  // landed: no tail
+            auto* tail = dynamic_cast<engine::ParticleSystem*>(tile->getChildByTag(GridPanel::kFallTailTag));
+            ASSERT_TRUE(tail);
+            EXPECT_EQ(tail->getStartColor(), engine::Color4F(want.r / 255.0f, want.g / 255.0f, want.b / 255.0f, 1.0f));
+        }
+        const Color4B lower = board->getBlocks()[1]->getBlockColor();
+        EXPECT_EQ(lower, on ? Color4B(49, 162, 149, 255) : Color4B(59, 198, 181, 255));
+        auto* path = dynamic_cast<engine::LayerGradient*>(board->getColumnHighlights().at(4).get());
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->getStartColor(), lower.rgb());
+        EXPECT_EQ(path->getEndColor(), lower.rgb());
+    }
+    DesktopHost::reset();
+}

@@ -1,6 +1,7 @@
-// Every tile's number must be legible: white digits on the tile's face reach at least 3:1, the
-// usual least contrast for large text, at every level a tile can show and under every colour theme
-// (the custom colour included), whether the face is drawn by the tile shader or the sprite.
+// With the device's high-contrast setting on, every tile's number must be legible: white digits on
+// the tile's face reach at least 3:1, the usual least contrast for large text, at every level a
+// tile can show and under every colour theme (the custom colour included), whether the face is
+// drawn by the tile shader or the sprite; and so do the digits of the menu's record tile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +21,24 @@
 #include "engine/core/Director.h"
 #include "engine/core/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
+#include "host/DesktopHost.h"
 #include "widgets/GameLogic.h"
 
 namespace {
 
 constexpr double kLeast = 3.0;
 
-class TileContrastTest : public BoardLookFixture {};
+class TileContrastTest : public BoardLookFixture {
+protected:
+    void SetUp() override {
+        BoardLookFixture::SetUp();
+        ASSERT_TRUE(DesktopHost::configure("high_contrast", "1"));
+    }
+    void TearDown() override {
+        DesktopHost::reset();
+        BoardLookFixture::TearDown();
+    }
+};
 
 // The colour that draws a tile's number (or, from level 110 on, its infinity sign).
 engine::Color3B digitColour(const ColorBlock* tile) {
@@ -87,6 +99,7 @@ TEST(TileContrastRendered, TheDrawnFaceBesideTheDigitsKeepsTheContrast) {
     engine::testing::HeadlessOptions options;
     options.render = true;
     engine::testing::start(options);
+    ASSERT_TRUE(DesktopHost::configure("high_contrast", "1"));
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/tilefuse.plist");
     const float side = 300;
     for (int level : {2, 8, 10, 50, 60, 70}) {
@@ -113,6 +126,7 @@ TEST(TileContrastRendered, TheDrawnFaceBesideTheDigitsKeepsTheContrast) {
         }
         tile->removeFromParent();
     }
+    DesktopHost::reset();
     engine::testing::stop();
 }
 
@@ -120,6 +134,7 @@ TEST(TileContrastRendered, TheDrawnFaceBesideTheDigitsKeepsTheContrast) {
 TEST_F(TileContrastTest, TheMenuRecordTileReadsAtEveryLevel) {
     engine::testing::stop();
     startEngine(false);
+    ASSERT_TRUE(DesktopHost::configure("high_contrast", "1"));
     engine::RefPtr<MenuScene> menu = MenuScene::create();
     engine::testing::runScene(menu.get());
     MenuLayer* layer = nullptr;

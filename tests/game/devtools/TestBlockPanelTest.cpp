@@ -8,6 +8,7 @@
 #include "board/ColorBlock.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
+#include "engine/platform/Device.h"
 #include "tests/game/devtools/SliderPanelTestSupport.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtShaderNode.h"
@@ -212,27 +213,38 @@ TEST_F(SliderPanelTest, OnlyValueChangesOfASliderReachTheProfile) {
     EXPECT_FLOAT_EQ(GameData::getInstance()->getColorHVar(), 0.123f);
 }
 
+// In both looks of the device (high contrast off and on), as the tuner shows either.
 TEST(TunedBlockColor, TheGamesOwnValuesGiveTheGamesTileColours) {
-    for (int level : {1, 2, 3, 10, 57, 120}) {
-        SCOPED_TRACE(level);
-        engine::Color4B game;
-        GameLogic::getBlockColor(level, &game);
-        // The game's hue step is the golden ratio, which per mille sliders can only come near.
-        EXPECT_EQ(TestBlockPanel::tunedBlockColor(level, 0.244, 0.618033988749895, 0.698, 0.778), game);
+    for (bool highContrast : {false, true}) {
+        SCOPED_TRACE(highContrast ? "high contrast" : "default look");
+        engine::Device::setHighContrast(highContrast);
+        for (int level : {1, 2, 3, 10, 57, 120}) {
+            SCOPED_TRACE(level);
+            engine::Color4B game;
+            GameLogic::getBlockColor(level, &game);
+            // The game's hue step is the golden ratio, which per mille sliders can only come near.
+            EXPECT_EQ(TestBlockPanel::tunedBlockColor(level, 0.244, 0.618033988749895, 0.698, 0.778), game);
+        }
+        EXPECT_EQ(TestBlockPanel::tunedBlockColor(7, 0.5f, 0.25f, 1.0f, 0.0f), engine::Color4B(0, 0, 0, 255));
+        // Hue start 0 and step 0.5: odd levels land on cyan, even ones on red. Red carries white digits
+        // as it is; with high contrast cyan and white are darkened for them, keeping their hue (and
+        // white its greyness); by default they stay as the values give them.
+        EXPECT_EQ(TestBlockPanel::tunedBlockColor(2, 0.0f, 0.5f, 1.0f, 1.0f), engine::Color4B(255, 0, 0, 255));
+        const engine::Color4B cyan = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f);
+        const engine::Color4B grey = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f);
+        if (!highContrast) {
+            EXPECT_EQ(cyan, engine::Color4B(0, 255, 255, 255));
+            EXPECT_EQ(grey, engine::Color4B(255, 255, 255, 255));
+            continue;
+        }
+        for (engine::Color4B light : {cyan, grey}) {
+            EXPECT_GE(engine::contrastRatio(light.rgb(), engine::Color3B::WHITE), 3.0);
+            EXPECT_EQ(light.g, light.b);
+        }
+        EXPECT_EQ(cyan.r, 0);
+        EXPECT_EQ(grey.r, grey.g);
     }
-    EXPECT_EQ(TestBlockPanel::tunedBlockColor(7, 0.5f, 0.25f, 1.0f, 0.0f), engine::Color4B(0, 0, 0, 255));
-    // Hue start 0 and step 0.5: odd levels land on cyan, even ones on red. Red carries white digits
-    // as it is; cyan and white are darkened for them, keeping their hue (and white its greyness).
-    EXPECT_EQ(TestBlockPanel::tunedBlockColor(2, 0.0f, 0.5f, 1.0f, 1.0f), engine::Color4B(255, 0, 0, 255));
-    for (engine::Color4B light : {TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f),
-                                  TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f)}) {
-        EXPECT_GE(engine::contrastRatio(light.rgb(), engine::Color3B::WHITE), 3.0);
-        EXPECT_EQ(light.g, light.b);
-    }
-    const engine::Color4B cyan = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.5f, 1.0f, 1.0f);
-    const engine::Color4B grey = TestBlockPanel::tunedBlockColor(1, 0.0f, 0.0f, 0.0f, 1.0f);
-    EXPECT_EQ(cyan.r, 0);
-    EXPECT_EQ(grey.r, grey.g);
+    engine::Device::setHighContrast(false);
 }
 
 }  // namespace

@@ -153,9 +153,12 @@ TEST_F(GameScreenTest, AnUnansweredVideoForGoldEndsAsAFailedOne) {
     engine::testing::advance(1.0);
     EXPECT_EQ(gametest::sceneChildren<MessageToast>().size(), 1u);
     EXPECT_EQ(KtAdManager::getInstance()->getRewardTag(), 0);
-    KtAdManager::getInstance()->rewardHandle(true);
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 40);
-    EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), 0);
+    // The video was watched after all: its answer, late, still pays, once.
+    KtAdManager::getInstance()->rewardHandle(true);
+    KtAdManager::getInstance()->rewardHandle(true);
+    EXPECT_EQ(GameData::getInstance()->getGoldCount(), 140);
+    EXPECT_EQ(GameData::getInstance()->getTodayRewardAdCount(), 1);
     EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
 }
 

@@ -180,11 +180,62 @@ TEST_F(GameOverTest, RewardResultsForTheSecondChance) {
         EXPECT_EQ(sceneChildren<MessageToast>().size(), c.toasts) << c.name;
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult() == 0, c.consumed) << c.name;
         if (!answered) {
-            // The answer that comes after the offer is back revives nothing.
+            // The video was watched after all: its answer, after the offer is back, takes the
+            // offer away and revives the game standing at it.
             KtAdManager::getInstance()->rewardHandle(true);
-            EXPECT_EQ(layer->getGameState(), GAME_STATE_OVER);
-            EXPECT_FALSE(LevelData::getInstance()->getIsRevived());
+            EXPECT_EQ(layer->getGameState(), GAME_STATE_REVIVED);
+            EXPECT_TRUE(LevelData::getInstance()->getIsRevived());
+            engine::testing::advance(0.5);
+            EXPECT_TRUE(sceneChildren<ConfirmPanel>().empty());
         }
+    }
+}
+
+// A second chance paid late revives the game that asked for it only while it still stands at its
+// end (its offer or its game-over panel): after a restart, or on the next game screen, it is dropped.
+TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
+    const struct {
+        const char* name;
+        bool gameOverPanel;  // the offer refused: the game-over panel is open
+        bool restarted;      // a new game started from the game-over panel
+        bool revived;
+    } cases[] = {
+        {"at the offer", false, false, true},
+        {"at the game-over panel", true, false, true},
+        {"after a restart", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startCase();
+        KtAdManager::getInstance()->setRewardAdReady(true);
+        playUntilOver();
+        std::vector<ConfirmPanel*> offers = sceneChildren<ConfirmPanel>();
+        ASSERT_EQ(offers.size(), 1u);
+        engine::testing::advance(0.2);
+        offers[0]->onConfirm(nullptr);
+        engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);  // no answer: the offer is back
+        offers = sceneChildren<ConfirmPanel>();
+        ASSERT_EQ(offers.size(), 1u);
+        engine::testing::advance(0.2);
+        if (c.gameOverPanel) {
+            offers[0]->onCancel(nullptr);
+            engine::testing::advance(0.3);
+            ASSERT_NE(gameOverPanel(), nullptr);
+        }
+        if (c.restarted) {
+            gameOverPanel()->onRestart(nullptr);
+            engine::testing::advance(0.3);
+            ASSERT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+        }
+        KtAdManager::getInstance()->rewardHandle(true);
+        engine::testing::advance(0.5);
+        EXPECT_EQ(LevelData::getInstance()->getIsRevived(), c.revived);
+        EXPECT_EQ(layer->getGameState(), c.revived ? GAME_STATE_REVIVED : GAME_STATE_PLAYING);
+        EXPECT_TRUE(sceneChildren<ConfirmPanel>().empty());
+        if (c.revived) {
+            EXPECT_EQ(gameOverPanel(), nullptr);
+        }
+        EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0);
     }
 }
 

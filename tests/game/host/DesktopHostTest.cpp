@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/testing/Headless.h"
@@ -73,6 +76,8 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         {"title", "", nullptr, &PlatformHandler::getGameTitleStr, ""},
         {"reduce_motion", "1", &engine::Device::isReduceMotion, nullptr, "1"},
         {"reduce_motion", "off", &engine::Device::isReduceMotion, nullptr, "0"},
+        {"high_contrast", "1", &engine::Device::isHighContrast, nullptr, "1"},
+        {"high_contrast", "no", &engine::Device::isHighContrast, nullptr, "0"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DesktopHost::configure(c.key, c.value)) << c.key;
@@ -80,8 +85,34 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         EXPECT_EQ(answer, c.expected) << c.key << "=" << c.value;
     }
     DesktopHost::configure("reduce_motion", "1");
+    DesktopHost::configure("high_contrast", "1");
     DesktopHost::reset();
     EXPECT_FALSE(engine::Device::isReduceMotion());
+    EXPECT_FALSE(engine::Device::isHighContrast());
+}
+
+// The open screens hear of a change of a device setting, once a change, and of nothing else.
+TEST_F(DesktopHostTest, AChangedDeviceSettingIsAnnouncedOnce) {
+    int heard = 0;
+    auto listener = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
+                                                        [&heard](engine::Event*) { ++heard; });
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener.get(), -1);
+    const struct {
+        const char* key;
+        const char* value;
+        int heard;  // in all, after this line
+    } steps[] = {
+        {"high_contrast", "1", 1}, {"high_contrast", "on", 1}, {"reduce_motion", "1", 2}, {"high_contrast", "0", 3},
+        {"high_contrast", "2", 3},  // refused
+        {"splash", "1", 3},
+    };
+    for (const auto& step : steps) {
+        DesktopHost::configure(step.key, step.value);
+        EXPECT_EQ(heard, step.heard) << step.key << "=" << step.value;
+    }
+    DesktopHost::reset();  // reduce motion back off
+    EXPECT_EQ(heard, 4);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener.get());
 }
 
 TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
@@ -89,11 +120,13 @@ TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
         {"splash", "maybe"}, {"splash", ""},          {"reward_result", "2"}, {"reward_result", "yes"},
         {"reward_delay", "-1"}, {"reward_delay", "abc"}, {"reward_delay", "inf"}, {"reward_delay", ""},
         {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},                 {"reduce_motion", "2"},
+        {"high_contrast", "maybe"},
     };
     for (auto [key, value] : refused) EXPECT_FALSE(DesktopHost::configure(key, value)) << key << "=" << value;
     EXPECT_FALSE(PlatformHandler::isShowSplashScene());
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     EXPECT_FALSE(engine::Device::isReduceMotion());
+    EXPECT_FALSE(engine::Device::isHighContrast());
     for (const char* arg : {"splash", "=1", ""}) EXPECT_FALSE(DesktopHost::configureFromArgument(arg)) << arg;
     EXPECT_TRUE(DesktopHost::configureFromArgument("age=a=b"));
     EXPECT_EQ(PlatformHandler::getGameAgeStr(), "a=b");

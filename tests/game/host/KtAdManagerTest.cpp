@@ -107,7 +107,7 @@ TEST_F(KtAdManagerTest, TagStaysUntilAnAnswerIsTaken) {
 // A host that never answers: after 15 s of frames in the foreground the feature hears of a failed
 // ad, once; time in the background (where a full-screen ad puts the app) does not count; and an
 // answer that comes after all pays nobody, neither that feature nor the next one to ask.
-TEST_F(KtAdManagerTest, ARequestNobodyAnswersEndsAsAFailedAdAfterFifteenSecondsInTheForeground) {
+TEST_F(KtAdManagerTest, ARequestNobodyAnswersEndsAsAFailedAdAfterAMinuteInTheForeground) {
     auto wheel = RewardListener::create(KT_REWARD_TAG_WHEEL);
     auto menu = RewardListener::create(KT_REWARD_TAG_MENU_GOLD);
     ads()->addAListener(wheel);
@@ -128,8 +128,13 @@ TEST_F(KtAdManagerTest, ARequestNobodyAnswersEndsAsAFailedAdAfterFifteenSecondsI
     engine::testing::advance(30.0);
     EXPECT_EQ(wheel->failed, 1);
 
-    ads()->rewardHandle(true);  // the lost answer turns up
-    EXPECT_EQ(wheel->granted + menu->granted, 0);
+    EXPECT_EQ(ads()->getOwedRewardTag(), KT_REWARD_TAG_WHEEL);
+    ads()->rewardHandle(true);  // the answer turns up after all: the wheel's
+    EXPECT_EQ(wheel->granted, 1);
+    EXPECT_EQ(menu->granted, 0);
+    EXPECT_EQ(ads()->getOwedRewardTag(), 0);
+    ads()->rewardHandle(true);  // never twice
+    EXPECT_EQ(wheel->granted, 1);
     ads()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
     ads()->dataChanged();
     EXPECT_EQ(menu->granted + menu->failed, 0);
@@ -142,6 +147,50 @@ TEST_F(KtAdManagerTest, ARequestNobodyAnswersEndsAsAFailedAdAfterFifteenSecondsI
     EXPECT_EQ(menu->failed, 0);
     ads()->removeAListener(wheel);
     ads()->removeAListener(menu);
+}
+
+// What a late answer does to the owed tag: a failure changes nothing and ends the debt; a success
+// that comes when its feature no longer listens waits for it; once another ad is asked for, the
+// answer is the new request's.
+TEST_F(KtAdManagerTest, ALateAnswerPaysTheOwedTagOnlyUntilAnotherAdIsAskedFor) {
+    const struct {
+        const char* name;
+        bool success;
+        bool askAgain;         // another feature asks for an ad before the answer
+        bool listening;        // the owed feature still listens when the answer comes
+        int wheelGranted, wheelFailed, menuGranted;
+    } cases[] = {
+        {"late success", true, false, true, 1, 1, 0},
+        {"late failure", false, false, true, 0, 1, 0},
+        {"late success, the wheel back later", true, false, false, 1, 1, 0},
+        {"late success after a new request", true, true, true, 0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto wheel = RewardListener::create(KT_REWARD_TAG_WHEEL);
+        auto menu = RewardListener::create(KT_REWARD_TAG_MENU_GOLD);
+        ads()->addAListener(wheel);
+        ads()->addAListener(menu);
+        ads()->setRewardTag(KT_REWARD_TAG_WHEEL);
+        engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);
+        ASSERT_EQ(wheel->failed, 1);
+        if (!c.listening) ads()->removeAListener(wheel);
+        if (c.askAgain) ads()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
+        const size_t told = menu->codes.size();
+        ads()->rewardHandle(c.success);
+        if (!c.success) {
+            EXPECT_EQ(menu->codes.size(), told) << "a late failure tells nobody";
+        }
+        if (!c.listening) ads()->addAListener(wheel);
+        ads()->rewardHandle(true);  // a stray second answer pays nobody
+        EXPECT_EQ(wheel->granted, c.wheelGranted);
+        EXPECT_EQ(wheel->failed, c.wheelFailed);
+        EXPECT_EQ(menu->granted, c.menuGranted);
+        EXPECT_EQ(ads()->getOwedRewardTag(), 0);
+        ads()->removeAListener(wheel);
+        ads()->removeAListener(menu);
+        ads()->rewardRecieved();
+    }
 }
 
 // An answer nobody took (its screen was closed) must not pay the next feature that asks.

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "data/ColorThemeData.h"
 #include "data/GameData.h"
+#include "host/DesktopHost.h"
+#include "widgets/GameLogic.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
@@ -74,6 +77,36 @@ TEST_F(DailyRewardPanelTest, OnAFreshInstallOnlyTheLoginTaskCanBeClaimedAndClaim
     uitest::tap(uitest::worldCentre(panel->getClaimBtn(0)));
     ht::advance(1.0);
     EXPECT_EQ(profile()->getGoldCount(), 630);
+}
+
+// A disabled claim button keeps the theme's colour for its caption; with high contrast (switched
+// on while the panel is open) its caption reads at 3:1 on the grey in every theme, and an enabled
+// one keeps the theme's colour.
+TEST_F(DailyRewardPanelTest, DisabledCaptionsReachThreeToOneWithHighContrastOnly) {
+    ColorThemeData* themes = ColorThemeData::getInstance();
+    for (int theme = 0; theme < 9; ++theme) {
+        SCOPED_TRACE(theme);
+        themes->setThemeIndex(theme);
+        open();
+        const engine::Color4B main = themes->getMainColor();
+        const auto caption = [this](int task) {
+            return dynamic_cast<engine::Label*>(panel->getClaimBtn(task)->getChildByTag(BUTTON_LABEL_TAG));
+        };
+        ASSERT_TRUE(caption(0) && caption(1));
+        ASSERT_FALSE(panel->getClaimBtn(1)->isEnabled());
+        for (const char* highContrast : {"0", "1", "0"}) {
+            ASSERT_TRUE(DesktopHost::configure("high_contrast", highContrast));
+            EXPECT_EQ(caption(0)->getTextColor(), main) << "enabled, high_contrast=" << highContrast;
+            const engine::Color4B disabled = caption(1)->getTextColor();
+            if (highContrast[0] == '0') {
+                EXPECT_EQ(disabled, main);
+            } else {
+                EXPECT_GE(engine::contrastRatio(disabled.rgb(), engine::Color3B::GRAY), 3.0);
+            }
+        }
+        panel->removeFromParent();
+    }
+    DesktopHost::reset();
 }
 
 TEST_F(DailyRewardPanelTest, TaskTextsShowTargetsAndProgressCappedAtTheTarget) {

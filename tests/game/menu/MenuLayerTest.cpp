@@ -158,6 +158,35 @@ TEST_F(MenuLayerTest, ANewRecordWhileTheMenuIsOpenRetintsAndShrinksItsNumberToFi
     EXPECT_EQ(m->getScoreNode()->getNumLabel()->getString(), "00500");
 }
 
+// Black digits on the record tiles; with high contrast, switched on while the menu is open, the
+// tiles take the darker faces and the digits stay black where they read at 3:1, else turn white.
+TEST_F(MenuLayerTest, TheRecordDigitsAreBlackAndFollowHighContrastWhileTheMenuIsOpen) {
+    startEngine();
+    profile()->recordLevelData(2, 100, true);  // today 4, the all-time best 4
+    MenuLayer* m = launch();
+    ASSERT_NE(m, nullptr);
+    const struct {
+        int level;
+        const char* highContrast;
+        engine::Color3B face;
+        engine::Color4B digits;
+    } cases[] = {
+        {2, "0", {59, 198, 181}, engine::Color4B::BLACK},
+        {2, "1", {49, 162, 149}, engine::Color4B::BLACK},
+        {4, "1", {101, 59, 198}, engine::Color4B::WHITE},  // black would read 2.9:1 on it
+        {4, "0", {101, 59, 198}, engine::Color4B::BLACK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " high_contrast=" + c.highContrast);
+        profile()->recordLevelData(c.level, 100, true);
+        ASSERT_TRUE(DesktopHost::configure("high_contrast", c.highContrast));
+        for (int page : {MenuLayer::PAGE_TODAY, MenuLayer::PAGE_ALL_TIME}) {
+            EXPECT_EQ(m->getRecordBlock(page)->getColor(), c.face) << page;
+            EXPECT_EQ(m->getRecordLabel(page)->getTextColor(), c.digits) << page;
+        }
+    }
+}
+
 TEST_F(MenuLayerTest, TheFirstProfileNoticeAfterAGameLeavesTheTilesButRefreshesTheRest) {
     startEngine();
     profile()->recordLevelData(11, 900, true);
@@ -383,11 +412,13 @@ TEST_F(MenuLayerTest, AWatchedVideoPaysOneHundredGoldAndAFailedOneNothing) {
         EXPECT_EQ(profile()->getTodayRewardAdCount(), c.gold > 600 ? 1 : 0);
         EXPECT_TRUE(sceneShowsText(toast)) << toast;
         EXPECT_EQ(KtAdManager::getInstance()->getRewardResult(), 0) << "the answer is cleared";
-        // A second notification does not pay again, nor an answer after the wait gave up.
+        // A second notification does not pay again. A success after the wait gave up pays once;
+        // one after a reported failure pays nothing.
         KtAdManager::getInstance()->dataChanged();
         EXPECT_EQ(profile()->getGoldCount(), c.gold);
-        if (std::string(c.result) == "none") KtAdManager::getInstance()->rewardHandle(true);
-        EXPECT_EQ(profile()->getGoldCount(), c.gold);
+        const bool owed = std::string(c.result) == "none";
+        for (int i = 0; i < 2; ++i) KtAdManager::getInstance()->rewardHandle(true);
+        EXPECT_EQ(profile()->getGoldCount(), c.gold + (owed ? 100 : 0));
         ht::stop();
     }
 }

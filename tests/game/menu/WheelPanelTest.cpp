@@ -255,8 +255,10 @@ TEST_F(WheelPanelTest, AFailedVideoToastsAndNeitherSpinsNorStartsTheCountdown) {
         EXPECT_EQ(profile()->getLastAdWheelSecond(), 0);
         EXPECT_EQ(ads()->getRewardTag(), 0);
         EXPECT_TRUE(showsText(ht::currentScene(), "The video did not finish, so there is no reward this time."));
-        ads()->rewardHandle(true);  // an answer after the wait gave up spins nothing
-        EXPECT_FALSE(panel->getIsRotating());
+        // An answer after a reported failure spins nothing; a success after the wait gave up is
+        // the video's answer after all.
+        ads()->rewardHandle(true);
+        EXPECT_EQ(panel->getIsRotating(), std::string(c.result) == "none");
         panel->removeFromParent();
         ht::advance(5);
     }

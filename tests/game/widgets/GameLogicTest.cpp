@@ -3,10 +3,58 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+
+#include "engine/platform/Device.h"
 
 namespace {
 
-TEST(GameLogicBlockColor, LevelsGetTheirColours) {
+// The device's high-contrast setting for one test, off again after it.
+class HighContrast {
+public:
+    explicit HighContrast(bool on) { engine::Device::setHighContrast(on); }
+    ~HighContrast() { engine::Device::setHighContrast(false); }
+};
+
+// The level colour written out from its definition: hue = fraction of (level x 0.618033988749895 +
+// 0.244) of the circle, HSV (hue, 0.698, 0.778) in six 60-degree sectors, each channel x 255 truncated.
+engine::Color4B formula(int level) {
+    const double t = level * 0.618033988749895 + 0.244;
+    const double h = (t - std::floor(t)) * 360.0, s = 0.698, v = 0.778;
+    const int sector = static_cast<int>(std::floor(h / 60.0)) % 6;
+    const double f = h / 60.0 - std::floor(h / 60.0);
+    const double p = v * (1 - s), q = v * (1 - s * f), u = v * (1 - s * (1 - f));
+    const double rgb[6][3] = {{v, u, p}, {q, v, p}, {p, v, u}, {p, q, v}, {u, p, v}, {v, p, q}};
+    const auto channel = [](double c) { return static_cast<uint8_t>(c * 255.0); };
+    return {channel(rgb[sector][0]), channel(rgb[sector][1]), channel(rgb[sector][2]), 255};
+}
+
+std::string show(const engine::Color4B& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+TEST(GameLogicBlockColor, EveryLevelHasTheFormulasColourByDefault) {
+    HighContrast off(false);
+    // The worked examples.
+    const struct {
+        int level;
+        engine::Color4B color;
+    } examples[] = {{1, {198, 59, 174, 255}}, {2, {59, 198, 181, 255}}, {3, {198, 141, 59, 255}}, {10, {59, 198, 135, 255}}};
+    for (const auto& e : examples) {
+        engine::Color4B out(0, 0, 0, 0);
+        GameLogic::getBlockColor(e.level, &out);
+        EXPECT_EQ(out, e.color) << "level " << e.level << ": " << show(out);
+        EXPECT_EQ(formula(e.level), e.color) << "the test's own formula, level " << e.level;
+    }
+    for (int level = 1; level <= 110; ++level) {
+        engine::Color4B out(0, 0, 0, 0);
+        GameLogic::getBlockColor(level, &out);
+        EXPECT_EQ(out, formula(level)) << "level " << level << ": " << show(out) << " for " << show(formula(level));
+        EXPECT_EQ(GameLogic::formulaBlockColor(level), formula(level)) << "level " << level;
+    }
+}
+
+TEST(GameLogicBlockColor, HighContrastDarkensOnlyTheFacesTooLightForWhiteDigits) {
     struct Case {
         int level;
         engine::Color4B color;
@@ -19,11 +67,21 @@ TEST(GameLogicBlockColor, LevelsGetTheirColours) {
         {13, {87, 164, 49, 255}},   {17, {129, 59, 198, 255}}, {109, {59, 107, 198, 255}},
         {110, {118, 159, 48, 255}},
     };
-    for (const Case& c : cases) {
-        engine::Color4B out(0, 0, 0, 0);
-        GameLogic::getBlockColor(c.level, &out);
-        EXPECT_EQ(out, c.color) << "level " << c.level << ": " << int(out.r) << "," << int(out.g) << ","
-                                << int(out.b) << "," << int(out.a);
+    // Asked for in both looks, in turn, so that neither look's remembered colours leak into the other.
+    for (bool first : {true, false}) {
+        {
+            HighContrast on(true);
+            for (const Case& c : cases) {
+                engine::Color4B out(0, 0, 0, 0);
+                GameLogic::getBlockColor(c.level, &out);
+                EXPECT_EQ(out, c.color) << "level " << c.level << ": " << show(out);
+            }
+        }
+        if (!first) continue;
+        HighContrast off(false);
+        engine::Color4B out;
+        GameLogic::getBlockColor(2, &out);
+        EXPECT_EQ(out, engine::Color4B(59, 198, 181, 255));
     }
 }
 
