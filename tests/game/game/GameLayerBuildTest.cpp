@@ -2,15 +2,18 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "data/GameData.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "game/game/GameLayerTestSupport.h"
+#include "tests/game/layout/PinnedLayout.h"
 #include "host/DesktopHost.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTools.h"
 #include "ui/CurrencyNode.h"
+#include "widgets/KtShaderNode.h"
 
 using gametest::GameScreenTest;
 
@@ -90,6 +93,104 @@ TEST_P(GameLayerLayoutTest, BoardFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameLayerLayoutTest, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+// Every element of the bars and the board where the layout puts it, on three windows. Worked out by
+// hand from W = 1125, iconH = 100, m = 0.016 W = 18, barH = 0.08 W + iconH + 3 m = 244 and the
+// board's rows, cell c and gap g of each window (c = W / G, g = c x frac / 3).
+struct PinnedScreen {
+    const char* name;
+    float screenW, screenH;
+    std::vector<pinned::Pin> pins;
+};
+
+const PinnedScreen kPinnedScreens[] = {
+    // 1125 x 2438: 7 columns, c = 156.25, 10 rows, g = 38.625, N = 280.375, L = 15.625.
+    {"phone_19_5_by_9", 1080, 2340,
+     {{"gold", 22.5f, 2375, 315, 90},
+      {"score", 787.5f, 2375, 315, 90},
+      {"crown circle", 562.5f, 2316, 214.72f, 214.72f},
+      {"preview box", 22.5f, 2262, 200, 100},
+      {"pause", 1102.5f, 2262},
+      {"theme", 945, 2262},
+      {"band", 562.5f, 1999.125f, 1093.75f, 312.5f},
+      {"frame", 562.5f, 1217.875f, 1109.375f, 1890.625f},
+      {"board", 15.625f, 280.375f},
+      {"prop bar", 562.5f, 163.625f},
+      {"delete", 243.75f, 163.625f, 156.25f, 156.25f},
+      {"hammer", 456.25f, 163.625f, 156.25f, 156.25f},
+      {"bomb", 668.75f, 163.625f, 156.25f, 156.25f},
+      {"lightning", 881.25f, 163.625f, 156.25f, 156.25f}}},
+    // 1125 x 2000: 7 columns of W / 8.2, c = 137.195, 9 rows, g = 22.833, N = 224.020, L = 82.317.
+    {"phone_16_by_9", 1080, 1920,
+     {{"gold", 22.5f, 1937, 315, 90},
+      {"score", 787.5f, 1937, 315, 90},
+      {"crown circle", 562.5f, 1878, 214.72f, 214.72f},
+      {"preview box", 22.5f, 1824, 200, 100},
+      {"pause", 1102.5f, 1824},
+      {"theme", 945, 1824},
+      {"band", 562.5f, 1595.971f, 960.366f, 274.390f},
+      {"frame", 562.5f, 978.594f, 974.085f, 1522.866f},
+      {"board", 82.317f, 224.020f},
+      {"prop bar", 562.5f, 132.589f},
+      {"delete", 272.332f, 132.589f, 137.195f, 137.195f},
+      {"hammer", 465.777f, 132.589f, 137.195f, 137.195f},
+      {"bomb", 659.223f, 132.589f, 137.195f, 137.195f},
+      {"lightning", 852.668f, 132.589f, 137.195f, 137.195f}}},
+    // 1125 x 1500: 8 columns of W / 8.8, c = 127.841, 6 rows, g = 22.360, N = 210.913, L = 51.136.
+    {"tablet_4_by_3", 1536, 2048,
+     {{"gold", 22.5f, 1437, 315, 90},
+      {"score", 787.5f, 1437, 315, 90},
+      {"crown circle", 562.5f, 1378, 214.72f, 214.72f},
+      {"preview box", 22.5f, 1324, 200, 100},
+      {"pause", 1102.5f, 1324},
+      {"theme", 945, 1324},
+      {"band", 562.5f, 1105.799f, 1022.727f, 255.682f},
+      {"frame", 562.5f, 722.277f, 1035.511f, 1035.511f},
+      {"board", 51.136f, 210.913f},
+      {"prop bar", 562.5f, 124.633f},
+      {"delete", 286.364f, 124.633f, 127.841f, 127.841f},
+      {"hammer", 470.455f, 124.633f, 127.841f, 127.841f},
+      {"bomb", 654.545f, 124.633f, 127.841f, 127.841f},
+      {"lightning", 838.636f, 124.633f, 127.841f, 127.841f}}},
+};
+
+void PrintTo(const PinnedScreen& c, std::ostream* out) { *out << c.name; }
+
+class GameScreenPinnedTest : public GameScreenTest, public ::testing::WithParamInterface<PinnedScreen> {
+protected:
+    engine::Node* element(const std::string& name) const {
+        const char* const props[] = {"delete", "hammer", "bomb", "lightning"};
+        for (int i = 0; i < 4; ++i)
+            if (name == props[i]) return layer->getPropMenu() ? layer->getPropMenu()->getChildByTag(i) : nullptr;
+        if (name == "gold") return layer->getGoldNode();
+        if (name == "score") return layer->getScoreNode();
+        if (name == "crown circle") return layer->getMaxLevelBlock() ? layer->getMaxLevelBlock()->getParent() : nullptr;
+        if (name == "preview box") return layer->getNextGroup() ? layer->getNextGroup()->getParent() : nullptr;
+        if (name == "pause" || name == "theme") {
+            engine::Menu* menu = layer->getButtonMenu();
+            const size_t i = name == "pause" ? 0 : 1;
+            return menu && menu->getChildrenCount() > i ? menu->getChildren()[i] : nullptr;
+        }
+        if (name == "band") return layer->getSpawnBand();
+        if (name == "board") return layer->getGridPanel();
+        if (name == "prop bar") return layer->getPropMenu();
+        if (name == "frame") {
+            for (engine::Node* child : layer->getChildren()) {
+                auto* shader = dynamic_cast<KtShaderNode*>(child);
+                if (shader && shader->getFragmentFile() == "shaders/hollow_border.frag") return shader;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(GameScreenPinnedTest, EachElementIsWhereTheLayoutPutsIt) {
+    startGame(GetParam().screenW, GetParam().screenH);
+    for (const pinned::Pin& pin : GetParam().pins) pinned::expectAt(element(pin.name), pin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreenPinnedTest, ::testing::ValuesIn(kPinnedScreens),
+                         [](const ::testing::TestParamInfo<PinnedScreen>& info) { return info.param.name; });
 
 TEST_F(GameScreenTest, GeometryOfTheFourColumnRules) {
     struct Case {

@@ -117,6 +117,39 @@ TEST_F(GameScreenTest, ThirdUseOfAPropBringsTheLimitNotice) {
     EXPECT_EQ(dialogs().size(), 1u);
 }
 
+// Each price from both sides: one coin short brings the gold offer and spends nothing; the price
+// itself buys (delete at once, the others open their aim and pay at the hit).
+TEST_F(GameScreenTest, EachPropIsBoughtAtItsPriceAndNotOneCoinBelow) {
+    struct Case {
+        int prop;
+        int gold;
+        bool bought;
+    };
+    const Case cases[] = {
+        {PROP_DELETE, 19, false},    {PROP_DELETE, 20, true},    {PROP_HAMMER, 49, false},
+        {PROP_HAMMER, 50, true},     {PROP_BOMB, 99, false},     {PROP_BOMB, 100, true},
+        {PROP_LIGHTING, 99, false}, {PROP_LIGHTING, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("prop " + std::to_string(c.prop) + " with " + std::to_string(c.gold) + " gold");
+        startGame();
+        seeAllGuides();
+        engine::testing::advance(kFrame);
+        setGold(c.gold);
+        layer->onPropHandler(c.prop);
+        EXPECT_EQ(dialogs().size(), c.bought ? 0u : 1u);
+        if (c.prop == PROP_DELETE) {
+            EXPECT_EQ(GameData::getInstance()->getGoldCount(), c.bought ? 0 : c.gold);
+            EXPECT_EQ(piece()->isEmpty(), c.bought);
+        } else {
+            EXPECT_EQ(GameData::getInstance()->getGoldCount(), c.gold);  // paid at the hit
+            EXPECT_EQ(layer->getGameState(), c.bought ? GAME_STATE_USE_PROP : GAME_STATE_PLAYING);
+        }
+        EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(c.prop), c.bought && c.prop == PROP_DELETE ? 1 : 0);
+        TearDown();  // a fresh game for the next row
+    }
+}
+
 TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
     startGame();
     seeAllGuides();

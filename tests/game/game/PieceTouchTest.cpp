@@ -44,6 +44,21 @@ const GestureCase kGestures[] = {
     {"diagonal_counts_as_horizontal", {{0, 0}, {20, -20}, {40, -40}}, 3, false, false, 1},
     {"diagonal_up_left_counts_as_horizontal", {{0, 0}, {-20, 20}, {-40, 40}}, 1, false, false, 1},
     {"mostly_down_drops", {{0, 0}, {30, -60}, {40, -90}}, 2, false, true, 0},
+    // Both sides of each distance: under 20 a tap, from 20 to under 30 nothing, from 30 a swipe,
+    // measured as the straight line from where the finger went down.
+    {"tap_at_19_9", {{0, 0}, {19.9f, 0}}, 2, true, false, 1},
+    {"dead_zone_from_20", {{0, 0}, {20, 0}}, 2, false, false, 0},
+    {"dead_zone_from_20_on_the_slant", {{0, 0}, {12, 16}}, 2, false, false, 0},
+    {"dead_zone_to_29_9_sideways", {{0, 0}, {-29.9f, 0}}, 2, false, false, 0},
+    {"dead_zone_to_29_9_down", {{0, 0}, {0, -29.9f}}, 2, false, false, 0},
+    {"swipe_from_30_right", {{0, 0}, {30, 0}}, 3, false, false, 1},
+    {"swipe_from_30_left", {{0, 0}, {-30, 0}}, 1, false, false, 1},
+    {"swipe_from_30_up_turns", {{0, 0}, {0, 30}}, 2, true, false, 1},
+    {"drop_from_30_down", {{0, 0}, {0, -30}}, 2, false, true, 0},
+    {"drop_from_30_on_the_slant", {{0, 0}, {18, -24}}, 2, false, true, 0},
+    // A take-back of 19 points in one move still swipes; 20 cancels.
+    {"take_back_of_19_still_swipes", {{0, 0}, {60, 0}, {41, 0}}, 3, false, false, 1},
+    {"take_back_of_20_cancels", {{0, 0}, {60, 0}, {40, 0}}, 2, false, false, 0},
 };
 
 // The case by its name, so that its tests are named alike on every build (the default prints the

@@ -5,6 +5,7 @@
 // punctuation. Only the topmost panel (or the screen, with none open) is looked at, with the toasts
 // over it: a panel dims everything beneath it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ScrollView.h"
 #include "game/PropUsePanel.h"
+#include "menu/WheelPanel.h"
 #include "widgets/MessageToast.h"
 #include "ui/BasePanel.h"
 
@@ -135,8 +137,25 @@ private:
         } else if (dynamic_cast<engine::Scale9Sprite*>(node)) {
             if (!inButton) items.push_back({Item::BOX, node, box, panel});
         } else if (dynamic_cast<engine::Sprite*>(node)) {
-            if (!inButton) items.push_back({Item::PICTURE, node, box, panel});
+            if (!inButton) items.push_back({Item::PICTURE, node, isRound(node) ? drawnCircle(node) : box, panel});
         }
+    }
+
+    // The wheel's picture is a disc that fills its square: however it is turned, what it covers is
+    // the square around that circle, not the straight box of the turned picture (1,171 points wide
+    // at 45 degrees for an 832-point disc).
+    static bool isRound(const engine::Node* node) {
+        for (const engine::Node* p = node->getParent(); p; p = p->getParent())
+            if (auto* wheel = dynamic_cast<const WheelPanel*>(p)) return wheel->getWheelSprite() == node;
+        return false;
+    }
+    static engine::Rect drawnCircle(const engine::Node* node) {
+        const engine::Size& s = node->getContentSize();
+        const engine::AffineTransform t = node->getNodeToWorldTransform();
+        const engine::Vec2 centre = t.apply({s.width / 2, s.height / 2});
+        const engine::Vec2 edge = t.apply({s.width, s.height / 2});
+        const float radius = std::hypot(edge.x - centre.x, edge.y - centre.y);
+        return engine::Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius);
     }
 
     engine::Rect window_;

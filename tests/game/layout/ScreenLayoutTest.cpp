@@ -17,6 +17,7 @@
 #include "app/SplashScene.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
@@ -117,6 +118,25 @@ void showPropAim(int prop) {
         aim->showPanel();
 }
 
+// The wheel spun (its prize shown, the video button counting down) to stop on `sector`: the
+// first seed from which the draw gives that sector.
+void spinWheelTo(int sector) {
+    GameData::getInstance()->recordWheel(0);
+    GameData::getInstance()->recordAdWheelSecond();
+    openMenu();
+    engine::RefPtr<WheelPanel> wheel = WheelPanel::create();
+    if (!wheel) return;
+    wheel->showPanel();
+    unsigned seed = 1;
+    for (; seed < 1000; ++seed) {
+        engine::seedRandom(seed);
+        if (WheelPanel::drawSector() == sector) break;
+    }
+    engine::seedRandom(seed);
+    wheel->startRotate();
+    EXPECT_EQ(wheel->getResultSector(), sector);
+}
+
 struct Screen {
     const char* name;
     std::function<void()> open;
@@ -130,16 +150,15 @@ const std::vector<Screen>& screens() {
         {"menu", openMenu},
         {"menu-daily", showOnMenu<DailyRewardPanel>},
         {"menu-wheel", showOnMenu<WheelPanel>},
-        {"menu-wheel-after-spin",
-         [] {
-             GameData::getInstance()->recordWheel(0);
-             GameData::getInstance()->recordAdWheelSecond();
-             openMenu();
-             engine::RefPtr<WheelPanel> wheel = WheelPanel::create();
-             wheel->showPanel();
-             wheel->startRotate();
-         },
-         12.0},
+        // Each of the eight sectors the wheel can stop on.
+        {"menu-wheel-after-spin-0", [] { spinWheelTo(0); }, 12.0},
+        {"menu-wheel-after-spin-1", [] { spinWheelTo(1); }, 12.0},
+        {"menu-wheel-after-spin-2", [] { spinWheelTo(2); }, 12.0},
+        {"menu-wheel-after-spin-3", [] { spinWheelTo(3); }, 12.0},
+        {"menu-wheel-after-spin-4", [] { spinWheelTo(4); }, 12.0},
+        {"menu-wheel-after-spin-5", [] { spinWheelTo(5); }, 12.0},
+        {"menu-wheel-after-spin-6", [] { spinWheelTo(6); }, 12.0},
+        {"menu-wheel-after-spin-7", [] { spinWheelTo(7); }, 12.0},
         {"menu-themes", showOnMenu<ColorThemePanel>},
         {"menu-themes-buy",
          [] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "ui/ConfirmPanel.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
+#include "widgets/KtShaderNode.h"
+#include "tests/game/layout/PinnedLayout.h"
 
 namespace ht = engine::testing;
 
@@ -271,6 +274,99 @@ TEST_F(MenuLayerTest, TheGoldOffersShowOnlyWhileARewardedVideoIsReady) {
     KtAdManager::getInstance()->setRewardAdReady(false);
     EXPECT_FALSE(m->getFreeGoldBtn()->isVisible());
 }
+
+// Every element of the menu where the layout puts it, on three windows, worked out by hand from
+// W = 1125 and each window's H: the displays 0.3 W x 0.1 W at (0.04 W, H - 0.08 W) and (0.66 W, ...),
+// the circle 0.55 W across at C = (0.5 W, 0.72 H), the title 0.62 x 0.55 W below C, the start button
+// 0.45 W x 0.08 H at (0.5 W, 0.45 H), the feature buttons at 0.12 W and 0.88 W on 0.8 H and 0.65 H,
+// the bottom row at 0.054 H.
+struct PinnedMenu {
+    const char* name;
+    float screenW, screenH;
+    std::vector<pinned::Pin> pins;
+};
+
+const PinnedMenu kPinnedMenus[] = {
+    {"phone_19_5_by_9", 1080, 2340,
+     {{"gold", 45, 2348, 337.5f, 112.5f},
+      {"score", 742.5f, 2348, 337.5f, 112.5f},
+      {"circle", 562.5f, 1755.36f, 618.75f, 618.75f, true},
+      {"carousel", 562.5f, 1755.36f, 618.75f, 618.75f, true},
+      {"title", 562.5f, 1371.735f},
+      {"start", 562.5f, 1097.1f, 506.25f, 195.04f, true},
+      {"daily", 135, 1950.4f},
+      {"wheel", 990, 1950.4f},
+      {"free gold", 135, 1584.7f},
+      {"theme", 990, 1584.7f},
+      {"bottom row", 562.5f, 131.652f}}},
+    {"phone_16_by_9", 1080, 1920,
+     {{"gold", 45, 1910, 337.5f, 112.5f},
+      {"score", 742.5f, 1910, 337.5f, 112.5f},
+      {"circle", 562.5f, 1440, 618.75f, 618.75f, true},
+      {"carousel", 562.5f, 1440, 618.75f, 618.75f, true},
+      {"title", 562.5f, 1056.375f},
+      {"start", 562.5f, 900, 506.25f, 160, true},
+      {"daily", 135, 1600},
+      {"wheel", 990, 1600},
+      {"free gold", 135, 1300},
+      {"theme", 990, 1300},
+      {"bottom row", 562.5f, 108}}},
+    // 9:20, exactly the ratio where the board takes 6 columns; the menu does not care.
+    {"phone_9_by_20", 720, 1600,
+     {{"gold", 45, 2410, 337.5f, 112.5f},
+      {"score", 742.5f, 2410, 337.5f, 112.5f},
+      {"circle", 562.5f, 1800, 618.75f, 618.75f, true},
+      {"carousel", 562.5f, 1800, 618.75f, 618.75f, true},
+      {"title", 562.5f, 1416.375f},
+      {"start", 562.5f, 1125, 506.25f, 200, true},
+      {"daily", 135, 2000},
+      {"wheel", 990, 2000},
+      {"free gold", 135, 1625},
+      {"theme", 990, 1625},
+      {"bottom row", 562.5f, 135}}},
+};
+
+void PrintTo(const PinnedMenu& c, std::ostream* out) { *out << c.name; }
+
+class MenuPinnedTest : public MenuLayerTest, public ::testing::WithParamInterface<PinnedMenu> {
+protected:
+    static engine::Node* element(MenuLayer* m, const std::string& name) {
+        if (name == "gold") return m->getGoldNode();
+        if (name == "score") return m->getScoreNode();
+        if (name == "carousel") return m->getRecordCarousel();
+        if (name == "title") return m->getRecordTitle();
+        if (name == "start") return m->getStartBtn();
+        if (name == "daily") return m->getDailyBtn();
+        if (name == "wheel") return m->getWheelBtn();
+        if (name == "free gold") return m->getFreeGoldBtn();
+        if (name == "theme") return m->getColorThemeBtn();
+        if (name == "bottom row") return m->getBottomMenu();
+        return name == "circle" ? findShader(m, "shaders/circle.frag") : nullptr;
+    }
+    static engine::Node* findShader(engine::Node* node, const std::string& fragment) {
+        for (engine::Node* child : node->getChildren()) {
+            auto* shader = dynamic_cast<KtShaderNode*>(child);
+            if (shader && shader->getFragmentFile() == fragment) return shader;
+            if (engine::Node* found = findShader(child, fragment)) return found;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(MenuPinnedTest, EachElementIsWhereTheLayoutPutsIt) {
+    ht::HeadlessOptions options;
+    options.screenWidth = GetParam().screenW;
+    options.screenHeight = GetParam().screenH;
+    ht::start(options);
+    DesktopHost::reset();
+    DesktopHost::configure("splash", "0");
+    MenuLayer* m = launch();
+    ASSERT_NE(m, nullptr);
+    for (const pinned::Pin& pin : GetParam().pins) pinned::expectAt(element(m, pin.name), pin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuPinnedTest, ::testing::ValuesIn(kPinnedMenus),
+                         [](const ::testing::TestParamInfo<PinnedMenu>& info) { return info.param.name; });
 
 TEST_F(MenuLayerTest, OnANotchedScreenOnlyTheTwoDisplaysMoveDown) {
     struct Layout {

@@ -145,14 +145,21 @@ TEST_F(WheelPanelTest, ASecondTapWhileTheWheelTurnsTakesNoGoldAndStartsNothing) 
     EXPECT_TRUE(DesktopHost::takeCalls().empty());
 }
 
-TEST_F(WheelPanelTest, WithoutEnoughGoldTheSpinButtonOnlyToastsLackOfGold) {
+// 79 gold only toasts the lack of gold; 80 spins and leaves nothing.
+TEST_F(WheelPanelTest, EightyGoldSpinsAndSeventyNineOnlyToastsTheLackOfGold) {
     useFreeSpin();
-    setGold(79);
-    open();
-    tapCost();
-    EXPECT_FALSE(panel->getIsRotating());
-    EXPECT_EQ(profile()->getGoldCount(), 79);
-    EXPECT_TRUE(showsText(ht::currentScene(), "Not enough gold"));
+    for (int gold : {79, 80}) {
+        SCOPED_TRACE(gold);
+        setGold(gold);
+        open();
+        tapCost();
+        EXPECT_EQ(panel->getIsRotating(), gold == 80);
+        EXPECT_EQ(profile()->getGoldCount(), gold == 80 ? 0 : 79);
+        EXPECT_EQ(showsText(ht::currentScene(), "Not enough gold"), gold == 79);
+        ASSERT_TRUE(runUntilStopped());
+        panel->removeFromParent();
+        ht::advance(4.5);  // the toast goes
+    }
 }
 
 TEST_F(WheelPanelTest, TheWheelStopsWithTheDrawnSectorUnderTheNeedle) {
