@@ -1,12 +1,11 @@
 #include "engine/platform/LenientValue.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "engine/base/AsciiText.h"
-#include "engine/base/RealText.h"
+#include "engine/base/NumberText.h"
 
 namespace engine {
 
@@ -27,18 +26,14 @@ bool realToInt(double d, int& out) {
 
 // Decimal text, whole ("3700", "-5", "+7") or with a fraction or exponent ("3700.5", "1e3").
 bool textToInt(const std::string& text, int& out) {
-    std::string s = AsciiText::trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
     int64_t whole = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), whole);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) {
+    if (NumberText::readInteger(text, whole)) {
         if (!inIntRange(whole)) return false;
         out = static_cast<int>(whole);
         return true;
     }
-    double d = 0;   // RealText reads no inf or nan
-    return RealText::read(s, d) && realToInt(d, out);
+    double d = 0;   // inf and nan are no int
+    return NumberText::readReal(text, d) && realToInt(d, out);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <map>
 
 #include "engine/base/AsciiText.h"
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/RealText.h"
 #include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
@@ -26,68 +28,6 @@ bool isBlankText(const char* s) {
         if (!AsciiText::isBlank(*s)) return false;
     }
     return true;
-}
-
-// ---- base64 --------------------------------------------------------------
-
-const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-std::string encodeBase64(const std::vector<uint8_t>& in) {
-    std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        uint32_t n = (uint32_t(in[i]) << 16) | (uint32_t(in[i + 1]) << 8) | in[i + 2];
-        out += kBase64[(n >> 18) & 63];
-        out += kBase64[(n >> 12) & 63];
-        out += kBase64[(n >> 6) & 63];
-        out += kBase64[n & 63];
-    }
-    size_t rest = in.size() - i;
-    if (rest > 0) {
-        uint32_t n = uint32_t(in[i]) << 16;
-        if (rest == 2) n |= uint32_t(in[i + 1]) << 8;
-        out += kBase64[(n >> 18) & 63];
-        out += kBase64[(n >> 12) & 63];
-        out += rest == 2 ? kBase64[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Blanks and line breaks are ignored (writers wrap long data); padding may be missing.
-bool decodeBase64(const std::string& in, std::vector<uint8_t>& out) {
-    out.clear();
-    uint32_t acc = 0;
-    int bits = 0;
-    size_t digits = 0;
-    bool padding = false;
-    for (char c : in) {
-        if (AsciiText::isBlank(c)) continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int d = base64Digit(c);
-        if (d < 0 || padding) return false;
-        acc = (acc << 6) | uint32_t(d);
-        bits += 6;
-        ++digits;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(uint8_t((acc >> bits) & 0xFF));
-        }
-    }
-    return digits % 4 != 1;
 }
 
 // ---- dates: ISO 8601 in UTC, "2026-12-23T06:45:00Z" ------------------------
@@ -180,33 +120,6 @@ bool parseDate(const std::string& text, double& out) {
 
 // ---- numbers ----------------------------------------------------------------
 
-bool parseInteger(const std::string& text, int64_t& out) {
-    std::string s = AsciiText::trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parseReal(const std::string& text, double& out) {
-    std::string s = AsciiText::lowered(AsciiText::trimmed(text));
-    if (s == "nan") {
-        out = std::nan("");
-        return true;
-    }
-    if (s == "inf" || s == "+inf" || s == "infinity" || s == "+infinity") {
-        out = HUGE_VAL;
-        return true;
-    }
-    if (s == "-inf" || s == "-infinity") {
-        out = -HUGE_VAL;
-        return true;
-    }
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
-    return RealText::read(s, out);
-}
-
 std::string formatReal(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
@@ -277,14 +190,14 @@ public:
         if (name == "integer") {
             int64_t i = 0;
             if (!textOf(node, text)) return false;
-            if (!parseInteger(text, i)) return fail("bad <integer> '" + text.substr(0, 40) + "'");
+            if (!NumberText::readInteger(text, i)) return fail("bad <integer> '" + text.substr(0, 40) + "'");
             out = Value(i);
             return true;
         }
         if (name == "real") {
             double d = 0;
             if (!textOf(node, text)) return false;
-            if (!parseReal(text, d)) return fail("bad <real> '" + text.substr(0, 40) + "'");
+            if (!NumberText::readReal(text, d)) return fail("bad <real> '" + text.substr(0, 40) + "'");
             out = Value(d);
             return true;
         }
@@ -298,7 +211,7 @@ public:
         if (name == "data") {
             std::vector<uint8_t> bytes;
             if (!textOf(node, text)) return false;
-            if (!decodeBase64(text, bytes)) return fail("bad base64 in <data>");
+            if (!Base64::decode(text, bytes)) return fail("bad base64 in <data>");
             out = Value::data(std::move(bytes));
             return true;
         }
@@ -489,7 +402,7 @@ public:
                 indent(depth);
                 out += v.asBool() ? "<true/>\n" : "<false/>\n";
                 return;
-            case Value::Type::Data: leaf("data", encodeBase64(v.asData()), depth); return;
+            case Value::Type::Data: leaf("data", Base64::encode(v.asData()), depth); return;
             case Value::Type::Date: leaf("date", formatDate(v.asDouble()), depth); return;
             case Value::Type::String:
             case Value::Type::Null: leaf("string", v.asString(), depth); return;

@@ -1,11 +1,11 @@
 #include "engine/platform/Value.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "engine/base/AsciiText.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/RealText.h"
 
 namespace engine {
@@ -20,31 +20,6 @@ const ValueMap& emptyMap() {
 const ValueVector& emptyVector() {
     static const ValueVector v;
     return v;
-}
-
-// Text to number the way data files write them: leading and trailing blanks ignored, a '+' sign
-// allowed, and a whole-number text read exactly (no detour through double).
-bool parseInteger(const std::string& text, int64_t& out) {
-    std::string s = AsciiText::trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-bool parseReal(const std::string& text, double& out) {
-    std::string s = AsciiText::trimmed(text);
-    if (!s.empty() && s[0] == '+') s.erase(0, 1);
-    if (s.empty()) return false;
-    // As std::from_chars read them before: inf, infinity and nan in any case, with a sign.
-    std::string word;
-    for (char c : s.substr(s[0] == '-' ? 1 : 0)) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (word == "inf" || word == "infinity" || word == "nan") {
-        out = word == "nan" ? std::nan("") : HUGE_VAL;
-        if (s[0] == '-') out = -out;
-        return true;
-    }
-    return RealText::read(s, out);
 }
 
 int64_t clampToInt64(double d) {
@@ -118,9 +93,9 @@ int64_t Value::asInt64() const {
         case Type::Date: return clampToInt64(real_);
         case Type::String: {
             int64_t i = 0;
-            if (parseInteger(str_, i)) return i;
+            if (NumberText::readInteger(str_, i)) return i;
             double d = 0;
-            if (parseReal(str_, d)) return clampToInt64(d);
+            if (NumberText::readReal(str_, d)) return clampToInt64(d);
             return 0;
         }
         default: return 0;
@@ -142,7 +117,7 @@ double Value::asDouble() const {
         case Type::Date: return real_;
         case Type::String: {
             double d = 0;
-            return parseReal(str_, d) ? d : 0.0;
+            return NumberText::readReal(str_, d) ? d : 0.0;
         }
         default: return 0.0;
     }
@@ -157,7 +132,7 @@ bool Value::asBool() const {
             std::string s = AsciiText::lowered(AsciiText::trimmed(str_));
             if (s == "true" || s == "yes") return true;
             double d = 0;
-            return parseReal(s, d) && d != 0.0;
+            return NumberText::readReal(s, d) && d != 0.0;
         }
         default: return false;
     }

@@ -78,6 +78,10 @@ public:
     int getTag() const { return tag_; }
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
+    // Whether a passing overlay (a toast) may lie over this node and all it draws, texts included:
+    // a picture that holds no message. False by default.
+    void setCoverable(bool coverable) { coverable_ = coverable; }
+    bool isCoverable() const { return coverable_; }
 
     // Opacity and colour: the node's own ("real") values; the displayed ones include what cascades
     // from parents that have cascading on.
@@ -172,6 +176,7 @@ protected:
     uint64_t orderOfArrival_ = 0;
     int tag_ = INVALID_TAG;
     std::string name_;
+    bool coverable_ = false;
 
     Vec2 position_;
     Vec2 anchorPoint_;

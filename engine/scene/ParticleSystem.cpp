@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Base64.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -21,31 +22,6 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr unsigned kGlOne = 1;
 constexpr int kMaxParticles = 100000;
 uint32_t g_seed = 0x9E3779B9u;
-
-std::vector<uint8_t> base64Decode(const std::string& in) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : in) {
-        int v = value(c);
-        if (v < 0) continue;   // whitespace, padding
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
 
 // gzip or zlib data; empty when it is neither.
 std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in) {
@@ -224,7 +200,11 @@ void ParticleSystem::loadTexture(Settings& s, const ValueMap& d, const std::stri
             use(t);
             return;
         }
-        std::vector<uint8_t> raw = base64Decode(data);
+        std::vector<uint8_t> raw;
+        if (!Base64::decode(data, raw)) {
+            log("ParticleSystem: the picture of '%s' is not base64", name.c_str());
+            raw.clear();
+        }
         std::vector<uint8_t> png = inflateAll(raw);
         RefPtr<Image> img = Image::createFromMemory(png.empty() ? raw.data() : png.data(), png.empty() ? raw.size() : png.size());
         if (img) {

@@ -18,7 +18,6 @@ public:
 
     std::string getBgm() const { return bgmName; }
     bool isBgmLoop() const { return bgmLoop; }
-    float getBgmVolume() const { return bgmVolume; }
 
 protected:
     // Set by a subclass in its constructor; read when the scene enters.

@@ -44,6 +44,7 @@ engine::RefPtr<ColorBlock> ColorBlock::create(int level, float width, bool useSh
 
 bool ColorBlock::initWithParam(int level, float width, bool shader) {
     if (!Node::init()) return false;
+    setCoverable(true);   // a toast may lie over a tile, number and all: it holds no message
     blockLevel = level;
     blockWidth = width;
     useShader = shader;

@@ -4,7 +4,6 @@
 #include "engine/base/Color.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "widgets/KtToastCoverable.h"
 
 namespace engine {
 class Label;
@@ -23,7 +22,7 @@ enum BLOCK_STATE : int {
 
 // One numbered tile of level n (value 2^n). Its position is the centre of its cell (gridX, gridY) in
 // its parent's coordinates; the board and the pieces decide what the cell means.
-class ColorBlock : public engine::Node, public KtToastCoverable {
+class ColorBlock : public engine::Node {
 public:
     using BlockCallback = std::function<void(ColorBlock*)>;
     // The moments of a tile's life its board keeps its rules in step with.

@@ -21,7 +21,6 @@ const char* const kBallFrame = "slide_icon.png";
 const char* const kSubtractFrame = "icon_subtract.png";
 const char* const kAddFrame = "icon_add.png";
 const char* const kGridShader = "shaders/grid_bg.frag";
-const char* const kButtonSound = "sounds/effect_button.wav";
 const engine::Color3B kBarColor(20, 20, 20);
 const engine::Color3B kBallColor(45, 97, 200);
 const float kSliderX = 0.45f;     // of the window width
@@ -136,7 +135,7 @@ void TestSliderPanel::onSubtract(engine::Ref* sender) { stepValue(sender, -1); }
 void TestSliderPanel::onAdd(engine::Ref* sender) { stepValue(sender, 1); }
 
 void TestSliderPanel::stepValue(engine::Ref* sender, int step) {
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node) return;
     const int row = node->getTag();

@@ -28,7 +28,6 @@ public:
     void onAdd(engine::Ref* sender);
 
     int getRowCount() const { return static_cast<int>(rows.size()); }
-    int getMaxValue() const { return maxValue; }
     // 0 for a row that does not exist.
     int getValue(int row) const;
     ColorSlider* getSlider(int row) const;

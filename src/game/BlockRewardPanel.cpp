@@ -22,16 +22,13 @@
 #include "widgets/KtToastManager.h"
 
 namespace {
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kSunBurstFrame = "sun_burst.png";
 const char* const kAdFrame = "icon_ad.png";
 const char* const kCoinFrame = "icon_coin.png";
 constexpr float kSunBurstTurnSeconds = 3.0f;
 constexpr float kButtonFontSize = 56.0f;
 
-std::string localised(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
-void playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
 }  // namespace
 
 bool BlockRewardPanel::isRewardShowing = false;
@@ -78,7 +75,7 @@ bool BlockRewardPanel::initPanel(int level) {
     const engine::Size win = SafeBox::size();
 
     engine::RefPtr<engine::Label> title =
-        KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_goal_attainment"), 68, engine::Color4B::WHITE);
+        KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_goal_attainment"), 68, engine::Color4B::WHITE);
     if (title) {
         title->setPosition(0.5f * win.width, 0.82f * win.height);
         bgNode->addChild(title.get());
@@ -97,7 +94,7 @@ bool BlockRewardPanel::initPanel(int level) {
         bgNode->addChild(tile.get(), 1);
     }
     engine::RefPtr<engine::Label> rewardLabel =
-        KtLabelUtils::createLabelWithFontSizeAndColor(localised("str_reward"), 56, engine::Color4B::WHITE);
+        KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_reward"), 56, engine::Color4B::WHITE);
     if (rewardLabel) {
         // "Reward:" then the gold, from the reading start (mirrored in Arabic).
         KtRtl::place(rewardLabel.get(), {0.43f * win.width, 0.35f * win.height}, win.width, {1.0f, 0.5f});
@@ -132,7 +129,7 @@ void BlockRewardPanel::addButtons(const engine::Size& win) {
         doubleBtn->setCallback([this](engine::Ref* sender) { onViewAd(sender); });
         menu->addItem(doubleBtn.get());
     }
-    receiveBtn = GameLogic::createNormalBtn(localised("str_receive"), size, kButtonFontSize);
+    receiveBtn = GameLogic::createNormalBtn(KtTextManager::text("str_receive"), size, kButtonFontSize);
     if (receiveBtn) {
         receiveBtn->setPosition(0.73f * win.width, 0.2f * win.height);
         receiveBtn->setCallback([this](engine::Ref* sender) { onGetGold(sender); });
@@ -178,14 +175,14 @@ void BlockRewardPanel::onExit() {
 }
 
 void BlockRewardPanel::onViewAd(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_GOAL);
     PlatformHandler::showRewardAd();
     GameLogic::setNormalBtnEnabled(doubleBtn.get(), false);
 }
 
 void BlockRewardPanel::onGetGold(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     getRewardGold(false);
     GameLogic::setNormalBtnEnabled(receiveBtn.get(), false);
 }
@@ -198,7 +195,7 @@ void BlockRewardPanel::dataChangedHandle(int code) {
         getRewardGold(true);
     } else {
         GameLogic::setNormalBtnEnabled(doubleBtn.get(), true);
-        KtToastManager::showToast(localised("str_reward_failed"), KtToastManager::TOAST_SECONDS);
+        KtToastManager::showToast(KtTextManager::text("str_reward_failed"), KtToastManager::TOAST_SECONDS);
     }
     ads->rewardRecieved();
 }

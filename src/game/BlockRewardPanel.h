@@ -46,7 +46,6 @@ public:
 
     int getRewardLevel() const { return rewardLevel; }
     int getRewardGold() const { return rewardGold; }
-    int getPaidGold() const { return paidGold; }
     engine::MenuItemSprite* getReceiveBtn() const { return receiveBtn.get(); }
     engine::MenuItemSprite* getDoubleBtn() const { return doubleBtn.get(); }
 

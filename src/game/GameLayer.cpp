@@ -61,7 +61,6 @@ PIECE_GESTURE pieceGestureForKey(int keyCode) {
 }
 
 const char* const kLoopKey = "gameLoop";
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kTransformSound = "sounds/effect_transform.wav";
 const char* const kPropIcons[4] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png", "icon_flash.png"};
 const engine::Color3B kBarTint(20, 20, 20);
@@ -70,15 +69,9 @@ constexpr float kToastSeconds = 4.0f;
 // The second-chance offer among the scene's panels.
 const char* const kReviveOfferName = "revive_offer";
 
-std::string localText(const std::string& key) { return KtTextManager::getInstance()->getStringByName(key); }
-
 // A "format_" text filled with one number; a template that does not fit shows as it stands.
 std::string formattedText(const std::string& key, int value) {
-    std::string out;
-    std::string problem;
-    if (!KtFormatter::fill(localText(key), {KtFormatter::Arg(value)}, KtFormatter::LARGE_BUFFER, out, &problem))
-        engine::log("GameLayer: text %s not filled: %s", key.c_str(), problem.c_str());
-    return out;
+    return KtTextManager::getInstance()->formatString(key, {value}, KtFormatter::LARGE_BUFFER);
 }
 
 float frameHeight(const std::string& name) {
@@ -456,7 +449,7 @@ void GameLayer::handleRewardResult() {
             GameData::getInstance()->recordRewardAd();
             KtToastManager::showToast(formattedText("format_reward_gold", kPropGoldReward), kToastSeconds);
         } else {
-            KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+            KtToastManager::showToast(KtTextManager::text("str_reward_failed"), kToastSeconds);
         }
         ads->rewardRecieved();
     }
@@ -472,7 +465,7 @@ void GameLayer::handleReviveResult(int result) {
     }
     if (result != 1) {
         showRevivePanel();
-        KtToastManager::showToast(localText("str_reward_failed"), kToastSeconds);
+        KtToastManager::showToast(KtTextManager::text("str_reward_failed"), kToastSeconds);
         return;
     }
     closeEndPanels();
@@ -635,7 +628,7 @@ void GameLayer::showRevivePanel() {
     const float W = SafeBox::size().width;
     engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create({0.8f * W, 0.6f * W}, "str_relive", "str_cancel");
     if (!panel) return;
-    panel->setMessage(localText("str_relive_msg"));
+    panel->setMessage(KtTextManager::text("str_relive_msg"));
     panel->setConfirmCallback([] {
         KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_REVIVE);
         PlatformHandler::showRewardAd();
@@ -760,13 +753,13 @@ bool GameLayer::isCoveredByAPanel() const {
 
 void GameLayer::onColorTheme(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     if (engine::RefPtr<ColorThemePanel> panel = ColorThemePanel::create()) panel->showPanel();
 }
 
 void GameLayer::onPause(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     if (isPaused) return;
     isPaused = true;
     saveGameInProgress();
@@ -786,25 +779,25 @@ void GameLayer::saveGameInProgress() {
 
 void GameLayer::onDelete(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_DELETE);
 }
 
 void GameLayer::onHammer(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_HAMMER);
 }
 
 void GameLayer::onBomb(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_BOMB);
 }
 
 void GameLayer::onLighting(engine::Ref*) {
     if (gameState != GAME_STATE_PLAYING || isCoveredByAPanel()) return;
-    playEffect(kButtonSound);
+    playEffect(KtSoundEngine::BUTTON_SOUND);
     onPropHandler(PROP_LIGHTING);
 }
 

@@ -34,7 +34,8 @@ enum GAME_STATE : int {
     GAME_STATE_REVIVED = 5,    // grace time after a second chance
 };
 
-// Props, in the order of the prop bar.
+// Props, in the order of the prop bar. "Lighting" is the lightning prop in these names and in
+// onLighting, kept so on purpose: outside suites use them.
 enum GAME_PROP : int {
     PROP_DELETE = 0,
     PROP_HAMMER = 1,
@@ -131,17 +132,15 @@ public:
     const engine::Rect& getTouchRect() const { return touchRect; }
     float getBarHeight() const { return barHeight; }
     const GameBoardGeometry& getGeometry() const { return geometry; }
-    const PieceTouchController& getTouchController() const { return touchControl; }
     GridPanel* getGridPanel() const { return gridPanel; }
     BlockGroup* getCurGroup() const { return curGroup; }
     BlockGroup* getNextGroup() const { return nextGroup; }
     engine::Node* getSpawnBand() const { return spawnBand; }
-    KtShaderNode* getBgGlowNode() const { return bgGlowNode; }
     CurrencyNode* getGoldNode() const { return goldNode; }
     CurrencyNode* getScoreNode() const { return scoreNode; }
     ColorBlock* getMaxLevelBlock() const { return maxLevelBlock; }
+    engine::Menu* getButtonMenu() const { return buttonMenu; }   // pause, colour theme
     engine::Menu* getPropMenu() const { return propMenu; }
-    engine::Menu* getButtonMenu() const { return buttonMenu; }
 
     void addDumpFields(engine::DumpWriter& out) const override;
 

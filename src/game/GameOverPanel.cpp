@@ -25,13 +25,10 @@
 
 namespace {
 
-const char* const kButtonSound = "sounds/effect_button.wav";
 const engine::Color3B kBoxTint(16, 16, 16);
 const engine::Color4B kWhite(255, 255, 255, 255);
 
-std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
-void playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
 
 // A white label of that size centred at `at` in `parent`; answers it (null when it could not be made).
 engine::RefPtr<engine::Label> addLabel(engine::Node* parent, const std::string& caption, float fontSize,
@@ -89,7 +86,7 @@ bool GameOverPanel::initPanel() {
     GameData* profile = GameData::getInstance();
     newRecord = isNewRecord(level, score, profile->getNumRecord(), profile->getScoreRecord());
 
-    titleLabel = addLabel(bgNode.get(), text(newRecord ? "str_new_record" : "str_game_over"), 80,
+    titleLabel = addLabel(bgNode.get(), KtTextManager::text(newRecord ? "str_new_record" : "str_game_over"), 80,
                           {0.5f * size.width, 0.93f * size.height});
     if (titleLabel) titleLabel->setMaxLineWidth(0.88f * size.width);
 
@@ -138,7 +135,7 @@ void GameOverPanel::buildRecordArea(const engine::Size& size, int bestLevel, int
     const engine::Size a(0.8f * size.width, 0.25f * size.height);
     engine::Node* box = addBox(a, {0.5f * size.width, 0.44f * size.height});
     if (!box) return;
-    addLabel(box, text("str_best_record"), 60, {0.5f * a.width, 0.84f * a.height});
+    addLabel(box, KtTextManager::text("str_best_record"), 60, {0.5f * a.width, 0.84f * a.height});
     bestBlock = ColorBlock::create(bestLevel, 0.26f * a.width, true);
     if (bestBlock) {
         bestBlock->setPosition(KtRtl::x(0.25f * a.width, a.width), 0.39f * a.height);
@@ -152,8 +149,8 @@ void GameOverPanel::buildRecordArea(const engine::Size& size, int bestLevel, int
 
 void GameOverPanel::buildMainButtons(const engine::Size& size) {
     const engine::Size buttonSize(0.36f * size.width, 0.13f * size.width);
-    restartBtn = GameLogic::createNormalBtnWithIcon("icon_reset.png", text("str_restart"), buttonSize, 42, true);
-    homeBtn = GameLogic::createNormalBtnWithIcon("icon_home.png", text("str_home"), buttonSize, 42, true);
+    restartBtn = GameLogic::createNormalBtnWithIcon("icon_reset.png", KtTextManager::text("str_restart"), buttonSize, 42, true);
+    homeBtn = GameLogic::createNormalBtnWithIcon("icon_home.png", KtTextManager::text("str_home"), buttonSize, 42, true);
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     if (!menu) return;
     if (restartBtn) {
@@ -184,7 +181,7 @@ void GameOverPanel::buildBottomButtons(const engine::Size& size) {
         helpBtn->setCallback([this](engine::Ref* sender) { onHelp(sender); });
         bottomMenu->addItem(helpBtn.get());
     }
-    soundBtn = GameLogic::createSoundBtn(text("str_sound_on"), text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onSound(sender); });
@@ -221,29 +218,29 @@ void GameOverPanel::dataChangedHandle(int code) {
 
 void GameOverPanel::onRestart(engine::Ref*) {
     if (isClosing()) return;
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     if (gameLayer) gameLayer->restartGame();
     removePanel();
 }
 
 void GameOverPanel::onHome(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     engine::RefPtr<GameOverPanel> keep(this);  // the move ends this panel while its button runs
     SceneFlow::goToMenu();
 }
 
 void GameOverPanel::onLeaderboard(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     PlatformHandler::showLeaderboard();
 }
 
 void GameOverPanel::onHelp(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     if (engine::RefPtr<HelpPanel> help = HelpPanel::create()) help->showPanel();
 }
 
 void GameOverPanel::onSound(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     // The toggle has already moved on: index 0 is on.
     if (soundBtn) KtSoundEngine::getInstance()->setSoundEnable(soundBtn->getSelectedIndex() != 1);
 }

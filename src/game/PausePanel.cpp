@@ -12,16 +12,6 @@
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
 
-namespace {
-
-const char* const kButtonSound = "sounds/effect_button.wav";
-
-std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
-
-void playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
-
-}  // namespace
-
 engine::RefPtr<PausePanel> PausePanel::create() {
     return engine::makeRef<PausePanel>([](PausePanel& panel) { return panel.initPanel(); });
 }
@@ -60,7 +50,7 @@ void PausePanel::buildMainButtons(const engine::Size& size) {
     const engine::Size buttonSize(0.6f * size.width, 0.2f * size.width);
     for (const Entry& e : entries) {
         engine::RefPtr<engine::MenuItemSprite> button =
-            GameLogic::createNormalBtnWithIcon(e.icon, text(e.captionKey), buttonSize, 46, true);
+            GameLogic::createNormalBtnWithIcon(e.icon, KtTextManager::text(e.captionKey), buttonSize, 46, true);
         if (!button) {
             engine::log("PausePanel: no '%s' button", e.captionKey);
             continue;
@@ -83,7 +73,7 @@ void PausePanel::buildBottomButtons(const engine::Size& size) {
         helpBtn->setCallback([this](engine::Ref* sender) { onHelp(sender); });
         menu->addItem(helpBtn.get());
     }
-    soundBtn = GameLogic::createSoundBtn(text("str_sound_on"), text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onMusic(sender); });
@@ -99,32 +89,32 @@ void PausePanel::onKeyBackHandle() { onContinue(nullptr); }
 // A second press while the panel closes would run the game screen's action twice.
 void PausePanel::onContinue(engine::Ref*) {
     if (isClosing()) return;
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     if (gameLayer) gameLayer->continueGame();
     removePanel();
 }
 
 void PausePanel::onRestart(engine::Ref*) {
     if (isClosing()) return;
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     if (gameLayer) gameLayer->restartGame();
     removePanel();
 }
 
 // The board was saved when the game paused; the next game screen resumes it.
 void PausePanel::onHome(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     engine::RefPtr<PausePanel> keep(this);  // the move ends this panel while its button runs
     SceneFlow::goToMenu();
 }
 
 void PausePanel::onHelp(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     if (engine::RefPtr<HelpPanel> help = HelpPanel::create()) help->showPanel();
 }
 
 void PausePanel::onMusic(engine::Ref*) {
-    playButtonSound();
+    KtSoundEngine::getInstance()->playButtonSound();
     // The toggle has already moved on: index 0 is on.
     if (soundBtn) KtSoundEngine::getInstance()->setSoundEnable(soundBtn->getSelectedIndex() != 1);
 }

@@ -23,7 +23,6 @@ public:
     void moved(const engine::Vec2& p);
     PIECE_GESTURE ended(const engine::Vec2& p) const;
 
-    const engine::Vec2& getBeganPos() const { return beganPos; }
     const engine::Vec2& getLastPos() const { return lastPos; }
     bool isCancelled() const { return cancelled; }
 

@@ -32,6 +32,7 @@ public:
     static engine::Size guideBoxSize(const engine::Size& panelSize);
 
     // The demonstration boxes, each already running its loop (shared with the help pages).
+    // "Lighting" is the lightning prop, kept so on purpose: outside suites call it by this name.
     static engine::RefPtr<engine::Node> createDeletePropGuide(const engine::Size& boxSize);
     static engine::RefPtr<engine::Node> createHammerPropGuide(const engine::Size& boxSize);
     static engine::RefPtr<engine::Node> createBombPropGuide(const engine::Size& boxSize);

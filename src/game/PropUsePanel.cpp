@@ -117,7 +117,7 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
 }
 
 void PropUsePanel::onClose(engine::Ref*) {
-    KtSoundEngine::getInstance()->playEffect("sounds/effect_button.wav");
+    KtSoundEngine::getInstance()->playButtonSound();
     removePanel();
 }
 

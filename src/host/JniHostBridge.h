@@ -12,6 +12,8 @@
 // is not well-formed UTF-16, becomes an empty text.
 class JniHostBridge : public HostBridge {
 public:
+    // The host application's Java class: its name is the host's, and the exported callbacks below
+    // carry it.
     static constexpr const char* HOST_CLASS = "com/qbrt/hostbridge/PlatformHandler";
 
     // The bridge PlatformHandler uses once a Java VM is known.

@@ -58,7 +58,8 @@ public:
     void setRewardAdReady(bool ready);
     // From the host when a rewarded ad closes; notifies, except for a late failure of an owed tag.
     void rewardHandle(bool success);
-    // The acting feature clears the answer and the tag, without a notification.
+    // The acting feature clears the answer and the tag, without a notification. Spelt so on
+    // purpose: outside suites call it by this name.
     void rewardRecieved();
 
     size_t listenerCount() const { return listeners.size(); }

@@ -14,6 +14,9 @@ inline constexpr char data_IsEffectEnable[] = "datebfakkedh3dgeldenable";
 // keeps the ids of looping effects so they can be paused, resumed and stopped by name.
 class KtSoundEngine : public engine::Ref {
 public:
+    // What every button's action plays first.
+    static constexpr char BUTTON_SOUND[] = "sounds/effect_button.wav";
+
     static KtSoundEngine* getInstance();
     static void releaseInstance();
 
@@ -23,6 +26,7 @@ public:
     void playBgm(const std::string& name, bool loop);
     void stopBgm();
     void playEffect(const std::string& name);
+    void playButtonSound() { playEffect(BUTTON_SOUND); }
     void playLoopEffect(const std::string& name);
     void stopLoopEffect(const std::string& name);
 

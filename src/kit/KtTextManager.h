@@ -15,10 +15,13 @@ public:
     static KtTextManager* getInstance();
     static void releaseInstance();
 
+    // Reads the text table now rather than at first use (the name is kept for outside callers).
     void loadFFStringData();
 
     // The text under `key`, or an empty text.
     std::string getStringByName(const std::string& key) const;
+    // The same, of the one instance.
+    static std::string text(const std::string& key) { return getInstance()->getStringByName(key); }
     // The first key, in key order, whose text is exactly `text`; empty when none is.
     std::string getStringKey(const std::string& text) const;
     // "_en" before the last four characters ("btn.png" -> "btn_en.png") unless the device is Chinese.

@@ -19,7 +19,6 @@ public:
     void textureRelease();
     int getRefCount() const { return refCount; }
 
-    const std::string& getPlistFile() const { return plistFile; }
     const std::string& getImageFile() const { return imageFile; }
 
 private:

@@ -17,7 +17,6 @@
 #include "widgets/KtToastManager.h"
 
 namespace {
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kCoinsSound = "sounds/effect_coins.wav";
 const char* const kGlowShader = "shaders/center_glow_bg.frag";
 const engine::Color3B kBoxTint(16, 16, 16);
@@ -154,7 +153,7 @@ engine::RefPtr<engine::MenuItemSprite> ColorThemePanel::createThemeBtn(const eng
 
 void ColorThemePanel::onBack(engine::Ref*) {
     if (isClosing()) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     removePanel();
 }
 
@@ -162,7 +161,7 @@ void ColorThemePanel::onColorTheme(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (!node || isClosing()) return;
     const int t = node->getTag();
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     if (ColorThemeData::getInstance()->getThemeState(t) >= 1) {
         ColorThemeData::getInstance()->setThemeIndex(t);
     } else if (GameData::getInstance()->getGoldCount() >= THEME_PRICE) {

@@ -18,7 +18,6 @@
 #include "widgets/KtRtl.h"
 
 namespace {
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kRowFrame = "bg_box_lite.png";
 const char* const kCupFrame = "icon_cup.png";
 const char* const kCoinFrame = "icon_coin.png";
@@ -61,10 +60,6 @@ DailyRewardPanel::DailyRewardPanel() {
     bgType = PANEL_BG_GLOW;
     showCloseBtn = true;
 }
-
-int DailyRewardPanel::taskReward(int task) { return validTask(task) ? dailyRewardArr[task] : 0; }
-
-int DailyRewardPanel::taskTarget(int task) { return validTask(task) ? dailyTargetArr[task] : 0; }
 
 int DailyRewardPanel::taskProgress(int task) {
     const GameData* data = GameData::getInstance();
@@ -238,7 +233,7 @@ void DailyRewardPanel::refresh() {
 }
 
 void DailyRewardPanel::onDailyReward(engine::Ref* sender) {
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button) return;
     const int task = button->getTag();

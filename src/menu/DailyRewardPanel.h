@@ -32,9 +32,7 @@ public:
     static bool isExistReward();
     // Task i's condition holds today and it has not been claimed today; false outside 0-6.
     static bool isTaskClaimable(int task);
-    // The gold task i pays, its target, and today's progress towards it (not capped).
-    static int taskReward(int task);
-    static int taskTarget(int task);
+    // Today's progress towards task i's target (not capped).
     static int taskProgress(int task);
     // The text of task i's row in the current language.
     static std::string taskText(int task);

@@ -24,7 +24,6 @@
 
 namespace {
 
-const char* const kButtonSound = "sounds/effect_button.wav";
 const engine::Color3B kBoxTint(16, 16, 16);
 const engine::Color3B kDotTint(224, 160, 60);
 const float kTextSize = 40;
@@ -48,7 +47,6 @@ const SampleRow kSampleRows[] = {
 };
 const int kSampleRowCount = static_cast<int>(sizeof(kSampleRows) / sizeof(kSampleRows[0]));
 
-std::string localised(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
 // Wrapped at `maxWidth`; shrunk when it would still be taller than its row allows.
 engine::RefPtr<engine::Label> textLabel(const std::string& text, float maxWidth, float maxHeight) {
@@ -117,7 +115,7 @@ bool HelpPanel::initPanel() {
     const engine::Size size(0.9f * win.width, 0.8f * win.height);
     if (!initWithSize(size)) return false;
 
-    titleLabel = KtLabelUtils::createLabelWithFontSizeAndColor(localised(kTitleKeys[0]), 64, engine::Color4B::WHITE);
+    titleLabel = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text(kTitleKeys[0]), 64, engine::Color4B::WHITE);
     if (titleLabel) {
         titleLabel->setPosition(0.5f * size.width, 0.95f * size.height);
         bgNode->addChild(titleLabel.get());
@@ -181,25 +179,20 @@ engine::Node* HelpPanel::appendPage() {
     return content.get();
 }
 
-const char* HelpPanel::titleKey(int page) {
-    if (page < 0 || page >= PAGE_COUNT) return "";
-    return kTitleKeys[page];
-}
-
 int HelpPanel::sampleTileLevel(int row) {
     if (row < 0 || row >= kSampleRowCount) return 0;
     return kSampleRows[row].level;
 }
 
 void HelpPanel::onPreviousHelp(engine::Ref*) {
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     if (!pageView) return;
     const int current = pageView->getCurrentPageIndex();
     if (current != 0) pageView->scrollToPage(current - 1);
 }
 
 void HelpPanel::onNextHelp(engine::Ref*) {
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     if (!pageView) return;
     const int current = pageView->getCurrentPageIndex();
     if (current < pageCount - 1) pageView->scrollToPage(current + 1);
@@ -209,7 +202,7 @@ void HelpPanel::onPageChanged(engine::Ref*, engine::ui::PageView::EventType) {
     if (!pageView || !titleLabel) return;
     const int page = pageView->getCurrentPageIndex();
     if (page < 0 || page >= PAGE_COUNT) return;
-    titleLabel->setString(localised(kTitleKeys[page]));
+    titleLabel->setString(KtTextManager::text(kTitleKeys[page]));
 }
 
 // ---- how to play ----
@@ -232,7 +225,7 @@ void HelpPanel::initHow2Play() {
             if (i == 2) addMergeDemo(box.get(), t);
         }
         const std::string tipKey = "str_help_tips_" + std::to_string(i);
-        engine::RefPtr<engine::Label> tip = textLabel(localised(tipKey.c_str()), 0.4f * P, 0.27f * Q);
+        engine::RefPtr<engine::Label> tip = textLabel(KtTextManager::text(tipKey.c_str()), 0.4f * P, 0.27f * Q);
         if (tip) {
             tip->setHorizontalAlignment(engine::TextHAlignment::CENTER);
             tip->setAnchorPoint({0.5f, 0.5f});
@@ -382,7 +375,7 @@ void HelpPanel::initPorpIntroduce() {
             KtRtl::place(icon.get(), {0.13f * P, y}, P, {1.0f, 0.5f});
             content->addChild(icon.get());
         }
-        if (engine::RefPtr<engine::Label> name = textLabel(localised(kPropNames[i]), 0.3f * P, 0.22f * Q)) {
+        if (engine::RefPtr<engine::Label> name = textLabel(KtTextManager::text(kPropNames[i]), 0.3f * P, 0.22f * Q)) {
             KtRtl::place(name.get(), {0.13f * P, y}, P, {0.0f, 0.5f});
             content->addChild(name.get());
         }
@@ -409,7 +402,7 @@ void HelpPanel::initBlockIntroduce() {
             tile->setPosition(KtRtl::x(0.12f * P + 0.5f * s, P), y);
             content->addChild(tile.get());
         }
-        const std::string text = row.textKey ? localised(row.textKey) : std::string(row.fixedText);
+        const std::string text = row.textKey ? KtTextManager::text(row.textKey) : std::string(row.fixedText);
         if (engine::RefPtr<engine::Label> label = textLabel(text, 0.8f * P, 0.075f * Q)) {
             KtRtl::place(label.get(), {0.12f * P + 1.3f * s, y}, P, {0.0f, 0.5f});
             content->addChild(label.get());

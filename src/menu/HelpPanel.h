@@ -29,7 +29,7 @@ public:
     void onPageChanged(engine::Ref* sender, engine::ui::PageView::EventType event);
 
     void initHow2Play();
-    void initPorpIntroduce();
+    void initPorpIntroduce();   // "Porp" kept on purpose: outside suites call it by this name
     void initBlockIntroduce();
 
     engine::Label* getTitleLabel() const { return titleLabel.get(); }
@@ -38,8 +38,6 @@ public:
     engine::MenuItemSprite* getPreviousBtn() const { return previousBtn.get(); }
     engine::MenuItemSprite* getNextBtn() const { return nextBtn.get(); }
 
-    // The title key of a page; empty for an index without a page.
-    static const char* titleKey(int page);
     // The level of the sample tile of a row of the tiles page.
     static int sampleTileLevel(int row);
 

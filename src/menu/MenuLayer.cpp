@@ -33,11 +33,9 @@
 
 namespace {
 
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kMenuLoopKey = "menuLoop";
 const engine::Color4B kCircleColor(16, 16, 16, 128);
 
-std::string text(const char* key) { return KtTextManager::getInstance()->getStringByName(key); }
 
 }  // namespace
 
@@ -128,7 +126,7 @@ void MenuLayer::addCarousel(float w, float h) {
         crown->setPosition(centre.x, centre.y + 0.58f * side);
         content->addChild(crown.get());
     }
-    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(text("str_today_record"), 48, engine::Color4B::WHITE);
+    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_today_record"), 48, engine::Color4B::WHITE);
     if (recordTitle) {
         recordTitle->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         recordTitle->setPosition(centre.x, centre.y - 0.62f * side);
@@ -270,7 +268,7 @@ void MenuLayer::addBottomRow(float w, float h) {
         button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
         items.push_back(button);
     }
-    soundBtn = GameLogic::createSoundBtn(text("str_sound_on"), text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onSound(sender); });
@@ -358,8 +356,8 @@ void MenuLayer::menuLoop(float) {
 void MenuLayer::onPageChanged(engine::Ref*, engine::ui::PageView::EventType) {
     if (!recordCarousel || !recordTitle) return;
     const int page = recordCarousel->getCurrentPageIndex();
-    if (page == PAGE_TODAY) recordTitle->setString(text("str_today_record"));
-    if (page == PAGE_ALL_TIME) recordTitle->setString(text("str_history_record"));
+    if (page == PAGE_TODAY) recordTitle->setString(KtTextManager::text("str_today_record"));
+    if (page == PAGE_ALL_TIME) recordTitle->setString(KtTextManager::text("str_history_record"));
 }
 
 // ---------------------------------------------------------------- data changes
@@ -420,7 +418,7 @@ void MenuLayer::payFreeGoldReward() {
 
 // ---------------------------------------------------------------- buttons
 
-void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playEffect(kButtonSound); }
+void MenuLayer::playButtonSound() { KtSoundEngine::getInstance()->playButtonSound(); }
 
 void MenuLayer::onStartGame(engine::Ref*) {
     playButtonSound();

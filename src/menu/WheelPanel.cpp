@@ -26,7 +26,6 @@
 #include "widgets/KtToastManager.h"
 
 namespace {
-const char* const kButtonSound = "sounds/effect_button.wav";
 const char* const kCoinsSound = "sounds/effect_coins.wav";
 const char* const kSpinSound = "sounds/effect_spin.mp3";
 const char* const kWheelFrame = "wheel_main.png";
@@ -292,7 +291,7 @@ void WheelPanel::panelLoop(float) {
 
 void WheelPanel::onCostGold(engine::Ref*) {
     if (isClosing()) return;  // a spin started now would be cut off by the close
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     infoLabel->setString("");
     if (isRotating) return;
     // The price shown may be yesterday's when the panel stayed open over midnight.
@@ -310,7 +309,7 @@ void WheelPanel::onCostGold(engine::Ref*) {
 
 void WheelPanel::onViewAd(engine::Ref*) {
     if (isClosing()) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     infoLabel->setString("");
     if (isRotating) return;
     KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_WHEEL);

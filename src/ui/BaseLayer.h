@@ -14,7 +14,6 @@ public:
     // What the layer does on Back when no panel is open; nothing here.
     virtual void onLayerKeyBack() {}
 
-    bool getListenKeyBack() const { return listenKeyBack; }
     // The Back key as the layer's key listener hears it: the first panel of the running scene, in
     // its child order, or the layer itself.
     void handleKeyBack();

@@ -24,7 +24,6 @@ namespace {
 const char* const kCornerFrame = "round_corner.png";
 const char* const kCloseFrame = "btn_close.png";
 const char* const kGlowShader = "shaders/center_glow_bg.frag";
-const char* const kButtonSound = "sounds/effect_button.wav";
 const engine::Color4B kDimColor(0, 0, 0, 200);
 }  // namespace
 
@@ -112,7 +111,7 @@ void BasePanel::onKeyBackHandle() { onClose(nullptr); }
 
 void BasePanel::onClose(engine::Ref*) {
     if (closing) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     removePanel();
 }
 

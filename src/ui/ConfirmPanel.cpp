@@ -9,10 +9,6 @@
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 
-namespace {
-const char* const kButtonSound = "sounds/effect_button.wav";
-}  // namespace
-
 engine::RefPtr<ConfirmPanel> ConfirmPanel::create(const engine::Size& size, const std::string& confirmKey,
                                                   const std::string& cancelKey) {
     return engine::makeRef<ConfirmPanel>(
@@ -74,14 +70,14 @@ void ConfirmPanel::setMessage(const std::string& text) {
 // A second press while the dialog shrinks away must not run its callback again.
 void ConfirmPanel::onConfirm(engine::Ref*) {
     if (isClosing()) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     if (confirmCallback) confirmCallback();
     removePanel();
 }
 
 void ConfirmPanel::onCancel(engine::Ref*) {
     if (isClosing()) return;
-    KtSoundEngine::getInstance()->playEffect(kButtonSound);
+    KtSoundEngine::getInstance()->playButtonSound();
     if (cancelCallback) cancelCallback();
     removePanel();
 }

@@ -31,7 +31,6 @@ public:
 
     int getCurrentNum() const { return currentNum; }
     CURRENCY_LOCATION getLocation() const { return location; }
-    const engine::Size& getCurrencySize() const { return currencySize; }
     engine::Scale9Sprite* getBgSprite() const { return bgSprite.get(); }
     engine::Sprite* getIconSprite() const { return iconSprite.get(); }
     engine::Label* getNumLabel() const { return numLabel.get(); }

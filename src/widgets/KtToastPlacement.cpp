@@ -9,7 +9,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItem.h"
 #include "widgets/KtModal.h"
-#include "widgets/KtToastCoverable.h"
 #include "widgets/MessageToast.h"
 
 namespace {
@@ -26,7 +25,7 @@ bool overlaps(const engine::Rect& a, const engine::Rect& b) {
 
 void collect(engine::Node* node, const engine::Rect& clip, const engine::Node* skip, std::vector<engine::Rect>& out) {
     if (node == skip || !node->isVisible() || node->getDisplayedOpacity() == 0) return;
-    if (dynamic_cast<MessageToast*>(node) || dynamic_cast<KtToastCoverable*>(node)) return;
+    if (dynamic_cast<MessageToast*>(node) || node->isCoverable()) return;
     if (auto* label = dynamic_cast<engine::Label*>(node)) {
         const engine::Rect ink = node->getNodeToWorldTransform().applyToRect(label->getInkBounds());
         const engine::Rect seen = ink.intersection(clip);

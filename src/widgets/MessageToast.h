@@ -28,7 +28,6 @@ public:
 
     // Adds the toast to `scene` (depth `z`), placed as near `point` as the rules above allow.
     void showIn(engine::Node* scene, const engine::Vec2& point, int z);
-    bool isShown() const { return shown; }
 
     void onEnter() override;
     void onExit() override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Base64.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
 #include "engine/platform/Value.h"
@@ -282,25 +283,10 @@ std::pair<int, int> pngSize(const std::vector<uint8_t>& b) {
     return {int(be32(b, 16)), int(be32(b, 20))};
 }
 
+// The inline picture as the engine reads it (strictly: a damaged text is no picture).
 std::vector<uint8_t> base64Decode(const std::string& s) {
     std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : s) {
-        int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
-        else continue;  // padding and line breaks
-        acc = acc << 6 | uint32_t(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(uint8_t(acc >> bits));
-        }
-    }
+    if (!engine::Base64::decode(s, out)) out.clear();
     return out;
 }
 

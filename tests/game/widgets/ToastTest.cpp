@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "board/ColorBlock.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "game/widgets/WidgetTestSupport.h"
+#include "widgets/KtLabelUtils.h"
+#include "widgets/KtToastPlacement.h"
 #include "widgets/MessageToast.h"
 
 namespace {
@@ -132,6 +135,25 @@ TEST_F(ToastTest, NothingWithoutARunningScene) {
     engine::Director::getInstance();  // an engine with no scene yet
     KtToastManager::showToast("lost", 4.0f);
     EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), nullptr);
+}
+
+// A toast keeps clear of the texts on screen, but a tile's number is part of its picture: a tile
+// is coverable, and what a coverable node holds is not in the way.
+TEST_F(ToastTest, TheTextsOfCoverableNodesAreNotInTheWay) {
+    engine::RefPtr<engine::Node> holder = engine::Node::create();
+    scene()->addChild(holder.get());
+    engine::RefPtr<engine::Label> label = KtLabelUtils::createLabelWithFontSizeAndColor("8", 60, engine::Color4B::WHITE);
+    ASSERT_TRUE(label);
+    label->setPosition(300, 300);
+    holder->addChild(label.get());
+    ASSERT_EQ(KtToastPlacement::readableBoxes(scene()).size(), 1u);
+    holder->setCoverable(true);
+    EXPECT_TRUE(KtToastPlacement::readableBoxes(scene()).empty());
+
+    engine::RefPtr<ColorBlock> tile = ColorBlock::create(3, 120, false);
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->isCoverable());
+    EXPECT_FALSE(label->isCoverable());
 }
 
 }  // namespace
