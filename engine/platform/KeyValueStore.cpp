@@ -26,6 +26,15 @@ namespace engine {
 namespace {
 
 KeyValueStore* g_store = nullptr;
+
+// What a typed getter makes of a reading: the value read is its answer when it was there and read
+// (exactly or leniently), and a lenient or an unreadable one is noted in the log.
+bool isAnswer(LenientValue::Reading r) {
+    return r == LenientValue::Reading::Exact || r == LenientValue::Reading::Lenient;
+}
+bool isNoted(LenientValue::Reading r) {
+    return r == LenientValue::Reading::Lenient || r == LenientValue::Reading::Unreadable;
+}
 KeyValueStore::CommitHook& commitHook() {
     static KeyValueStore::CommitHook hook;
     return hook;
@@ -226,37 +235,25 @@ void KeyValueStore::noteReading(const std::string& key, const Value& v, bool rea
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
     const Value& v = valueAt(values_, key);
     int out = defaultValue;
-    switch (LenientValue::toInt(v, out)) {
-        case LenientValue::Reading::Missing: return defaultValue;
-        case LenientValue::Reading::Exact: return out;
-        case LenientValue::Reading::Lenient: noteReading(key, v, true, "an integer"); return out;
-        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "an integer"); return defaultValue;
-    }
-    return defaultValue;
+    const LenientValue::Reading r = LenientValue::toInt(v, out);
+    if (isNoted(r)) noteReading(key, v, r == LenientValue::Reading::Lenient, "an integer");
+    return isAnswer(r) ? out : defaultValue;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
     const Value& v = valueAt(values_, key);
     bool out = defaultValue;
-    switch (LenientValue::toBool(v, out)) {
-        case LenientValue::Reading::Missing: return defaultValue;
-        case LenientValue::Reading::Exact: return out;
-        case LenientValue::Reading::Lenient: noteReading(key, v, true, "a flag"); return out;
-        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "a flag"); return defaultValue;
-    }
-    return defaultValue;
+    const LenientValue::Reading r = LenientValue::toBool(v, out);
+    if (isNoted(r)) noteReading(key, v, r == LenientValue::Reading::Lenient, "a flag");
+    return isAnswer(r) ? out : defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
     const Value& v = valueAt(values_, key);
     std::string out;
-    switch (LenientValue::toString(v, out)) {
-        case LenientValue::Reading::Missing: return defaultValue;
-        case LenientValue::Reading::Exact: return out;
-        case LenientValue::Reading::Lenient: noteReading(key, v, true, "text"); return out;
-        case LenientValue::Reading::Unreadable: noteReading(key, v, false, "text"); return defaultValue;
-    }
-    return defaultValue;
+    const LenientValue::Reading r = LenientValue::toString(v, out);
+    if (isNoted(r)) noteReading(key, v, r == LenientValue::Reading::Lenient, "text");
+    return isAnswer(r) ? out : defaultValue;
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) { values_[key] = Value(value); }
