@@ -47,13 +47,49 @@
     }
   }
 
-  const said = new Set();
-  function sayOnce(kind, text) {
-    if (said.has(kind)) return;
-    said.add(kind);
+  // The canvas's box. Before the game is built: a portrait page is filled (up to 3:4), a landscape
+  // one gets a box of the shape of a phone (the desktop window's, 390 x 844), so that the game is
+  // laid out as on a phone. Once built, the game keeps its layout: every later page size (a turned
+  // phone, a resized window) shows a box of that same shape, as large as fits, in the middle, the
+  // page's background around it. The game then never letterboxes inside the canvas.
+  const PHONE_SHAPE = 390 / 844;
+  const WIDEST_PORTRAIT = 3 / 4;
+  let gameShape = 0;   // width / height of the running game's design; 0 until it is built
+  function fitBox() {
+    const w = window.innerWidth, h = window.innerHeight;
+    if (w < 1 || h < 1) return;
+    const shape = gameShape || (w > h ? PHONE_SHAPE : Math.min(w / h, WIDEST_PORTRAIT));
+    // Whole device pixels, so that the backing store keeps the shape to a pixel.
+    const ratio = window.devicePixelRatio || 1;
+    let bw = w, bh = h;
+    if (w / h > shape) bw = Math.min(w, Math.round(h * shape * ratio) / ratio);
+    else bh = Math.min(h, Math.round((w / shape) * ratio) / ratio);
+    canvas.style.width = bw + 'px';
+    canvas.style.height = bh + 'px';
+  }
+  fitBox();
+  window.addEventListener('resize', fitBox);
+
+  // The page's own notice is for a game that cannot run; what the player is told about the store
+  // the game shows in its own style (Module.vantorStartNotice, the game's failed-save toast).
+  function sayStopped(text) {
     notice.textContent = text;
     notice.hidden = false;
   }
+
+  // A tab that waited for the store reloads once it is free, so that it plays on the progress the
+  // other tab stored; this marks the reload for the notice.
+  const TOOK_OVER = 'vantor-took-over';
+  function tookOver() {
+    try {
+      const yes = window.sessionStorage.getItem(TOOK_OVER) === '1';
+      window.sessionStorage.removeItem(TOOK_OVER);
+      return yes;
+    } catch (e) {
+      return false;
+    }
+  }
+  const reloadedToTakeOver = tookOver();
 
   const store = new VantorStore();
   let firstFrame;
@@ -66,7 +102,17 @@
     canvas,
     arguments: argumentsFromQuery(location.search),
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The engine's lines carry their level ("[vantor info] ..."): information reaches the console
+    // as such, and only what is wrong as a warning or an error. Other lines are the C library's
+    // complaints.
+    printErr: (text) => {
+      const m = /^\[vantor (debug|info|warning|error)\]/.exec(text);
+      const level = m ? m[1] : 'warning';
+      if (level === 'error') console.error(text);
+      else if (level === 'warning') console.warn(text);
+      else if (level === 'debug') console.debug(text);
+      else console.info(text);
+    },
     // The package loader reports "Downloading data... (loaded/total)".
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
@@ -76,23 +122,33 @@
     preRun: [() => {
       Module.addRunDependency('store');
       store.open(Module.FS, '/data').then(() => {
-        if (!store.owner) sayOnce('owner', 'The game is open in another tab. Progress made here is not saved.');
-        else if (!store.available) sayOnce('refused', 'This browser does not keep the game\'s progress. Playing on without saving.');
+        if (!store.owner) takeOverWhenFree();
         Module.removeRunDependency('store');
       });
     }],
-    onAbort: (what) => sayOnce('abort', 'The game stopped: ' + what),
+    onAbort: (what) => sayStopped('The game stopped: ' + what),
     // ---- called by the port ----
+    vantorFitBox: fitBox,
+    vantorGameBuilt: (width, height) => {
+      gameShape = width / height;
+      fitBox();
+    },
     vantorFirstFrame: () => {
       firstFrameAt = performance.now();
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
+      keepForOffline();
     },
     vantorStoreOwner: () => store.owner,
+    // The name of the text the game shows as it starts, if any.
+    vantorStartNotice: () => {
+      if (!store.owner) return 'str_other_tab';
+      if (!store.available) return 'str_browser_no_store';
+      return reloadedToTakeOver ? 'str_tab_taken_over' : '';
+    },
     vantorCommit: (token) => {
       store.commit().then((result) => {
-        if (result === 'refused') sayOnce('refused', 'This browser does not keep the game\'s progress. Playing on without saving.');
         Module._vantor_web_store_answered(token, result === 'committed' ? 1 : result === 'not-owner' ? 2 : 0);
       });
     },
@@ -107,10 +163,36 @@
   };
   window.Module = Module;
 
+  // The service worker keeps this build's files for play without the network (web/sw.js). It is
+  // registered once the game draws, so that it does not compete with the first load. Where there
+  // are none (plain http away from this machine, a browser that blocks them) the page plays as
+  // it is, from the network.
+  let offline = 'none';   // 'none', 'registered' or 'unavailable'
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+      offline = 'unavailable';
+      return;
+    }
+    navigator.serviceWorker.register('sw.js').then(() => { offline = 'registered'; }, (e) => {
+      offline = 'unavailable';
+      console.info('offline: no service worker here (' + (e && e.message ? e.message : e) + '); the page needs the network');
+    });
+  }
+
   // ---- input the port takes from the page ----
   const unlockAudio = () => Module.vantorAudio.unlock();
   window.addEventListener('pointerdown', unlockAudio, true);
   window.addEventListener('keydown', unlockAudio, true);
+
+  // The tab that holds the store has gone: this one starts again on what it stored, and takes
+  // the store over. What was played here meanwhile was never stored.
+  function takeOverWhenFree() {
+    store.whenFree().then(() => {
+      try { window.sessionStorage.setItem(TOOK_OVER, '1'); } catch (e) { /* the notice is left out */ }
+      console.info('store: the other tab has closed; this one starts again on its progress and stores from now on');
+      location.reload();
+    });
+  }
 
   const kinds = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3 };
   function pointer(event) {
@@ -151,5 +233,6 @@
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation
     get files() { return Module.vantorFiles; },
     get storeOwner() { return store.owner; },
+    get offline() { return offline; },
   };
 })();

@@ -98,6 +98,13 @@ class VantorStore {
     });
   }
 
+  // For a tab without the store: resolves once the tab that holds it has gone. The lock is let go
+  // again at once, so that this page can start afresh and take it as the first tab does.
+  whenFree() {
+    if (!navigator.locks || !navigator.locks.request) return new Promise(() => {});
+    return navigator.locks.request('vantor-store', () => undefined).catch(() => new Promise(() => {}));
+  }
+
   openDb() {
     return new Promise((resolve, reject) => {
       if (!window.indexedDB) {

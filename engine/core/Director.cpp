@@ -82,8 +82,10 @@ void Director::fitFrameSize(const Size& px) {
     markFrameDirty();
     const float scale = std::min(px.width / winSize_.width, px.height / winSize_.height);
     Size shown(px.width / scale, px.height / scale);
-    // Within a point of the design's own shape (rounding of its height), the frame shows exactly it.
-    if (shown.width - winSize_.width < 1 && shown.height - winSize_.height < 1) shown = winSize_;
+    // Within a pixel (or a point, whichever is more) of the design's own shape (rounding of a box
+    // sized to it), the frame shows exactly it: a bar of less than a pixel is none.
+    const float slack = std::max(1.0f, 1.0f / scale);
+    if (shown.width - winSize_.width < slack && shown.height - winSize_.height < slack) shown = winSize_;
     visible_ = Rect((winSize_.width - shown.width) / 2, (winSize_.height - shown.height) / 2, shown.width, shown.height);
     scaleX_ = scaleY_ = static_cast<float>(px.width / shown.width);
     TextureCache::getInstance()->setPixelsPerPoint(scaleX_);

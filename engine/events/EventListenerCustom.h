@@ -11,6 +11,10 @@ class Event;
 // The backend's events when the app goes to the background and comes back.
 inline constexpr char kEventAppBackground[] = "app_background";
 inline constexpr char kEventAppForeground[] = "app_foreground";
+// A port has something to tell the player about where the app runs (the browser: the game is open
+// in another tab, or this tab took the store over); the user data is a const std::string*, the
+// name of the text to show.
+inline constexpr char kEventPortNotice[] = "port_notice";
 // One of the device's settings (engine::Device: reduce motion, high contrast, ...) changed while
 // the app runs. The event carries no data: listeners read the values they follow from Device.
 inline constexpr char kEventDeviceSettingsChanged[] = "device_settings_changed";

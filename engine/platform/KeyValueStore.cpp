@@ -292,7 +292,7 @@ void KeyValueStore::tell(FlushStage stage) {
 bool KeyValueStore::flush() {
     if (isReadOnly()) {
         if (!readOnlyReported_) {
-            engine::logLevel(LogLevel::Error, "settings: %s is not written in this run: %s", path_.c_str(),
+            engine::logLevel(LogLevel::Warning, "settings: %s is not written in this run: %s", path_.c_str(),
                              readOnlyReason_.c_str());
             readOnlyReported_ = true;
         }

@@ -18,6 +18,8 @@ after(() => site.stop());
 const PLAY = [562, 1098];        // the menu's play button
 const CLOSE_HELP = [1047, 2155]; // the first game's help panel closes here
 const BOARD = [562, 1900];       // where a gesture on the board starts
+// The store's key of the gold.
+const GOLD = 'm8ubr3dhdjjdfdx1qscngdcou2';
 
 // The first game of a fresh store: the menu, play, the help closed.
 const START_GAME = [
@@ -73,6 +75,20 @@ describe('the web page', () => {
     await context.close();
   });
 
+  test('the console hears information as information, and warnings only for what is wrong', async () => {
+    const context = await site.newContext();
+    const page = await site.open(context, 'splash=0&reward_ready=1&interstitial_ready=1');
+    await page.keyboard.press('Escape');   // the Back key
+    await run(page, `wait 0.5\nhost banner=1\ntap ${PLAY.join(' ')}\nwait 1.5\nkey escape\nwait 0.5`);
+    const worse = page.messages.filter((m) => m.type === 'warning' || m.type === 'error');
+    assert.deepEqual(worse, [], 'a routine run warns of nothing');
+    assert.ok(page.messages.some((m) => m.type === 'info' && /\[vantor info\]/.test(m.text)), 'the engine\'s lines arrive');
+    // A query string the game cannot take is the page's mistake: a warning.
+    const wrong = await site.open(context, 'splash=0&no_such_setting=1');
+    assert.ok(wrong.messages.some((m) => m.type === 'warning' && /no_such_setting/.test(m.text)));
+    await context.close();
+  });
+
   test('a seeded game played by pointer ends as the native runner ends it', async () => {
     const steps = [...START_GAME, ...MOVES];
     const native = JSON.parse(runNative(nativeScript(steps) + 'dump @DIR@/end.json\n',
@@ -121,7 +137,7 @@ describe('the web page', () => {
     assert.equal(menu.scene.type, 'MenuScene');
     assert.equal(menu.store.isHaveSaveData, true);
     for (const [key, value] of Object.entries(before.store)) {
-      if (typeof value === 'number' && key === 'm8ubr3dhdjjdfdx1qscngdcou2') assert.equal(menu.store[key], value, 'gold');
+      if (typeof value === 'number' && key === GOLD) assert.equal(menu.store[key], value, 'gold');
     }
     await run(page, `tap ${PLAY.join(' ')}\nwait 1.5`);
     const resumed = await dump(page);
@@ -175,7 +191,23 @@ describe('the web page', () => {
     await context.close();
   });
 
-  test('the canvas follows a resize at the pixel ratio', async () => {
+  // The canvas's box in CSS pixels and its backing store.
+  function canvasBox(page) {
+    return page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, left: r.left, cssWidth: r.width, cssHeight: r.height, cssTop: r.top };
+    });
+  }
+
+  // A box of the design's shape to a pixel: the screens fill it, the page's background around it
+  // is the only bar.
+  function assertDesignShape(box, doc) {
+    const designHeightInPixels = (box.width * doc.window.height) / doc.window.width;
+    assert.ok(Math.abs(designHeightInPixels - box.height) <= 1,
+      `the canvas is ${box.width} x ${box.height}, the design ${doc.window.width} x ${doc.window.height}`);
+  }
+
+  test('a resized page shows the game in its own shape, as large as fits, in the middle', async () => {
     const context = await site.newContext();
     const page = await site.open(context, 'splash=0');
     const before = await dump(page);
@@ -183,33 +215,83 @@ describe('the web page', () => {
     await page.setViewportSize(tall);
     await page.waitForTimeout(300);
     const doc = await dump(page);
-    // The screens keep the layout they were made for and are shown whole, letterboxed.
+    // The screens keep the layout they were made for; the box keeps their shape.
     assert.equal(doc.window.width, 1125);
     assert.equal(doc.window.height, before.window.height);
-    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    assert.deepEqual(size, [tall.width * pixelRatio, tall.height * pixelRatio]);
+    const box = await canvasBox(page);
+    assert.deepEqual([box.width, box.height], [viewport.width * pixelRatio, viewport.height * pixelRatio]);
+    assert.equal(box.cssTop, (tall.height - box.cssHeight) / 2);
+    assertDesignShape(box, doc);
     assert.deepEqual(page.problems, []);
     await context.close();
   });
 
-  test('a landscape page shows the game in a portrait box in its middle, and it plays there', async () => {
-    const wide = { width: viewport.height, height: viewport.width };
-    const context = await site.newContext({ viewport: wide });
-    const page = await site.open(context, 'splash=0');
+  test('a landscape desktop page (1440 x 900) plays on the phone\'s 7 x 10 board in a phone-shaped box', async () => {
+    const desktop = { width: 1440, height: 900 };
+    const context = await site.newContext({ viewport: desktop, deviceScaleFactor: 1 });
+    const page = await site.open(context, 'seed=4&splash=0');
+    const doc = await dump(page);
+    const box = await canvasBox(page);
+    assert.equal(box.cssHeight, desktop.height);
+    assert.ok(Math.abs(box.cssWidth - (desktop.height * 390) / 844) <= 1, `the box is ${box.cssWidth} wide`);
+    assert.ok(Math.abs(box.left - (desktop.width - box.cssWidth) / 2) <= 0.5);
+    assertDesignShape(box, doc);
+    const at = ([x, y]) => [box.left + (x / doc.window.width) * box.cssWidth, desktop.height - (y / doc.window.height) * box.cssHeight];
+    await page.mouse.click(...at(PLAY));
+    await page.waitForFunction(() => JSON.parse(window.vantor.dump()).scene.type === 'GameScene', null, { timeout: 5000 });
+    await page.waitForTimeout(1500);
+    await page.mouse.click(...at(CLOSE_HELP));
+    await page.waitForTimeout(1000);
+    const game = await dump(page);
+    const grid = nodes(game.scene, 'GridPanel')[0];
+    assert.deepEqual([grid.gridCountX, grid.gridCountY], [7, 10]);
+    // A drop lands on that board.
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(2500);
+    assert.ok(nodes(nodes((await dump(page)).scene, 'GridPanel')[0], 'ColorBlock').length >= 2, 'the piece is on the board');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('a phone turned mid-game keeps the game, its layout and one kind of bar, and turned back fills again', async () => {
+    const context = await site.newContext({ hasTouch: true, isMobile: true });
+    const page = await site.open(context, 'seed=4&splash=0');
+    await playWithPointer(page, START_GAME);
+    const before = await dump(page);
+    assert.equal(before.scene.type, 'GameScene');
+    const turned = { width: viewport.height, height: viewport.width };
+    await page.setViewportSize(turned);
     await page.waitForTimeout(500);
     const doc = await dump(page);
-    assert.deepEqual(doc.window, { width: 1125, height: 1500 });
-    const box = await page.evaluate(() => {
-      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, left: r.left, cssWidth: r.width };
-    });
-    assert.deepEqual([box.width, box.height], [wide.height * 0.75 * pixelRatio, wide.height * pixelRatio]);
-    assert.equal(box.left, (wide.width - box.cssWidth) / 2);
-    const play = nodes(doc.scene, 'MenuItemSprite').find((n) => n.w > 300 && n.y < doc.window.height / 2);
-    assert.ok(play, 'the play button is on the menu');
-    await page.mouse.click(box.left + (play.x / 1125) * box.cssWidth, wide.height - (play.y / 1500) * wide.height);
-    await page.waitForTimeout(1500);
-    assert.equal((await dump(page)).scene.type, 'GameScene');
+    assert.equal(doc.scene.type, 'GameScene');
+    assert.deepEqual(doc.window, before.window);
+    assert.equal(boardText(doc), boardText(before));
+    const box = await canvasBox(page);
+    assert.equal(box.cssHeight, turned.height);
+    assert.ok(Math.abs(box.left - (turned.width - box.cssWidth) / 2) <= 0.5);
+    assertDesignShape(box, doc);
+    // Beside the box: the page's background, nothing else.
+    const page1 = await page.screenshot();
+    const beside = await page.evaluate(async (png) => {
+      const img = await new Promise((resolve) => { const i = new Image(); i.onload = () => resolve(i); i.src = png; });
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, 10, img.height).data;
+      const colours = new Set();
+      for (let i = 0; i < d.length; i += 4) colours.add(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+      return [...colours];
+    }, 'data:image/png;base64,' + page1.toString('base64'));
+    assert.deepEqual(beside, ['27,21,48']);
+    // The turned game plays on.
+    await run(page, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
+    assert.notEqual(boardText(await dump(page)), boardText(before));
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(500);
+    const back = await canvasBox(page);
+    assert.deepEqual([back.width, back.height], [viewport.width * pixelRatio, viewport.height * pixelRatio]);
     assert.deepEqual(page.problems, []);
     await context.close();
   });
@@ -250,22 +332,52 @@ describe('the web page', () => {
     await context.close();
   });
 
-  test('a second tab plays but stores nothing, and says so', async () => {
+  // The texts the game shows now (its toasts among them), one string.
+  async function shownTexts(page) {
+    return labelTexts((await dump(page)).scene).join(' | ');
+  }
+
+  test('a second tab plays but stores nothing and says what to do; it takes over once the first closes', async () => {
     const context = await site.newContext();
-    const first = await site.open(context, 'splash=0');
+    const first = await site.open(context, 'seed=4&splash=0');
+    await playWithPointer(first, START_GAME);
     const second = await site.open(context, 'splash=0');
     assert.equal(await first.evaluate(() => window.vantor.storeOwner), true);
     assert.equal(await second.evaluate(() => window.vantor.storeOwner), false);
-    assert.match(await second.textContent('#notice'), /another tab/);
-    assert.equal(await first.isHidden('#notice'), true);
+    await second.waitForTimeout(500);
+    assert.match(await shownTexts(second), /open in another tab.*Close the other tab/);
+    assert.doesNotMatch(await shownTexts(first), /another tab/);
+    assert.equal(await second.isHidden('#notice'), true, 'no notice of the page\'s own over the game');
     const stored = (await dump(second)).store;
     await run(second, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.3`);
     assert.deepEqual((await dump(second)).store, stored, 'nothing of the second tab was committed');
+    // The toast leaves.
+    await second.waitForTimeout(4500);
+    assert.doesNotMatch(await shownTexts(second), /another tab/);
+    assert.deepEqual(second.problems, []);
+
+    // The first tab plays on and is closed: the second starts again on what it stored.
+    await run(first, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
+    const last = await dump(first);
+    const reloaded = second.waitForEvent('load');
+    await first.close();
+    await reloaded;
+    await second.evaluate(() => window.vantor.ready);
+    assert.equal(await second.evaluate(() => window.vantor.storeOwner), true);
+    await second.waitForTimeout(500);
+    assert.match(await shownTexts(second), /other tab was closed.*not kept/);
+    const taken = await dump(second);
+    assert.equal(taken.store.isHaveSaveData, true);
+    assert.equal(taken.store[GOLD], last.store[GOLD], 'the gold');
+    await run(second, `tap ${PLAY.join(' ')}\nwait 1.5`);
+    const resumed = await dump(second);
+    assert.equal(resumed.scene.type, 'GameScene');
+    assert.equal(boardText(resumed), boardText(last), 'the first tab\'s game goes on here');
     assert.deepEqual(second.problems, []);
     await context.close();
   });
 
-  test('a browser that refuses to store lets the game play and says so once', async () => {
+  test('a browser that refuses to store lets the game play and says so once, in the game', async () => {
     const context = await site.newContext();
     await context.addInitScript(() => {
       const refuse = () => {
@@ -276,10 +388,14 @@ describe('the web page', () => {
       Object.defineProperty(window, 'indexedDB', { get: () => ({ open: refuse }) });
     });
     const page = await site.open(context, 'splash=0');
-    assert.match(await page.textContent('#notice'), /does not keep/);
+    await page.waitForTimeout(500);
+    assert.match(await shownTexts(page), /does not keep/);
     await run(page, `tap ${PLAY.join(' ')}\nwait 1.5\nbackground\nwait 0.3\nforeground\nwait 0.5`);
     assert.equal((await dump(page)).scene.type, 'GameScene');
-    assert.match(await page.textContent('#notice'), /does not keep/);
+    await page.waitForTimeout(4000);
+    // Gone, and no second notice for the flushes that failed since.
+    assert.doesNotMatch(await shownTexts(page), /does not keep|cannot be saved/);
+    assert.equal(await page.isHidden('#notice'), true);
     assert.deepEqual(page.problems, []);
     await context.close();
   });

@@ -21,9 +21,12 @@ const screenPixels = `${viewport.width * pixelRatio}x${viewport.height * pixelRa
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.mp3': 'audio/mpeg', '.wav': 'audio/wav', '.json': 'application/json',
 };
 
+// A static server of `root` on a free port of this machine; `stop()` ends it with its open
+// connections, as a server that went away.
 function serve(root) {
   const server = http.createServer((req, res) => {
     let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -44,6 +47,10 @@ function serve(root) {
       res.end(data);
     });
   });
+  server.stop = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -62,13 +69,20 @@ function findChromium() {
   throw new Error('chromium is not on PATH (scripts/install-deps browser installs it)');
 }
 
+const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+                     '--autoplay-policy=user-gesture-required'];
+
 function launch() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--autoplay-policy=user-gesture-required'],
+  return chromium.launch({ executablePath: findChromium(), headless: true, args: browserArgs });
+}
+
+// A browser with a profile of its own on disk (not an off-the-record one, in which no page is
+// installable), as one context.
+function launchWithProfile(profileDir, options = {}) {
+  return chromium.launchPersistentContext(profileDir, {
+    executablePath: findChromium(), headless: true, args: browserArgs,
+    viewport, deviceScaleFactor: pixelRatio, ...options,
   });
 }
 
@@ -90,13 +104,17 @@ class Site {
   }
 
   // Opens the page in a context and waits for its first frame. `problems` collects console errors
-  // and uncaught exceptions.
-  async open(context, query = '') {
+  // and uncaught exceptions, `messages` every console line.
+  async open(context, query = '', origin = this.origin) {
     const page = await context.newPage();
     page.problems = [];
-    page.on('console', (m) => { if (m.type() === 'error') page.problems.push('console: ' + m.text()); });
+    page.messages = [];   // every console line: {type, text}
+    page.on('console', (m) => {
+      page.messages.push({ type: m.type(), text: m.text() });
+      if (m.type() === 'error') page.problems.push('console: ' + m.text());
+    });
     page.on('pageerror', (e) => page.problems.push('page: ' + e.message));
-    await page.goto(`${this.origin}/${query ? '?' + query : ''}`);
+    await page.goto(`${origin}/${query ? '?' + query : ''}`);
     await page.evaluate(() => window.vantor.ready);
     return page;
   }
@@ -246,6 +264,6 @@ async function inkShare(page, dataUrl, region) {
 }
 
 module.exports = {
-  Site, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, toPage, tap, swipe, comparePictures, inkShare,
+  Site, serve, launchWithProfile, dist, dump, run, runNative, nodes, shownNodes, boardText, labelTexts, toPage, tap, swipe, comparePictures, inkShare,
   viewport, pixelRatio, screenPixels,
 };

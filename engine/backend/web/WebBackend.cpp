@@ -16,6 +16,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameRenderer.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FolderAssetSource.h"
@@ -31,6 +33,11 @@ const char* kCanvas = "#canvas";
 
 EM_JS(void, js_first_frame, (), { Module.vantorFirstFrame(); });
 EM_JS(int, js_store_owner, (), { return Module.vantorStoreOwner() ? 1 : 0; });
+// The page sizes the canvas's box (web/page.js); from the game's launch on, to the design's shape.
+EM_JS(void, js_fit_box, (), { Module.vantorFitBox(); });
+// What the page has to tell the player at launch (web/page.js): the name of a text, or nothing.
+EM_JS(void, js_start_notice, (char* out, int size), { stringToUTF8(Module.vantorStartNotice() || "", out, size); });
+EM_JS(void, js_game_built, (float width, float height), { Module.vantorGameBuilt(width, height); });
 EM_JS(void, js_script_done, (int id, int status, const char* message), {
     Module.vantorScriptDone(id, status, UTF8ToString(message));
 });
@@ -92,8 +99,17 @@ WebBackend* WebBackend::instance() { return g_web; }
 void WebBackend::start(const WebOptions& options) {
     if (g_web) return;
     g_web = new WebBackend(options);
-    if (!g_web->runner_->launch()) log("WebBackend: the game could not start");
+    if (!g_web->runner_->launch()) logLevel(LogLevel::Error, "WebBackend: the game could not start");
+    // The screens are laid out: the canvas's box keeps their shape at every later page size.
+    const Size design = Director::getInstance()->getWinSize();
+    js_game_built(design.width, design.height);
     g_web->fitCanvas();
+    char notice[64] = {};
+    js_start_notice(notice, sizeof notice);
+    if (notice[0]) {
+        const std::string textKey = notice;
+        Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventPortNotice, const_cast<std::string*>(&textKey));
+    }
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_FALSE, &onResize);
@@ -131,7 +147,7 @@ bool WebBackend::openSurface() {
     a.minorVersion = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &a);
     if (context <= 0) {
-        log("WebBackend: no WebGL context (%d); frames are not drawn", static_cast<int>(context));
+        logLevel(LogLevel::Error, "WebBackend: no WebGL context (%d); frames are not drawn", static_cast<int>(context));
         return false;
     }
     context_ = static_cast<int>(context);
@@ -145,10 +161,11 @@ void WebBackend::closeSurface() {
     context_ = 0;
 }
 
-// The canvas fills the page (CSS); its backing store has the page's size in device pixels, and
-// the engine follows it: at launch the design width stays and the height follows the page's
-// shape; a later resize shows the screens as laid out, letterboxed (AppRunner::resized).
+// The page sizes the canvas's box; its backing store has the box's size in device pixels, and
+// the engine follows it: at launch the design width stays and the height follows the box's
+// shape; later the box keeps the design's shape, so the screens fill it (AppRunner::resized).
 void WebBackend::fitCanvas() {
+    js_fit_box();
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;

@@ -1,6 +1,6 @@
 # The web port (VANTOR_PLATFORM=web): its backend, and the page in ${CMAKE_BINARY_DIR}/dist:
-# vantor.js + vantor.wasm, vantor.data (the app package, unpacked into memory at /assets) and the
-# page's own files from web/.
+# vantor.js + vantor.wasm, vantor.data (the app package, unpacked into memory at /assets), the
+# page's own files from web/ (its manifest and icons among them) and the service worker over all.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
@@ -21,9 +21,21 @@ target_link_options(vantor PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--exclude-file=*LICENSE*")
 set(page_files)
-foreach(page index.html page.js audio.js store.js)
+foreach(page index.html page.js audio.js store.js manifest.webmanifest
+             icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
+             icons/apple-touch-icon.png)
   add_custom_command(OUTPUT ${dist}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dist}/icons
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${dist}/${page})
   list(APPEND page_files ${dist}/${page})
 endforeach()
 add_custom_target(vantor_page ALL DEPENDS ${page_files})
+
+# The service worker last, over every file above and the module's: written at every build (it
+# changes only when some file of the page did).
+add_custom_target(vantor_worker ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/web/sw.js -DDIST=${dist}
+          -P ${CMAKE_SOURCE_DIR}/engine/backend/web/WebWorker.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/engine/backend/web/WebWorker.cmake
+  COMMENT "The page's service worker over the build's files")
+add_dependencies(vantor_worker vantor vantor_page)

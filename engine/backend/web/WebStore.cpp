@@ -44,7 +44,7 @@ void WebStore::answered(int token, Answer answer) {
     pending().erase(it);
     if (answer == Answer::Refused && !g_refusalReported) {
         g_refusalReported = true;
-        logLevel(LogLevel::Error, "settings: the browser did not keep the flush; the game plays on without saving");
+        logLevel(LogLevel::Warning, "settings: the browser did not keep the flush; the game plays on without saving");
     }
     if (answer == Answer::NotOwner && !g_notOwnerReported) {
         g_notOwnerReported = true;

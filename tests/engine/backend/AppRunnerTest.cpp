@@ -271,6 +271,16 @@ TEST(AppRunner, AResizeAfterLaunchKeepsTheDesignAndLetterboxesIt) {
         runner.resized();
         EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
         EXPECT_EQ(d->getWinSize(), design);
+
+        // A box sized to the design's shape in whole pixels: a pixel off it is no bar...
+        port.pixels = {360, 781};
+        runner.resized();
+        EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
+        // ...more than a pixel is.
+        port.pixels = {360, 783};
+        runner.resized();
+        EXPECT_GT(d->getVisibleRect().size.height, 2438.0f);
+        EXPECT_FLOAT_EQ(d->getVisibleRect().size.width, 1125.0f);
     }
     Application::setFactory(nullptr);
 }

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/SplashScene.h"
 #include "data/GameData.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plist.h"
 #include "engine/testing/Headless.h"
@@ -37,17 +41,17 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    void launch(const std::string& dataDir) {
+    void launch(const std::string& dataDir, bool splash = false) {
         engine::testing::HeadlessOptions options;
         options.dataDir = dataDir;
         engine::testing::start(options);
         DesktopHost::reset();
-        DesktopHost::configure("splash", "0");
+        DesktopHost::configure("splash", splash ? "1" : "0");
         engine::testing::launchApp();
         engine::testing::advance(0.1);
     }
-    static size_t noticesShown() {
-        const std::string text = KtTextManager::getInstance()->getStringByName("str_save_failed");
+    static size_t noticesShown(const char* key = "str_save_failed") {
+        const std::string text = KtTextManager::getInstance()->getStringByName(key);
         size_t n = 0;
         for (MessageToast* toast : menutest::findAll<MessageToast>()) {
             for (engine::Label* label : menutest::findAll<engine::Label>(toast)) n += label->getString() == text;
@@ -108,6 +112,29 @@ TEST_F(SaveFailureNoticeTest, ASecondCopyOnTheSameFolderPlaysWithoutWritingAndSa
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 4000);
     EXPECT_EQ(noticesShown(), 1u);
     EXPECT_EQ(read(), before);
+}
+
+// What a port says about its store (the browser's second tab) waits for the splash to end, shows
+// once as a toast and leaves; the failed flushes of that read-only store add no second notice.
+TEST_F(SaveFailureNoticeTest, APortsNoticeShowsOnceTheSplashIsOverAndStandsForTheFailedSaves) {
+    launch(root + "/data", true);
+    ASSERT_NE(dynamic_cast<SplashScene*>(engine::testing::currentScene()), nullptr);
+    engine::KeyValueStore::getInstance()->setReadOnly("another tab holds the store");
+    const std::string textKey = "str_other_tab";
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustom(engine::kEventPortNotice,
+                                                                         const_cast<std::string*>(&textKey));
+    engine::testing::advance(0.5);
+    EXPECT_EQ(noticesShown("str_other_tab"), 0u) << "not on the splash";
+    for (int i = 0; i < 40 && dynamic_cast<SplashScene*>(engine::testing::currentScene()); ++i) engine::testing::advance(0.25);
+    ASSERT_EQ(dynamic_cast<SplashScene*>(engine::testing::currentScene()), nullptr);
+    engine::testing::advance(0.5);
+    EXPECT_EQ(noticesShown("str_other_tab"), 1u);
+    GameData::getInstance()->addGoldCoin(30);
+    engine::testing::advance(0.1);
+    EXPECT_GE(engine::KeyValueStore::getInstance()->failedFlushCount(), 1);
+    EXPECT_EQ(noticesShown("str_save_failed"), 0u);
+    engine::testing::advance(KtToastManager::TOAST_SECONDS + 1);
+    EXPECT_EQ(noticesShown("str_other_tab"), 0u);
 }
 
 }  // namespace
