@@ -78,6 +78,12 @@ void Label::enableOutline(const Color4B& color, int width) {
     relayout();
 }
 
+void Label::setBalancedWrapping(bool on) {
+    if (balanced_ == on) return;
+    balanced_ = on;
+    relayout();
+}
+
 void Label::setMaxLineWidth(float width) {
     maxLineWidth_ = width > 0 ? width : 0;
     relayout();
@@ -115,7 +121,10 @@ void Label::relayout() {
     const bool fitting = fitBox_.width > 0 && fitBox_.height > 0;
     if (fitting && wrap > 0) wrap = std::min(wrap, fitBox_.width - 2.0f * outline_);
     layOutAt(fontSize_, wrap);
-    if (!fitting || fitsBox()) return;
+    if (!fitting || fitsBox()) {
+        balance(wrap);
+        return;
+    }
     // The largest whole-point size that fits, found by halving: a wrapped text breaks anew at
     // every size, so each size tried is laid out. Below the floor it stays at the floor.
     const float floor = std::max(1.0f, minFitSize_ > 0 ? std::min(minFitSize_, fontSize_) : 0.5f * fontSize_);
@@ -133,6 +142,22 @@ void Label::relayout() {
     }
     const float chosen = best > 0 ? static_cast<float>(best) : floor;
     if (laidOutSize_ != chosen) layOutAt(chosen, wrap);
+    balance(wrap);
+}
+
+// The narrowest wrap, to a point, that keeps the line count of the greedy one at `wrap`: lines as
+// even as the words allow, in a box no wider.
+void Label::balance(float wrap) {
+    const size_t lines = layout_.lines.size();
+    if (!balanced_ || wrap <= 0 || lines < 2) return;
+    const float size = laidOutSize_;
+    float low = layout_.width / static_cast<float>(lines), high = layout_.width;
+    while (high - low > 1.0f) {
+        const float mid = 0.5f * (low + high);
+        layOutAt(size, mid);
+        (layout_.lines.size() == lines ? high : low) = mid;
+    }
+    layOutAt(size, high);
 }
 
 void Label::layOutAt(float size, float wrap) {

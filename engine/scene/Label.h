@@ -42,6 +42,10 @@ public:
     int getOutlineSize() const { return outline_; }
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return maxLineWidth_; }
+    // A text that wraps onto two or more lines is broken as evenly as its line count allows (the
+    // narrowest wrap that keeps that count), so no short word stands alone on the last line.
+    void setBalancedWrapping(bool on);
+    bool isBalancedWrapping() const { return balanced_; }
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return dimensions_; }
     void setAlignment(TextHAlignment h);
@@ -84,6 +88,7 @@ private:
                   TextHAlignment h, TextVAlignment v);
     void relayout();
     void layOutAt(float size, float wrap);
+    void balance(float wrap);
     bool fitsBox() const;
     void buildRuns();
     float lineLeft(size_t line) const;
@@ -97,6 +102,7 @@ private:
     float minFitSize_ = 0;
     Size dimensions_;
     float maxLineWidth_ = 0;
+    bool balanced_ = false;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;
     TextVAlignment vAlign_ = TextVAlignment::TOP;
     Color4B textColor_ = Color4B::WHITE;

@@ -566,8 +566,10 @@ void GridPanel::showCombo(int x, int y) {
     if (!label) return;
     label->setPosition((static_cast<float>(x) + 0.5f) * gridWidth, (static_cast<float>(y) + 0.5f) * gridWidth);
     addChild(label, kComboLabelZ);
-    label->runAction(engine::Sequence::create(
-        {engine::MoveBy::create(1.0, engine::Vec2(0.0f, 1.5f * gridWidth)), engine::RemoveSelf::create()}));
+    // Over a merge in the first or last column the label would run off the screen's edge.
+    const engine::Vec2 rise(0.0f, 1.5f * gridWidth);
+    KtLabelUtils::keepInsideWindow(label.get(), rise);
+    label->runAction(engine::Sequence::create({engine::MoveBy::create(1.0, rise), engine::RemoveSelf::create()}));
 }
 
 void GridPanel::playDropSound() { playEffect("sounds/effect_fall.wav"); }

@@ -86,7 +86,8 @@ void ColorThemeData::readData() {
     }
     for (int i = 0; i < THEME_COUNT; ++i) {
         std::string key = stateKey(i);
-        if (store->hasKey(key)) themeState[i] = store->getIntegerForKey(key, themeState[i]) != 0 ? 1 : 0;
+        // As stored: owned is 1 or more (the panel's test), so an edited 0 or -1 is not owned.
+        if (store->hasKey(key)) themeState[i] = store->getIntegerForKey(key, themeState[i]);
     }
     std::string text = store->getStringForKey(data_theme_color, "");
     if (!text.empty() && !parseColorText(text, customColor))

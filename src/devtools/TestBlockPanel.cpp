@@ -34,6 +34,7 @@ bool TestBlockPanel::initPanel() {
         {"V:", 0.70f, {230, 230, 230}, perMille(data->getColorV())},
     };
     if (!initRows(setups, kMaxValue)) return false;
+    storeValues();
     const float win = engine::Director::getInstance()->getWinSize().width;
     addPreview(win / 11.0f, kColumns, kRows, ColorThemeData::getInstance()->getMainColor());
     addBlocks();
@@ -56,7 +57,15 @@ void TestBlockPanel::addBlocks() {
     }
 }
 
+void TestBlockPanel::storeValues() {
+    hStartValue = getValue(kRowHStart);
+    hVarValue = getValue(kRowHVar);
+    sValue = getValue(kRowS);
+    vValue = getValue(kRowV);
+}
+
 void TestBlockPanel::valuesChanged() {
+    storeValues();
     GameData::getInstance()->setColorVars(fromPerMille(getHStartValue()), fromPerMille(getHVarValue()),
                                           fromPerMille(getSValue()), fromPerMille(getVValue()));
     updateBlockView();

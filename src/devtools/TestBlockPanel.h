@@ -29,10 +29,10 @@ public:
     // Paints the preview tiles with the current tuning values.
     void updateBlockView();
 
-    int getHStartValue() const { return getValue(kRowHStart); }
-    int getHVarValue() const { return getValue(kRowHVar); }
-    int getSValue() const { return getValue(kRowS); }
-    int getVValue() const { return getValue(kRowV); }
+    int getHStartValue() const { return hStartValue; }
+    int getHVarValue() const { return hVarValue; }
+    int getSValue() const { return sValue; }
+    int getVValue() const { return vValue; }
     const std::vector<engine::RefPtr<ColorBlock>>& getBlocks() const { return blocks; }
 
     // The colour of a level under the tuning values, by the same rule as GameLogic::getBlockColor:
@@ -50,6 +50,12 @@ protected:
 
 private:
     void addBlocks();
+    void storeValues();
 
+    // The four tuning values in per mille, as the sliders last set them.
+    int hStartValue = 0;
+    int hVarValue = 0;
+    int sValue = 0;
+    int vValue = 0;
     std::vector<engine::RefPtr<ColorBlock>> blocks;
 };

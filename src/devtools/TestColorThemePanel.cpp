@@ -21,9 +21,21 @@ bool TestColorThemePanel::initPanel() {
         {"B:", 0.76f, {72, 133, 237}, main.b},
     };
     if (!initRows(setups, kMaxValue)) return false;
+    storeValues();
     const float win = engine::Director::getInstance()->getWinSize().width;
     addPreview(0.125f * win, kColumns, kRows, main);
     return true;
+}
+
+void TestColorThemePanel::storeValues() {
+    redValue = getValue(kRowRed);
+    greenValue = getValue(kRowGreen);
+    blueValue = getValue(kRowBlue);
+}
+
+void TestColorThemePanel::valuesChanged() {
+    storeValues();
+    updateThemeColor();
 }
 
 void TestColorThemePanel::updateThemeColor() {

@@ -23,10 +23,18 @@ public:
     // must not choose a colour.
     void updateThemeColor();
 
-    int getRedValue() const { return getValue(kRowRed); }
-    int getGreenValue() const { return getValue(kRowGreen); }
-    int getBlueValue() const { return getValue(kRowBlue); }
+    int getRedValue() const { return redValue; }
+    int getGreenValue() const { return greenValue; }
+    int getBlueValue() const { return blueValue; }
 
 protected:
-    void valuesChanged() override { updateThemeColor(); }
+    void valuesChanged() override;
+
+private:
+    void storeValues();
+
+    // The three channels (0-255), as the sliders last set them.
+    int redValue = 0;
+    int greenValue = 0;
+    int blueValue = 0;
 };

@@ -116,8 +116,8 @@ void TestSliderPanel::addPreview(float cell, int columns, int rowCount, const en
     previewNode = KtShaderNode::create("", kGridShader, width, height);
     if (!previewNode) return;
     previewNode->setMainColor(color);
-    // The grid shader draws this many wells across, one per cell.
-    previewNode->setExtraData(static_cast<float>(columns), 0, 0, 0);
+    // Both tuners hand the grid shader the same extra data, ten wells across, whatever their columns.
+    previewNode->setExtraData(kPreviewWells, 0, 0, 0);
     previewNode->setPosition(win.width / 2, 0.5f * cell + height / 2);
     bgNode->addChild(previewNode.get());
 }

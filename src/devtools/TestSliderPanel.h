@@ -20,6 +20,8 @@ public:
     static constexpr const char* kAtlas = "res/test_res.plist";
     static constexpr float kFontSize = 56.0f;
     static constexpr float kButtonScale = 0.8f;
+    // The preview's extra data for the grid shader: (10, 0, 0, 0) on both tuners.
+    static constexpr float kPreviewWells = 10.0f;
 
     // Value changes only; the ball's press and release change nothing.
     void onSliderChanged(engine::Ref* sender, engine::ui::Slider::EventType type);

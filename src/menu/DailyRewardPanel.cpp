@@ -21,6 +21,8 @@ namespace {
 const char* const kRowFrame = "bg_box_lite.png";
 const char* const kCupFrame = "icon_cup.png";
 const char* const kCoinFrame = "icon_coin.png";
+const char* const kClaimedFrame = "icon_right.png";
+const engine::Color3B kClaimedColor(0, 255, 0);
 const engine::Color3B kRowColor(16, 16, 16);
 
 enum Task : int { LOGIN = 0, GAMES_2 = 1, TILE_512 = 2, GAMES_5 = 3, TILE_4096 = 4, WHEEL = 5, AD = 6 };
@@ -193,10 +195,32 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
         return false;
     }
     claimBtns[task]->setTag(task);
-    claimBtns[task]->setPosition(centre.x + (KtRtl::isActive() ? -0.38f : 0.38f) * rw, centre.y);
+    const float buttonX = (KtRtl::isActive() ? -0.38f : 0.38f) * rw;
+    claimBtns[task]->setPosition(centre.x + buttonX, centre.y);
+    // The coins of a claim start by the row's coin icon: from the button's lower-left corner, the
+    // icon's place in the row less the button's centre (0.88 of the row across, half of it up).
+    if (task == 0 && coinIcons[task])
+        flyOffset = coinIcons[task]->getPosition() - engine::Vec2(0.5f * rw + buttonX, 0.5f * rh);
+    addClaimedMark(row.get(), task);
     claimBtns[task]->setCallback([this](engine::Ref* sender) { onDailyReward(sender); });
     static_cast<engine::Menu*>(menu)->addItem(claimBtns[task].get());
     return true;
+}
+
+// A green check mark on the cup's lower corner, on the reading end's side.
+void DailyRewardPanel::addClaimedMark(engine::Node* row, int task) {
+    claimedMarks[task] = engine::Sprite::createWithSpriteFrameName(kClaimedFrame);
+    if (!claimedMarks[task]) {
+        engine::log("DailyRewardPanel: no claimed mark (frame \"%s\" missing?)", kClaimedFrame);
+        return;
+    }
+    const engine::Size& rowSize = row->getContentSize();
+    const float width = claimedMarks[task]->getContentSize().width;
+    if (width > 0) claimedMarks[task]->setScale(0.5f * rowSize.height / width);
+    claimedMarks[task]->setColor(kClaimedColor);
+    KtRtl::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
+    claimedMarks[task]->setVisible(false);
+    row->addChild(claimedMarks[task].get(), 1);
 }
 
 engine::MenuItemSprite* DailyRewardPanel::getClaimBtn(int task) const {
@@ -205,6 +229,14 @@ engine::MenuItemSprite* DailyRewardPanel::getClaimBtn(int task) const {
 
 engine::Label* DailyRewardPanel::getTaskLabel(int task) const {
     return validTask(task) ? taskLabels[task].get() : nullptr;
+}
+
+engine::Sprite* DailyRewardPanel::getCoinIcon(int task) const {
+    return validTask(task) ? coinIcons[task].get() : nullptr;
+}
+
+engine::Sprite* DailyRewardPanel::getClaimedMark(int task) const {
+    return validTask(task) ? claimedMarks[task].get() : nullptr;
 }
 
 void DailyRewardPanel::onEnter() {
@@ -229,6 +261,8 @@ void DailyRewardPanel::refresh() {
     for (int task = 0; task < TASK_COUNT; ++task) {
         if (taskLabels[task]) taskLabels[task]->setString(taskText(task));
         GameLogic::setNormalBtnEnabled(claimBtns[task].get(), isTaskClaimable(task));
+        if (claimedMarks[task])
+            claimedMarks[task]->setVisible(GameData::getInstance()->getDailyRewardDay(task) == KtTools::ktDaysFrom1970());
     }
 }
 
@@ -247,10 +281,6 @@ void DailyRewardPanel::onDailyReward(engine::Ref* sender) {
     // Towards the menu's gold display.
     const SafeBox box = SafeBox::get();
     const engine::Size& menu = box.layoutSize;
-    engine::Vec2 from = button->convertToWorldSpace({0, 0});
-    if (coinIcons[task]) {
-        const engine::Size& icon = coinIcons[task]->getContentSize();
-        from = coinIcons[task]->convertToWorldSpace({icon.width / 2, icon.height / 2});
-    }
+    const engine::Vec2 from = button->convertToWorldSpace(flyOffset);
     GameLogic::showFlyCoins(COIN_SCALE, from, box.toWindow({0.04f * menu.width, menu.height - 0.05f * menu.width}));
 }

@@ -39,6 +39,12 @@ public:
 
     engine::MenuItemSprite* getClaimBtn(int task) const;
     engine::Label* getTaskLabel(int task) const;
+    engine::Sprite* getCoinIcon(int task) const;
+    // The check mark beside a task claimed today (hidden otherwise): its button alone would look
+    // like one of a task not yet reached.
+    engine::Sprite* getClaimedMark(int task) const;
+    // From a claim button's lower-left corner to where its flying coins start.
+    const engine::Vec2& getFlyOffset() const { return flyOffset; }
 
     void onEnter() override;
     void onExit() override;
@@ -47,10 +53,13 @@ private:
     bool addRow(engine::Node* content, engine::Node* menu, int task, const engine::Size& rowSize,
                 const engine::Vec2& centre);
     void refresh();
+    void addClaimedMark(engine::Node* row, int task);
 
     engine::RefPtr<engine::MenuItemSprite> claimBtns[TASK_COUNT];
     engine::RefPtr<engine::Label> taskLabels[TASK_COUNT];
     engine::RefPtr<engine::Sprite> coinIcons[TASK_COUNT];
+    engine::RefPtr<engine::Sprite> claimedMarks[TASK_COUNT];
+    engine::Vec2 flyOffset;
     // The profile this panel listens to while it is in the scene.
     engine::RefPtr<GameData> profileSource;
 };

@@ -28,6 +28,7 @@ bool ConfirmPanel::initPanel(const engine::Size& size, const std::string& confir
     messageLabel = KtLabelUtils::createLabelWithFontSizeAndColor("", 72 * r, engine::Color4B::WHITE);
     if (messageLabel) {
         messageLabel->setMaxLineWidth(0.8f * w);
+        messageLabel->setBalancedWrapping(true);
         messageLabel->setHorizontalAlignment(engine::TextHAlignment::CENTER);
         messageLabel->setAnchorPoint({0.5f, 0.5f});
         messageLabel->setPosition(0.5f * w, 0.6f * h);

@@ -1,6 +1,9 @@
 #include "widgets/KtLabelUtils.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/render/FontCache.h"
 #include "widgets/KtRtl.h"
@@ -54,4 +57,37 @@ engine::RefPtr<engine::Label> KtLabelUtils::createLabelWithSizeColorAndOutline(c
     engine::RefPtr<engine::Label> label = createLabelWithFontSizeAndColor(text, size, color, fontFile);
     if (label && outlineWidth > 0) label->enableOutline(outlineColor, outlineWidth);
     return label;
+}
+
+namespace {
+// How far a span [low, high] must move to lie within [0, limit]; centred when it is longer.
+float shiftInto(float low, float high, float limit) {
+    if (high - low > limit) return 0.5f * (limit - low - high);
+    if (low < 0) return -low;
+    if (high > limit) return limit - high;
+    return 0;
+}
+}  // namespace
+
+void KtLabelUtils::keepInsideWindow(engine::Node* node, const engine::Vec2& travel) {
+    engine::Node* parent = node ? node->getParent() : nullptr;
+    if (!parent || !engine::Director::hasInstance()) return;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size& size = node->getContentSize();
+    const engine::Vec2 start = parent->convertToWorldSpace(node->getPosition());
+    const engine::Vec2 moved = parent->convertToWorldSpace(node->getPosition() + travel) - start;
+    float left = start.x, right = start.x, bottom = start.y, top = start.y;
+    for (const engine::Vec2& corner : {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+                                       engine::Vec2(size.width, size.height)}) {
+        const engine::Vec2 p = node->convertToWorldSpace(corner);
+        for (const engine::Vec2& q : {p, p + moved}) {
+            left = std::min(left, q.x);
+            right = std::max(right, q.x);
+            bottom = std::min(bottom, q.y);
+            top = std::max(top, q.y);
+        }
+    }
+    const engine::Vec2 shift(shiftInto(left, right, win.width), shiftInto(bottom, top, win.height));
+    if (shift.x == 0 && shift.y == 0) return;
+    node->setPosition(parent->convertToNodeSpace(start + shift));
 }

@@ -27,4 +27,8 @@ public:
                                                                             int outlineWidth,
                                                                             const engine::Color4B& outlineColor,
                                                                             const std::string& fontFile = "");
+    // Moves a node already added (a label placed over the board) as little as needed for its box to
+    // stay inside the window, where it stands and after a move by `travel` (in its parent's
+    // coordinates) it is about to make. A box wider or taller than the window is centred on it.
+    static void keepInsideWindow(engine::Node* node, const engine::Vec2& travel = engine::Vec2::ZERO);
 };

@@ -4,8 +4,8 @@
 #include "engine/base/Geometry.h"
 
 // Short messages over everything (depth 999) in the running scene; nothing is shown without one.
-// A toast keeps clear of the texts and buttons of the dialog it is shown over (or of the screen),
-// waits while it cannot, and leaves with that dialog (MessageToast). Toasts do not queue: two
+// A toast is seen at once and for its whole time; it keeps clear of the texts and buttons of the
+// dialog it is shown over (or of the screen) where it can (MessageToast). Toasts do not queue: two
 // shown together overlap, the later on top.
 class KtToastManager {
 public:

@@ -49,17 +49,16 @@ void MessageToast::showIn(engine::Node* scene, const engine::Vec2& point, int z)
 
 void MessageToast::onEnter() {
     engine::Node::onEnter();
-    if (!managed) {
-        startTimer();
-        return;
-    }
+    // Shown at once, for its whole time, whatever opens or closes meanwhile.
+    startTimer();
+    shown = true;
+    if (!managed) return;
     check();
     schedule([this](float) { check(); }, CHECK_SECONDS, "toastPlacement");
 }
 
 void MessageToast::onExit() {
     unschedule("toastPlacement");
-    owner.reset();
     engine::Node::onExit();
 }
 
@@ -73,35 +72,25 @@ void MessageToast::startTimer() {
     runAction(removal.get());
 }
 
-// Keeps the toast where the rules want it; called on entering and then a few times a second.
+// Keeps the toast clear of the texts of what is on top; called on entering and then a few times a
+// second. Where no clear place exists it stands where it was asked to be, above everything.
 void MessageToast::check() {
     engine::Node* scene = getParent();
     if (!scene) return;
     engine::Node* top = KtToastPlacement::topModal(scene);
     auto* modal = dynamic_cast<KtModal*>(top);
-    // A dialog still growing open has not yet shown where its texts will be.
+    // A dialog still growing open has not yet shown where its texts will be: placed again once it has.
     if (modal && modal->isModalOpening()) {
-        setVisible(false);
+        if (!placed) setPosition(wanted);
+        placed = true;
+        stale = true;
         return;
     }
-    if (shown && owner && !dynamic_cast<KtModal*>(owner.get())->isModalOpen()) {
-        // The dialog it was shown over has gone (or is on its way out): so does the message about it.
-        engine::RefPtr<MessageToast> keep(this);
-        removeFromParentAndCleanup(true);
-        return;
-    }
-    if (shown && isVisible() && top == context) return;
+    if (placed && !stale && top == context) return;
     context = top;
-    const bool placed = place();
-    // On the screen itself, with nowhere free, the toast shows where it was asked to be.
-    if (!placed && !top) setPosition(wanted);
-    setVisible(placed || !top);
-    if (isVisible() && !shown) {
-        // It belongs to what it is first seen over.
-        shown = true;
-        owner = top;
-        startTimer();
-    }
+    placed = true;
+    stale = false;
+    if (!place()) setPosition(wanted);
 }
 
 bool MessageToast::place() {

@@ -7,11 +7,11 @@
 // A message in a black box, centred on the node's position; it takes itself off its parent
 // `toastDuration` seconds after it is first shown in the running scene.
 //
-// Shown with showIn(), it stands where it covers none of the texts and buttons of the open dialog
-// on top (or of the screen, with none open): the nearest such place above or below the one asked
-// for, outside the dialog if there is room. It waits unseen while the dialog is still opening or
-// while there is no such place, and once seen it belongs to that dialog and leaves with it. A
-// dialog opened above it later is kept clear of too: the toast moves, or hides while it cannot.
+// Shown with showIn(), it is seen at once and for its whole time, whatever dialog opens or closes
+// meanwhile. It stands where it covers none of the texts and buttons of the open dialog on top (or
+// of the screen, with none open): the nearest such place above or below the one asked for, outside
+// the dialog if there is room; where there is none, at the place asked for, above the dialog. It
+// finds its place again when another dialog comes on top or the one on top goes.
 class MessageToast : public engine::Node {
 public:
     static constexpr float DEFAULT_DURATION = 4.0f;
@@ -41,7 +41,8 @@ private:
     float toastDuration = DEFAULT_DURATION;
     engine::Vec2 wanted;
     bool managed = false;                 // placed by showIn(), not by hand
-    bool shown = false;                   // seen at least once: its time runs
-    engine::RefPtr<engine::Node> owner;   // the dialog it was first seen over; null: the screen
+    bool shown = false;                   // in the running scene: its time runs
+    bool placed = false;                  // placed at least once
+    bool stale = false;                   // placed while a dialog was still opening
     engine::Node* context = nullptr;      // the dialog on top when it was last placed (not held)
 };

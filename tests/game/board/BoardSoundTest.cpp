@@ -204,6 +204,43 @@ TEST_F(BoardSoundTest, ComboLabelRisesFromTheCellAndGoes) {
     EXPECT_EQ(label->getParent(), nullptr);
 }
 
+// A board across the whole window: the label over a merge in the first or last column moves in just
+// far enough to stay inside the window, all the way up its rise; one in a middle column stays put.
+TEST_F(BoardSoundTest, ComboLabelsStayInsideTheWindow) {
+    const engine::Size win = engine::testing::windowSize();
+    const float cell = win.width / 7;
+    engine::RefPtr<GridPanel> board = makeBoard(7, 12, cell);
+    buildChain(board, 2);
+    drop(board, single(1), 1);
+    ASSERT_EQ(board->getMergeCount(), 2);
+    engine::testing::advance(1.1);
+    for (int column : {0, 3, 6}) {
+        SCOPED_TRACE(column);
+        board->showCombo(column, 11);  // the top row: the rise ends 1.5 cells above the board
+        std::vector<engine::Label*> labels = comboLabels(board);
+        ASSERT_EQ(labels.size(), 1u);
+        engine::RefPtr<engine::Label> label(labels[0]);
+        const float centre = (column + 0.5f) * cell;
+        const float half = 0.5f * label->getContentSize().width;
+        ASSERT_GT(half, 0.5f * cell);  // wider than its cell: at an edge it would be cut
+        if (column == 3) {
+            EXPECT_FLOAT_EQ(label->getPositionX(), centre);
+        } else {
+            EXPECT_FLOAT_EQ(label->getPositionX(), column == 0 ? half : win.width - half);
+        }
+        for (int step = 0; step < 3; ++step) {
+            const engine::Vec2 low = label->convertToWorldSpace({0, 0});
+            const engine::Size& size = label->getContentSize();
+            const engine::Vec2 high = label->convertToWorldSpace({size.width, size.height});
+            EXPECT_GE(low.x, -0.01f);
+            EXPECT_LE(high.x, win.width + 0.01f);
+            EXPECT_LE(high.y, win.height + 0.01f);
+            engine::testing::advance(0.45);
+        }
+        ASSERT_EQ(label->getParent(), nullptr);
+    }
+}
+
 TEST_F(BoardSoundTest, ComboLabelInTheDeviceLanguage) {
     engine::testing::stop();
     engine::testing::HeadlessOptions options;

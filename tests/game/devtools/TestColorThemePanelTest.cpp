@@ -80,7 +80,8 @@ TEST_F(SliderPanelTest, TheThemePanelStartsFromTheThemesMainColourOverASmallBoar
     EXPECT_FLOAT_EQ(preview->getContentSize().height, 9 * cell);
     EXPECT_FLOAT_EQ(preview->getPosition().x, win.width / 2);
     EXPECT_FLOAT_EQ(preview->getPosition().y, 0.5f * cell + 4.5f * cell);
-    EXPECT_FLOAT_EQ(preview->getExtraData()[0], 7.0f);
+    // The extra data the Part gives the preview, (10, 0, 0, 0), though it is seven cells wide.
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(preview->getExtraData()[i], i == 0 ? 10.0f : 0.0f) << i;
     expectShaderColour(preview, main);
 }
 

@@ -95,6 +95,36 @@ TEST_F(GameScreenTest, IdleStepsWaitForTheLoopAsCalled) {
     EXPECT_FALSE(piece()->isEmpty());
 }
 
+// The loop's two timed states end strictly after their length, told through the loop itself:
+// exactly 2 s (3 s) in the state keeps it, a moment more ends it.
+TEST_F(GameScreenTest, TheTimedStatesEndOnlyPastTheirLength) {
+    struct Case {
+        const char* name;
+        void (*enter)(GameLayer*);
+        float half;   // half the state's length
+        int during, after;
+    };
+    const Case cases[] = {
+        {"the full grid's pause", [](GameLayer* l) { l->changeGameState(GAME_STATE_WAIT_OVER); }, 1.0f,
+         GAME_STATE_WAIT_OVER, GAME_STATE_OVER},
+        {"the second chance's grace", [](GameLayer* l) { l->reviveGame(); }, 1.5f, GAME_STATE_REVIVED,
+         GAME_STATE_PLAYING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startGame();
+        engine::testing::advance(kFrame);
+        c.enter(layer);
+        ASSERT_EQ(layer->getGameState(), c.during);
+        layer->gameLoop(c.half);
+        layer->gameLoop(c.half);
+        EXPECT_EQ(layer->getGameState(), c.during);
+        layer->gameLoop(0.001f);
+        EXPECT_EQ(layer->getGameState(), c.after);
+        TearDown();  // a fresh game for the next row
+    }
+}
+
 TEST_F(GameScreenTest, MergeRemovesTilesThenGravityThenTheNextMergeCheck) {
     startGame();
     engine::testing::advance(kFrame);

@@ -150,6 +150,35 @@ TEST_F(GameScreenTest, EachPropIsBoughtAtItsPriceAndNotOneCoinBelow) {
     }
 }
 
+// The limit from both sides for every prop: after one use a prop can still be chosen, after two it
+// brings the limit notice and nothing else (no aim, no gold, no third count).
+TEST_F(GameScreenTest, EachPropCanBeUsedTwiceAGame) {
+    for (int prop = PROP_DELETE; prop <= PROP_LIGHTING; ++prop) {
+        for (int used : {1, 2}) {
+            SCOPED_TRACE("prop " + std::to_string(prop) + " used " + std::to_string(used) + " times");
+            startGame();
+            seeAllGuides();
+            engine::testing::advance(kFrame);
+            setGold(500);
+            for (int i = 0; i < used; ++i) LevelData::getInstance()->propUsed(prop);
+            layer->onPropHandler(prop);
+            const bool refused = used == 2;
+            EXPECT_EQ(dialogs().size(), refused ? 1u : 0u);
+            if (refused) {
+                EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+                EXPECT_FALSE(piece()->isEmpty());
+            } else if (prop == PROP_DELETE) {
+                EXPECT_TRUE(piece()->isEmpty());
+            } else {
+                EXPECT_EQ(layer->getGameState(), GAME_STATE_USE_PROP);
+            }
+            EXPECT_EQ(GameData::getInstance()->getGoldCount(), !refused && prop == PROP_DELETE ? 480 : 500);
+            EXPECT_EQ(LevelData::getInstance()->getPropUsedCount(prop), !refused && prop == PROP_DELETE ? 2 : used);
+            TearDown();  // a fresh game for the next row
+        }
+    }
+}
+
 TEST_F(GameScreenTest, ShortGoldOffersGoldForAnAd) {
     startGame();
     seeAllGuides();

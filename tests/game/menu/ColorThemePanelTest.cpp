@@ -8,6 +8,7 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/core/FrameRenderer.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
@@ -191,6 +192,37 @@ TEST_F(ColorThemePanelTest, CancellingThePurchaseKeepsTheGold) {
     ht::advance(0.3);
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), 600);
     EXPECT_EQ(ColorThemeData::getInstance()->getThemeState(7), 0);
+}
+
+// Owned is what is stored, 1 or more: a state edited to 0 or -1 is a theme still for sale, one of 2
+// is owned.
+TEST_F(ColorThemePanelTest, AThemeIsOwnedOnlyWhenItsStoredStateIsOneOrMore) {
+    const struct {
+        int stored;
+        bool owned;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+        ColorThemeData::getInstance();  // the first start's values are written first
+        store->setIntegerForKey("akdjalkjhtgsvedtgdhjajer_6", c.stored);
+        ColorThemeData::releaseInstance();
+        ColorThemeData* themes = ColorThemeData::getInstance();
+        EXPECT_EQ(themes->getThemeState(6), c.stored);
+        setGold(500);
+        ASSERT_TRUE(open());
+        EXPECT_EQ(panel->getPriceNode(6)->isVisible(), !c.owned);
+        tapTheme(6);
+        if (!c.owned) {
+            ASSERT_NE(dialog(), nullptr);  // asked to buy it
+            dialog()->onCancel(nullptr);
+            ht::advance(0.3);
+        }
+        EXPECT_EQ(themes->getThemeIndex(), c.owned ? 6 : 0);
+        themes->setThemeIndex(0);
+        panel->removePanel();
+        ht::advance(0.5);
+    }
 }
 
 struct AdCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -176,14 +177,17 @@ TEST_F(DailyRewardPanelTest, ClaimingEveryTaskPaysTheWholeDayAndEachStaysClaimed
     const int start = profile()->getGoldCount();
     const int rewards[] = {30, 20, 30, 40, 50, 20, 20};
     int paid = 0;
-    for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
+    // From the last task up: each claim closes its own row alone, the rows above stay open.
+    std::vector<bool> claimable(DailyRewardPanel::TASK_COUNT, true);
+    for (int i = DailyRewardPanel::TASK_COUNT - 1; i >= 0; --i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(panel->getClaimBtn(i)->isEnabled());
         panel->onDailyReward(panel->getClaimBtn(i));
         paid += rewards[i];
+        claimable[i] = false;
         EXPECT_EQ(profile()->getGoldCount(), start + paid);
         EXPECT_EQ(profile()->getDailyRewardDay(i), today());
-        EXPECT_FALSE(panel->getClaimBtn(i)->isEnabled());
+        EXPECT_EQ(enabledButtons(), claimable);
     }
     EXPECT_EQ(paid, 210);
     EXPECT_FALSE(DailyRewardPanel::isExistReward());
@@ -241,6 +245,61 @@ TEST_F(DailyRewardPanelTest, ClaimingFliesCoinsFromTheRowTowardsTheGoldDisplay) 
     panel->onDailyReward(panel->getClaimBtn(0));
     ht::advance(0.1);
     EXPECT_GT(ht::currentScene()->getChildrenCount(), childrenBefore);
+}
+
+// The coins start at the claim button's lower-left corner plus flyOffset: the first row's coin icon
+// position less 0.88 of the row's width and half its height.
+TEST_F(DailyRewardPanelTest, TheFlyingCoinsStartAtTheButtonsCornerPlusTheFlyOffset) {
+    profile()->recordRewardAd();  // task 6 claimable: a row other than the first
+    open();
+    const engine::Node* row = panel->getCoinIcon(0)->getParent();
+    const engine::Size& r = row->getContentSize();
+    const engine::Vec2 offset = panel->getCoinIcon(0)->getPosition() + engine::Vec2(-0.88f * r.width, -0.5f * r.height);
+    EXPECT_NEAR(panel->getFlyOffset().x, offset.x, 0.01f);
+    EXPECT_NEAR(panel->getFlyOffset().y, offset.y, 0.01f);
+    for (int task : {0, 6}) {
+        SCOPED_TRACE(task);
+        std::vector<engine::Node*> before(ht::currentScene()->getChildren().begin(), ht::currentScene()->getChildren().end());
+        engine::MenuItemSprite* button = panel->getClaimBtn(task);
+        const engine::Vec2 corner = button->convertToWorldSpace({0, 0});
+        panel->onDailyReward(button);
+        std::vector<engine::Vec2> starts;
+        for (engine::Node* child : ht::currentScene()->getChildren()) {
+            if (std::find(before.begin(), before.end(), child) != before.end()) continue;
+            if (dynamic_cast<engine::Sprite*>(child)) starts.push_back(child->getPosition());
+        }
+        ASSERT_EQ(starts.size(), 6u);  // six coins
+        for (const engine::Vec2& p : starts) {
+            EXPECT_NEAR(p.x, corner.x + offset.x, 0.5f);
+            EXPECT_NEAR(p.y, corner.y + offset.y, 0.5f);
+        }
+        ht::advance(3.0);
+    }
+}
+
+// A task claimed today shows its check mark; one not yet reached, or claimable, shows none. The
+// claim buttons stay as they are (disabled for both).
+TEST_F(DailyRewardPanelTest, ATaskClaimedTodayShowsItsMarkAndOneNotReachedDoesNot) {
+    open();
+    const auto marks = [this] {
+        std::vector<bool> out;
+        for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) out.push_back(panel->getClaimedMark(i)->isVisible());
+        return out;
+    };
+    EXPECT_EQ(marks(), std::vector<bool>(7, false));
+    panel->onDailyReward(panel->getClaimBtn(0));
+    EXPECT_EQ(marks(), std::vector<bool>({true, false, false, false, false, false, false}));
+    EXPECT_FALSE(panel->getClaimBtn(0)->isEnabled());
+    EXPECT_FALSE(panel->getClaimBtn(1)->isEnabled());  // not reached: no mark
+    // The mark is the row's own and reads at a glance: a green check on the cup's corner.
+    engine::Sprite* mark = panel->getClaimedMark(0);
+    EXPECT_EQ(mark->getColor(), engine::Color3B(0, 255, 0));
+    EXPECT_EQ(mark->getParent(), panel->getCoinIcon(0)->getParent());
+    // The next day the task is open again and its mark goes.
+    goToDay(today() + 1);
+    profile()->dataChanged();
+    EXPECT_EQ(marks(), std::vector<bool>(7, false));
+    EXPECT_TRUE(panel->getClaimBtn(0)->isEnabled());
 }
 
 engine::ui::ScrollView* scrollViewOf(engine::Node* node) {

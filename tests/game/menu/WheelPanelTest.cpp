@@ -182,6 +182,15 @@ TEST_F(WheelPanelTest, TheWheelStopsWithTheDrawnSectorUnderTheNeedle) {
     }
 }
 
+// The draw itself, pinned: for seed 7 glibc's rand() gives r = 1,045,618,677, 1,863,967,299, ...;
+// each makes the sector trunc(r / 2^31 x 1000) mod 8 (486 mod 8 = 6, 867 mod 8 = 3, ...).
+TEST(WheelDraw, ASeededRunDrawsTheSameSectorsAsGlibcsRand) {
+    engine::seedRandom(7);
+    std::vector<int> drawn;
+    for (int i = 0; i < 12; ++i) drawn.push_back(WheelPanel::drawSector());
+    EXPECT_EQ(drawn, (std::vector<int>{6, 3, 0, 6, 2, 2, 3, 7, 1, 7, 6, 1}));
+}
+
 TEST(WheelDraw, EachOfTheFourPrizesIsDrawnAQuarterOfTheTime) {
     engine::seedRandom(11);
     std::map<int, int> counts;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,51 @@ TEST_F(PanelTest, ALongMessageWrapsWithinTheDialog) {
     EXPECT_EQ(message->getString(), "Spend 100 gold coins to use the hammer on one tile of the board?");
     EXPECT_GT(message->getStringNumLines(), 1);
     EXPECT_LE(message->getContentSize().width, 0.8f * dialogSize().width + 0.5f);
+}
+
+// The text of one line of a label, from the characters its glyphs stand for, without the spaces
+// at its ends.
+std::string lineText(const engine::Label* label, int line) {
+    size_t first = std::string::npos, last = 0;
+    for (const engine::Label::PlacedGlyph& g : label->getGlyphPlacement()) {
+        if (g.line != line) continue;
+        first = std::min<size_t>(first, g.cluster);
+        last = std::max<size_t>(last, g.cluster);
+    }
+    if (first == std::string::npos) return {};
+    const std::string& text = label->getString();
+    size_t end = last + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;  // the whole character
+    std::string out = text.substr(first, end - first);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    while (!out.empty() && out.front() == ' ') out.erase(out.begin());
+    return out;
+}
+
+// The second chance's question and the other dialog texts of two or more lines break evenly: no
+// word stands alone on the last line, and the lines stay within the dialog's line width.
+TEST_F(PanelTest, ADialogTextBreaksEvenlyWithNoWordAloneOnItsLastLine) {
+    const char* const texts[] = {
+        "Watch a video to clear the bottom three rows and play on?",
+        "Spend 100 gold coins to use the hammer on one tile of the board?",
+        "Not enough gold! Watch a video to get 100 gold?",
+        "Mira un video para despejar las tres filas inferiores y seguir jugando?",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        engine::RefPtr<ConfirmPanel> panel = ConfirmPanel::create(dialogSize(), "str_ok", "str_cancel");
+        panel->setMessage(text);
+        engine::Label* message = panel->getMessageLabel();
+        const int lines = message->getStringNumLines();
+        if (lines < 2) continue;
+        const std::string last = lineText(message, lines - 1);
+        EXPECT_NE(last.find(' '), std::string::npos) << "last line \"" << last << "\"";
+        EXPECT_LE(message->getContentSize().width, 0.8f * dialogSize().width + 0.5f);
+        // As many lines as the greedy break gives: balancing never makes the text taller.
+        engine::RefPtr<engine::Label> greedy = engine::Label::createWithTTF(text, message->getFontFile(), message->getFontSize());
+        greedy->setMaxLineWidth(message->getMaxLineWidth());
+        EXPECT_EQ(lines, greedy->getStringNumLines());
+    }
 }
 
 struct PressCase {

@@ -1,5 +1,7 @@
-// A toast over a dialog keeps its texts and buttons readable, waits while it cannot, and leaves
-// with the dialog it was shown over; a dialog opened over a toast is kept clear too.
+// A toast is seen at once and for its four seconds, whatever dialog opens or closes meanwhile; over
+// a dialog it keeps the dialog's texts and buttons readable where there is room, and where there is
+// none it stands where it was asked to be, above the dialog; a dialog opened over a toast is kept
+// clear too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,31 +72,34 @@ TEST_F(ToastOverPanelTest, AToastOverADialogStandsClearOfItsTextsAndButtons) {
     EXPECT_LE(box.getMaxY(), win.height);
 }
 
-// Right after showPanel the dialog is still a tenth of its size: the toast waits for it to open.
-TEST_F(ToastOverPanelTest, AToastWaitsForItsDialogToFinishOpening) {
+// Right after showPanel the dialog is still a tenth of its size: the toast shows at once, and once
+// the dialog is open it moves off it. Its four seconds run from when it was asked for.
+TEST_F(ToastOverPanelTest, AToastOverAnOpeningDialogIsSeenAtOnceAndMovesOffItOnceOpen) {
     engine::RefPtr<ConfirmPanel> dialog = openDialog(false);
     KtToastManager::showToast(kFailed, KtToastManager::TOAST_SECONDS);
     ASSERT_NE(toast(), nullptr);
-    EXPECT_FALSE(seen(toast()));
+    EXPECT_TRUE(seen(toast()));
     ht::advance(0.25);
     ASSERT_TRUE(seen(toast()));
     EXPECT_FALSE(overlaps(toastBox(toast()), dialog->getBgNode()->getWorldBoundingBox()));
-    // Its four seconds run from when it is seen.
-    ht::advance(3.9);
-    EXPECT_NE(toast(), nullptr);
+    ht::advance(3.6);
+    EXPECT_TRUE(seen(toast()));
     ht::advance(0.3);
     EXPECT_EQ(toast(), nullptr);
 }
 
-// The second chance's failure message goes with the second chance: cancel, and the game-over
-// panel that follows shows no stale message.
-TEST_F(ToastOverPanelTest, AToastLeavesWithTheDialogItWasShownOver) {
+// The second chance's failure message stays its four seconds when the dialog closes under it.
+TEST_F(ToastOverPanelTest, AToastOutlivesTheDialogItWasShownOver) {
     engine::RefPtr<ConfirmPanel> dialog = openDialog();
     KtToastManager::showToast(kFailed, KtToastManager::TOAST_SECONDS);
     ht::advance(0.2);
     ASSERT_TRUE(seen(toast()));
     dialog->onCancel(nullptr);
     ht::advance(0.3);   // the closing animation and a check
+    EXPECT_TRUE(seen(toast()));
+    ht::advance(3.3);
+    EXPECT_TRUE(seen(toast()));
+    ht::advance(0.3);
     EXPECT_EQ(toast(), nullptr);
 
     // A toast over the screen itself stays until its time is up.
@@ -121,8 +126,9 @@ TEST_F(ToastOverPanelTest, ADialogOpenedOverAToastIsKeptClear) {
     }
 }
 
-// Over a panel with text wherever a toast could go, the toast waits until the panel closes.
-TEST_F(ToastOverPanelTest, WithNoRoomTheToastWaitsUntilThePanelCloses) {
+// Over a panel with text wherever a toast could go, the toast shows at once where it was asked to
+// be (the window's centre), above the panel, for its four seconds.
+TEST_F(ToastOverPanelTest, WithNoRoomTheToastStandsAtItsPlaceAboveThePanel) {
     const engine::Size win = ht::windowSize();
     engine::RefPtr<uitest::TestPanel> panel = uitest::TestPanel::create(PANEL_BG_PLAIN, false, win);
     // A column of labels from the bottom of the window to the top.
@@ -134,14 +140,15 @@ TEST_F(ToastOverPanelTest, WithNoRoomTheToastWaitsUntilThePanelCloses) {
     panel->showPanel();
     ht::advance(0.3);
     KtToastManager::showToast(kFailed, KtToastManager::TOAST_SECONDS);
-    ht::advance(2.0);
-    ASSERT_NE(toast(), nullptr);
-    EXPECT_FALSE(seen(toast()));
-    panel->removePanel();
-    ht::advance(0.3);
+    ht::advance(0.1);
+    MessageToast* t = toast();
+    ASSERT_TRUE(seen(t));
+    EXPECT_EQ(t->getPosition(), engine::Vec2(0.5f * win.width, 0.5f * win.height));
+    EXPECT_GT(t->getLocalZOrder(), panel->getLocalZOrder());
+    ht::advance(3.7);
     EXPECT_TRUE(seen(toast()));
-    ht::advance(3.6);
-    EXPECT_NE(toast(), nullptr);   // the whole four seconds from when it could show
+    ht::advance(0.3);
+    EXPECT_EQ(toast(), nullptr);
 }
 
 }  // namespace
