@@ -448,33 +448,35 @@ std::string Plist::write(const Value& root) {
     return w.out;
 }
 
-ValueMap Plist::readMapFromFile(const std::string& name) {
+namespace {
+
+// The file's root value when the file reads and its root is of the kind asked ("dict", "array").
+bool readRoot(const std::string& name, Value::Type type, const char* kind, Value& v) {
     std::string xml;
-    if (!FileUtils::getInstance()->getContents(name, xml)) return {};
-    Value v;
-    if (!parse(xml, v)) {
+    if (!FileUtils::getInstance()->getContents(name, xml)) return false;
+    if (!Plist::parse(xml, v)) {
         engine::logLevel(LogLevel::Warning, "plist: cannot read %s", name.c_str());
-        return {};
+        return false;
     }
-    if (!v.isMap()) {
-        engine::logLevel(LogLevel::Warning, "plist: root of %s is not a dict", name.c_str());
-        return {};
+    if (v.getType() != type) {
+        engine::logLevel(LogLevel::Warning, "plist: root of %s is not a%s %s", name.c_str(),
+                         kind[0] == 'a' ? "n" : "", kind);
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+ValueMap Plist::readMapFromFile(const std::string& name) {
+    Value v;
+    if (!readRoot(name, Value::Type::Map, "dict", v)) return {};
     return std::move(v.asValueMap());
 }
 
 ValueVector Plist::readVectorFromFile(const std::string& name) {
-    std::string xml;
-    if (!FileUtils::getInstance()->getContents(name, xml)) return {};
     Value v;
-    if (!parse(xml, v)) {
-        engine::logLevel(LogLevel::Warning, "plist: cannot read %s", name.c_str());
-        return {};
-    }
-    if (!v.isVector()) {
-        engine::logLevel(LogLevel::Warning, "plist: root of %s is not an array", name.c_str());
-        return {};
-    }
+    if (!readRoot(name, Value::Type::Vector, "array", v)) return {};
     return std::move(v.asValueVector());
 }
 
