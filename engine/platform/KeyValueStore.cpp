@@ -1,6 +1,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +18,11 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Singletons.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/LenientValue.h"
 #include "engine/platform/Plist.h"
+#include "engine/platform/PlistSalvage.h"
 
 namespace engine {
 
@@ -80,32 +83,66 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) { load()
 void KeyValueStore::load() {
     values_.clear();
     flushed_.clear();
+    salvaged_ = false;
     // Before anything is read: a second copy of the game must not clear the first one's writes.
     if (!takeFolderLock()) return;
     // A flush cut short by a kill leaves its temp file; the store itself is whole either way.
     FileUtils::getInstance()->removeLeftoverTempFiles(path_);
     ValueMap stored;
-    const FileState state = readFile(stored);
-    if (state == FileState::Read) {
-        values_ = std::move(stored);
-        flushed_ = values_;
-    } else if (state == FileState::Damaged) {
-        keepDamagedFileAside();
-    } else if (state == FileState::Unreadable) {
-        // It still holds the player's values while the game runs on defaults: it is never replaced
-        // in this run, and the next start reads it again.
-        setReadOnly(path_ + " could not be read at start");
+    std::string bytes;
+    const FileState state = readFile(stored, bytes);
+    switch (state) {
+        case FileState::Read:
+            values_ = std::move(stored);
+            flushed_ = values_;
+            break;
+        case FileState::Salvaged:
+        case FileState::Oversized:
+            // What was read is all there is of the player's values: the file stays, to be
+            // replaced by the next flush, and a copy of it is kept for a look.
+            salvaged_ = state == FileState::Salvaged;
+            values_ = std::move(stored);
+            flushed_ = values_;
+            keepCopyAside(bytes);
+            break;
+        case FileState::NotAFile:
+        case FileState::Damaged:
+            keepDamagedFileAside();
+            break;
+        case FileState::Unreadable:
+            // It still holds the player's values while the game runs on defaults: it is never
+            // replaced in this run, and the next start reads it again.
+            setReadOnly(path_ + " could not be read at start");
+            break;
+        case FileState::Missing:
+            break;
     }
 }
 
-// The folder's lock: false, and nothing more is written, when another copy of the game holds it.
-// A folder that cannot hold a lock file (there is none yet, or it is read-only) counts as free:
-// what cannot be written there is told at the flush.
+// The folder's lock, taken on the folder itself: no file beside the settings can be removed or
+// replaced to slip a second copy past it. False, and nothing more is written, when another copy of
+// the game holds it or it cannot be taken at all (an unusable lock is no proof the folder is
+// free). A folder that is not there yet is free: it is made, and locked, at the first flush. Held,
+// it is checked to be still the folder of that name (not moved away and another put there).
 bool KeyValueStore::lockFolder() {
-    if (lock_.isHeld() || lock_.tryLock(path_ + ".lock") != FileLock::Result::TakenByAnother) return true;
-    engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
-                     FileUtils::splitPath(path_).first.c_str());
-    setReadOnly("another copy of the game is using its folder");
+    const std::string folder = FileUtils::splitPath(path_).first;
+    if (lock_.isHeld() && lock_.covers(folder)) return true;
+    if (lock_.isHeld()) {
+        engine::logLevel(LogLevel::Warning, "settings: %s is no longer the folder this copy of the game locked; locking it again",
+                         folder.c_str());
+        lock_.unlock();
+    }
+    const FileLock::Result r = lock_.tryLock(folder);
+    if (r == FileLock::Result::Held || r == FileLock::Result::Missing) return true;
+    if (r == FileLock::Result::TakenByAnother) {
+        engine::logLevel(LogLevel::Error, "settings: another copy of the game is using %s; this one will not write it",
+                         folder.c_str());
+        setReadOnly("another copy of the game is using its folder");
+    } else {
+        engine::logLevel(LogLevel::Error, "settings: cannot lock %s (%s); this copy of the game will not write it",
+                         folder.c_str(), lock_.lastError().c_str());
+        setReadOnly("its folder cannot be locked");
+    }
     return false;
 }
 
@@ -114,49 +151,161 @@ bool KeyValueStore::lockFolder() {
 bool KeyValueStore::takeFolderLock() {
     if (lockFolder()) return true;
     ValueMap stored;
-    if (readFile(stored) == FileState::Read) {
+    std::string bytes;
+    const FileState state = readFile(stored, bytes);
+    if (state == FileState::Read || state == FileState::Salvaged || state == FileState::Oversized) {
+        salvaged_ = state == FileState::Salvaged;
         values_ = std::move(stored);
         flushed_ = values_;
     }
     return false;
 }
 
-// The store's path is a full path of its own, never looked up among the assets.
-KeyValueStore::FileState KeyValueStore::readFile(ValueMap& out) const {
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) {
+namespace {
+const char* fileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "no regular file";
+}
+
+// Text that is no UTF-8 (a byte changed on the disk): the writer never writes it.
+bool holdsBadText(const Value& v) {
+    switch (v.getType()) {
+        case Value::Type::String: return !Utf8::isValid(v.asString());
+        case Value::Type::Map:
+            for (const auto& kv : v.asValueMap()) {
+                if (!Utf8::isValid(kv.first) || holdsBadText(kv.second)) return true;
+            }
+            return false;
+        case Value::Type::Vector:
+            for (const Value& e : v.asValueVector()) {
+                if (holdsBadText(e)) return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+// Leaves out the entries whose key or text is no UTF-8; answers how many.
+int dropBadText(ValueMap& values) {
+    int dropped = 0;
+    for (auto it = values.begin(); it != values.end();) {
+        if (Utf8::isValid(it->first) && !holdsBadText(it->second)) {
+            ++it;
+            continue;
+        }
+        ++dropped;
+        it = values.erase(it);
+    }
+    return dropped;
+}
+}  // namespace
+
+// The store's path is a full path of its own, never looked up among the assets. Only a regular
+// file is read: it is opened without waiting (a FIFO would hold the game before its first frame
+// for ever) and looked at before a byte is read.
+KeyValueStore::FileState KeyValueStore::readFile(ValueMap& out, std::string& bytes) const {
+    bytes.clear();
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         // A first start: every key takes its default.
         if (errno == ENOENT || errno == ENOTDIR) return FileState::Missing;
-        engine::logLevel(LogLevel::Error, "settings: cannot open %s: %s", path_.c_str(), std::strerror(errno));
+        const int openError = errno;
+        struct stat there;
+        if (::stat(path_.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {  // a socket cannot be opened
+            engine::logLevel(LogLevel::Error, "settings: %s is %s, not a settings file; it is not read", path_.c_str(),
+                             fileKind(there.st_mode));
+            return FileState::NotAFile;
+        }
+        engine::logLevel(LogLevel::Error, "settings: cannot open %s: %s", path_.c_str(), std::strerror(openError));
         return FileState::Unreadable;
     }
     struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && st.st_size > static_cast<off_t>(kMaxFileBytes)) {
-        std::fclose(f);
-        engine::logLevel(LogLevel::Error, "settings: %s holds %lld bytes, far more than any settings file",
-                         path_.c_str(), static_cast<long long>(st.st_size));
-        return FileState::Damaged;
-    }
-    std::string xml;
-    char buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && xml.size() <= kMaxFileBytes) xml.append(buf, n);
-    bool readFailed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readFailed) {
-        engine::logLevel(LogLevel::Error, "settings: cannot read %s", path_.c_str());
+    if (::fstat(fd, &st) != 0) {
+        engine::logLevel(LogLevel::Error, "settings: cannot look at %s: %s", path_.c_str(), std::strerror(errno));
+        ::close(fd);
         return FileState::Unreadable;
     }
-    if (xml.size() > kMaxFileBytes) return FileState::Damaged;  // grew while it was read
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        engine::logLevel(LogLevel::Error, "settings: %s is %s, not a settings file; it is not read", path_.c_str(),
+                         fileKind(st.st_mode));
+        return FileState::NotAFile;
+    }
+    if (st.st_size > static_cast<off_t>(kMaxReadBytes)) {
+        ::close(fd);
+        engine::logLevel(LogLevel::Error, "settings: %s holds %lld bytes, more than the %zu read of any settings file",
+                         path_.c_str(), static_cast<long long>(st.st_size), kMaxReadBytes);
+        return FileState::Damaged;
+    }
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[16384];
+    bool readFailed = false;
+    while (bytes.size() <= kMaxReadBytes) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readFailed = true;
+        if (n <= 0) break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (readFailed) {
+        engine::logLevel(LogLevel::Error, "settings: cannot read %s", path_.c_str());
+        bytes.clear();
+        return FileState::Unreadable;
+    }
+    if (bytes.size() > kMaxReadBytes) return FileState::Damaged;  // grew while it was read
+    return parseFile(bytes, out);
+}
+
+// A whole property list is read as it stands; one that is not (or one larger than the writer
+// writes) keeps what can be read of it, entry by entry.
+KeyValueStore::FileState KeyValueStore::parseFile(const std::string& bytes, ValueMap& out) const {
     Value root;
     int badValues = 0;
-    if (!Plist::parseKeepingBadValues(xml, root, badValues) || !root.isMap()) return FileState::Damaged;
-    if (badValues > 0) {
+    const bool whole = Plist::parseKeepingBadValues(bytes, root, badValues) && root.isMap();
+    if (whole && badValues > 0) {
         engine::logLevel(LogLevel::Warning, "settings: %s has %d value(s) that do not read as their type; the rest is kept",
                          path_.c_str(), badValues);
     }
-    out = std::move(root.asValueMap());
-    return FileState::Read;
+    // Text is UTF-8 by then, whatever the file's encoding; a byte that is not costs its entry.
+    const int badText = whole ? dropBadText(root.asValueMap()) : 0;
+    if (badText > 0) {
+        engine::logLevel(LogLevel::Error, "settings: %s is damaged; %d entr%s with bytes that are no UTF-8 left out",
+                         path_.c_str(), badText, badText == 1 ? "y" : "ies");
+    }
+    if (whole && bytes.size() <= kMaxFileBytes) {
+        out = std::move(root.asValueMap());
+        return badText > 0 ? FileState::Salvaged : FileState::Read;
+    }
+    if (whole && root.asValueMap().empty()) return FileState::Damaged;
+    if (whole) {
+        engine::logLevel(LogLevel::Error, "settings: %s holds %zu bytes, more than the game writes; it is read, and the "
+                         "largest values the game does not use go at the next flush", path_.c_str(), bytes.size());
+        out = std::move(root.asValueMap());
+        return FileState::Oversized;
+    }
+    PlistSalvage::Result salvage = PlistSalvage::read(bytes);
+    if (salvage.values.empty()) return FileState::Damaged;
+    engine::logLevel(LogLevel::Error, "settings: %s is damaged; %d entr%s read from it, %d lost (they take their defaults)",
+                     path_.c_str(), salvage.kept, salvage.kept == 1 ? "y" : "ies", salvage.lost);
+    out = std::move(salvage.values);
+    return FileState::Salvaged;
+}
+
+// A copy of a file read in part, for a look later: the file itself stays until a flush replaces it.
+void KeyValueStore::keepCopyAside(const std::string& bytes) const {
+    const std::vector<std::string> kept = keptDamagedFiles();
+    const std::string aside = damagedFileName(kept);
+    if (FileUtils::getInstance()->writeFileAtomically(aside, bytes)) {
+        engine::logLevel(LogLevel::Error, "settings: a copy of %s as it was read is kept as %s", path_.c_str(),
+                         aside.c_str());
+        pruneDamagedFiles(kept);
+    } else {
+        engine::logLevel(LogLevel::Error, "settings: cannot keep a copy of %s as %s", path_.c_str(), aside.c_str());
+    }
 }
 
 // Keep the damaged file for a look later; the next flush writes a fresh one in its place.
@@ -233,6 +382,7 @@ void KeyValueStore::noteReading(const std::string& key, const Value& v, bool rea
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+    know(key);
     const Value& v = valueAt(values_, key);
     int out = defaultValue;
     const LenientValue::Reading r = LenientValue::toInt(v, out);
@@ -241,6 +391,7 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) co
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    know(key);
     const Value& v = valueAt(values_, key);
     bool out = defaultValue;
     const LenientValue::Reading r = LenientValue::toBool(v, out);
@@ -249,6 +400,7 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) con
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    know(key);
     const Value& v = valueAt(values_, key);
     std::string out;
     const LenientValue::Reading r = LenientValue::toString(v, out);
@@ -256,17 +408,30 @@ std::string KeyValueStore::getStringForKey(const std::string& key, const std::st
     return isAnswer(r) ? out : defaultValue;
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) { values_[key] = Value(value); }
-
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) { values_[key] = Value(value); }
-
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    know(key);
     values_[key] = Value(value);
 }
 
-bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    know(key);
+    values_[key] = Value(value);
+}
 
-void KeyValueStore::deleteValueForKey(const std::string& key) { values_.erase(key); }
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    know(key);
+    values_[key] = Value(value);
+}
+
+bool KeyValueStore::hasKey(const std::string& key) const {
+    know(key);
+    return values_.count(key) != 0;
+}
+
+void KeyValueStore::deleteValueForKey(const std::string& key) {
+    know(key);
+    values_.erase(key);
+}
 
 void KeyValueStore::setReadOnly(const std::string& reason) {
     if (readOnlyReason_.empty()) readOnlyReason_ = reason.empty() ? "the port said so" : reason;
@@ -289,6 +454,40 @@ void KeyValueStore::tell(FlushStage stage) {
     }
 }
 
+// The file as written must read back as a whole (its reader takes no more than kMaxFileBytes so):
+// values under keys the game has not used in this run (left by another version, or put there by
+// hand) are dropped, the largest first, until it fits. The game's own values are written whatever
+// their size; the reader still reads them, up to kMaxReadBytes.
+std::string KeyValueStore::fittedText() {
+    std::string text = Plist::write(Value(values_));
+    if (text.size() <= kMaxFileBytes) return text;
+    const size_t emptySize = Plist::write(Value(ValueMap{})).size();
+    std::vector<std::pair<size_t, std::string>> unknown;
+    for (const auto& kv : values_) {
+        if (knownKeys_.count(kv.first)) continue;
+        const size_t written = Plist::write(Value(ValueMap{{kv.first, kv.second}})).size();
+        unknown.emplace_back(written > emptySize ? written - emptySize : 0, kv.first);
+    }
+    std::sort(unknown.begin(), unknown.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    size_t size = text.size();
+    for (const auto& [written, key] : unknown) {
+        if (size <= kMaxFileBytes) break;
+        engine::logLevel(LogLevel::Warning, "settings: \"%s\", %zu bytes written, is no value of the game's; it is "
+                         "dropped so that %s stays within %zu bytes", Utf8::cut(key, 60).c_str(), written,
+                         path_.c_str(), kMaxFileBytes);
+        values_.erase(key);
+        size = size > written ? size - written : 0;
+    }
+    text = Plist::write(Value(values_));
+    if (text.size() > kMaxFileBytes) {
+        engine::logLevel(LogLevel::Warning, "settings: the game's own values come to %zu bytes, more than the %zu a "
+                         "settings file holds; written all the same", text.size(), kMaxFileBytes);
+    }
+    return text;
+}
+
 bool KeyValueStore::flush() {
     if (isReadOnly()) {
         if (!readOnlyReported_) {
@@ -305,7 +504,7 @@ bool KeyValueStore::flush() {
     if (!lockFolder()) return flush();
     tell(FlushStage::Writing);
     bool folderSynced = false;
-    if (!files->writeFileAtomically(path_, Plist::write(Value(values_)), &folderSynced)) {
+    if (!files->writeFileAtomically(path_, fittedText(), &folderSynced)) {
         engine::logLevel(LogLevel::Error, "settings: flush to %s failed; the previous file is kept", path_.c_str());
         // The file an earlier flush put in place is the one kept: its name still has to reach the disk.
         if (folderSyncOwed_) folderSyncOwed_ = !files->syncFolder(FileUtils::splitPath(path_).first);

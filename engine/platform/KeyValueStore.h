@@ -17,18 +17,31 @@ namespace engine {
 // Reading forgives what it can: a value stored as another type reads as the asked one where the
 // meaning is plain (a number as text, a real, a flag as 0/1), and one that cannot be read at all
 // (text that is no number, a malformed <integer>) reads as the caller's default with a log line,
-// the rest of the file being kept. A file that is not a property list, or far larger than any
-// settings file, reads as empty and is kept aside as "<name>.corrupt-<UTC time>" (the latest few).
+// the rest of the file being kept. A damaged file (cut short, a NUL or a stray byte in it, one
+// broken element) keeps every entry that can still be read on its own (PlistSalvage), each lost
+// one taking its default; a file above kMaxFileBytes is read all the same, up to kMaxReadBytes.
+// Either way a copy is kept aside as "<name>.corrupt-<UTC time>" (the latest few) and the file
+// stays until the next flush replaces it. Nothing is read from a file that is not a regular file
+// (a FIFO, a device, a socket, a folder): it is moved aside unread, as is one past kMaxReadBytes
+// or one of which nothing can be read.
 //
-// One copy of the game writes a data folder: the store holds a lock on "<name>.lock" beside the
-// file, and a second copy runs on what it read without writing, saying so.
+// Writing never makes a file its reader would take for damaged: when the values come to more
+// than kMaxFileBytes, those of keys the game has not used in this run are dropped, the largest
+// first, each with a log line.
+//
+// One copy of the game writes a data folder: the store holds a lock on the folder itself, which
+// nothing can swap under it, and checks before every flush that the folder it holds is still the
+// one named. A second copy, or one that cannot take the lock, runs on what it read without
+// writing, saying so.
 class KeyValueStore {
 public:
     static KeyValueStore* getInstance();   // file "settings.plist" in FileUtils' writable folder
     static void destroyInstance();          // drops the in-memory values (no flush)
 
-    // Files above this size are not settings the game wrote.
+    // The writer stays within this size (a file above it is not one the game wrote), and the
+    // reader reads no further than kMaxReadBytes.
     static constexpr size_t kMaxFileBytes = 1 << 20;
+    static constexpr size_t kMaxReadBytes = 16 << 20;
     // How many damaged files are kept aside; the oldest go first.
     static constexpr int kKeptDamagedFiles = 5;
 
@@ -52,6 +65,9 @@ public:
     // holds the folder; a port with a lock of its own (the browser's) sets it before launch.
     void setReadOnly(const std::string& reason);
     bool isReadOnly() const { return !readOnlyReason_.empty(); }
+    // The file read at start was damaged, and what is held is what could be saved of it: a key
+    // missing now may have been lost.
+    bool wasSalvaged() const { return salvaged_; }
 
     // Told of every flush: when it starts writing, when the file is replaced, and when it fails
     // (a failed write, or a store that may not write). A listener must not flush.
@@ -76,15 +92,20 @@ public:
     explicit KeyValueStore(std::string path);
 
 private:
-    enum class FileState { Missing, Unreadable, Damaged, Read };
+    enum class FileState { Missing, Unreadable, NotAFile, Damaged, Salvaged, Oversized, Read };
     void load();
-    FileState readFile(ValueMap& out) const;
+    FileState readFile(ValueMap& out, std::string& bytes) const;
+    FileState parseFile(const std::string& bytes, ValueMap& out) const;
     void keepDamagedFileAside() const;
+    void keepCopyAside(const std::string& bytes) const;
     std::vector<std::string> keptDamagedFiles() const;
     std::string damagedFileName(const std::vector<std::string>& kept) const;
     void pruneDamagedFiles(const std::vector<std::string>& keptBefore) const;
     bool lockFolder();
     bool takeFolderLock();
+    // The text flush() writes: within kMaxFileBytes when the game's own values allow.
+    std::string fittedText();
+    void know(const std::string& key) const { knownKeys_.insert(key); }
     void tell(FlushStage stage);
     // Logs, once a key, a value read leniently or not at all.
     void noteReading(const std::string& key, const Value& v, bool readable, const char* type) const;
@@ -100,6 +121,8 @@ private:
     std::map<int, FlushListener> listeners_;
     int nextListener_ = 1;
     mutable std::set<std::string> reportedKeys_;
+    mutable std::set<std::string> knownKeys_;   // read, written, asked about or deleted in this run
+    bool salvaged_ = false;
 };
 
 }  // namespace engine

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Singletons.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/LenientValue.h"
 #include "kit/KtTools.h"
 
 namespace {
@@ -54,11 +57,40 @@ void LevelData::readData() {
     blocksData = store->getStringForKey(kKeyBlocksData, "");
     // Without a saved board there is no game to go on with: the rest is stale.
     if (blocksData.empty()) return;
+    if (!storedRecordIsWhole()) {
+        engine::logLevel(engine::LogLevel::Warning,
+                         "LevelData: the saved game's record was damaged; there is no game to resume");
+        blocksData.clear();
+        return;
+    }
     score = readCount(kKeyScore, 0);
     maxNumLevel = readCount(kKeyMaxNumLevel, kDefaultLevel);
     lastRewardLevel = readCount(kKeyLastRewardLevel, kDefaultLevel);
     isRevived = store->getBoolForKey(kKeyIsRevived, false);
     for (int i = 0; i < kPropCount; ++i) propUsedCount[i] = readCount(propKey(i), 0);
+}
+
+// A saved game goes on only as it was saved: a value of its record that does not read as its type,
+// or one missing from a file that was read in part (it may have been lost with the damage), would
+// resume the board with another score, level or use count. A record that merely lacks keys in a
+// whole file takes their defaults.
+bool LevelData::storedRecordIsWhole() {
+    engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
+    const engine::ValueMap& values = store->values();
+    std::vector<std::string> numbers = {kKeyScore, kKeyMaxNumLevel, kKeyLastRewardLevel};
+    for (int i = 0; i < kPropCount; ++i) numbers.push_back(propKey(i));
+    auto readable = [&](const std::string& key, bool flag) {
+        const engine::Value& v = engine::valueAt(values, key);
+        if (v.isNull()) return !store->wasSalvaged();
+        int number = 0;
+        bool on = false;
+        const auto reading = flag ? engine::LenientValue::toBool(v, on) : engine::LenientValue::toInt(v, number);
+        return reading != engine::LenientValue::Reading::Unreadable;
+    };
+    for (const std::string& key : numbers) {
+        if (!readable(key, false)) return false;
+    }
+    return readable(kKeyIsRevived, true);
 }
 
 // The score, levels and use counts are never below 0 (an edited store's are read as 0).

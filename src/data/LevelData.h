@@ -49,6 +49,7 @@ public:
 private:
     void writeRecord(int pendingPoints, int pendingTopLevel);
     static int readCount(const std::string& key, int readDefault);
+    static bool storedRecordIsWhole();
 
     int score = 0;
     int maxNumLevel = 2;

@@ -5,9 +5,10 @@
 //   again and writes back to the very same bytes;
 // - parseKeepingBadValues() accepts whatever parse() accepts, with the same value and no bad
 //   values, and what it accepts writes back stably too;
-// - the store loader either takes the document (a dict, odd values kept) as its values, every key
-//   readable as every type without harm, or starts empty and moves the file aside as the newest
-//   settings.plist.corrupt-<time> untouched.
+// - the store loader takes a whole dict as its values (odd values kept), every key readable as
+//   every type without harm; of a damaged one it keeps what reads (each value the file's own),
+//   leaving the file in place with a copy aside; of one where nothing reads it starts empty and
+//   moves the file aside as the newest settings.plist.corrupt-<time> untouched.
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,27 +101,38 @@ void fuzzStoreLoader(const std::string& xml, const LenientReading& parsed) {
     const std::string dir = scratchFolder();
     const std::string path = dir + "settings.plist";
     writeScratchFile(path, xml.data(), xml.size());
-    const bool isDict =
-        xml.size() <= engine::KeyValueStore::kMaxFileBytes && parsed.accepted && parsed.value.isMap();
+    const bool whole = parsed.accepted && parsed.value.isMap();
 
     engine::KeyValueStore store(path);
-    if (isDict) {
+    check(store.flushedValues() == store.values(), "loaded values count as flushed");
+    for (const auto& kv : store.values()) {
+        (void)store.getIntegerForKey(kv.first, 600);
+        (void)store.getBoolForKey(kv.first, true);
+        (void)store.getStringForKey(kv.first, "");
+    }
+    const std::vector<std::string> kept = keptAside(dir);
+    check(kept.size() <= static_cast<size_t>(engine::KeyValueStore::kKeptDamagedFiles), "only a few are kept");
+    bool keptAsIs = false;
+    for (const std::string& k : kept) keptAsIs = keptAsIs || fileHolds(k, xml);
+    if (whole && xml.size() <= engine::KeyValueStore::kMaxFileBytes && !store.wasSalvaged()) {
         check(engine::Value(store.values()) == parsed.value, "a dict is loaded as it is");
-        check(store.flushedValues() == store.values(), "loaded values count as flushed");
         check(fileHolds(path, xml), "a good file stays in place");
-        for (const auto& kv : store.values()) {
-            (void)store.getIntegerForKey(kv.first, 600);
-            (void)store.getBoolForKey(kv.first, true);
-            (void)store.getStringForKey(kv.first, "");
+    } else if (!store.values().empty()) {
+        // Read in part (or above the writer's bound): it stays until a flush replaces it, with a
+        // copy aside, and of a whole dict nothing is kept but its own values.
+        check(fileHolds(path, xml), "a file read in part stays in place");
+        check(keptAsIs, "a copy of a file read in part is kept aside untouched");
+        if (whole) {
+            const engine::ValueMap& all = parsed.value.asValueMap();
+            for (const auto& kv : store.values()) {
+                const auto it = all.find(kv.first);
+                check(it != all.end() && engine::Plist::write(kv.second) == engine::Plist::write(it->second),
+                      "a value read in part is the file's own");
+            }
         }
     } else {
-        check(store.values().empty(), "a damaged file reads as empty");
-        const std::vector<std::string> kept = keptAside(dir);
-        bool found = false;
-        for (const std::string& k : kept) found = found || fileHolds(k, xml);
-        check(found, "a damaged file is kept aside untouched");
-        check(kept.size() <= static_cast<size_t>(engine::KeyValueStore::kKeptDamagedFiles), "only a few are kept");
-        check(::access(path.c_str(), F_OK) != 0, "a damaged file leaves its place");
+        check(keptAsIs, "a damaged file is kept aside untouched");
+        check(::access(path.c_str(), F_OK) != 0, "a damaged file of which nothing reads leaves its place");
     }
     std::remove(path.c_str());
 }

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -224,10 +229,10 @@ std::vector<std::string> keptAside(const std::string& dir) {
     return kept;
 }
 
-// A file that is not a property list, or one far larger than any settings file (100 MB under an
-// unknown key took 14.7 s and 800 MB to read, and was written again at every flush), reads as
-// empty and is kept aside under a name of its own: a second damaged file never replaces the
-// first, and only the latest few are kept.
+// A file of which nothing can be read (not a property list, no entry readable), or one past the
+// reader's cap (100 MB under an unknown key took 14.7 s and 800 MB to read, and was written again
+// at every flush), reads as empty and is kept aside under a name of its own: a second damaged file
+// never replaces the first, and only the latest few are kept.
 TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
     std::string whole;
     {
@@ -242,16 +247,16 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
         const char* label;
         std::string contents;
     };
-    const std::string huge = "<plist><dict><key>x</key><string>" + std::string(KeyValueStore::kMaxFileBytes, 'a') +
+    const std::string huge = "<plist><dict><key>x</key><string>" + std::string(KeyValueStore::kMaxReadBytes, 'a') +
                              "</string></dict></plist>";
     const Case cases[] = {
-        {"truncated", whole.substr(0, whole.size() / 2)},
-        {"cut before the end tag", whole.substr(0, whole.size() - 9)},
+        {"cut before its first entry", whole.substr(0, whole.find("<key>") + 3)},
+        {"cut in its first value", whole.substr(0, whole.find("1-2"))},
         {"empty", ""},
         {"garbage", "\x89PNG not a plist at all"},
         {"root is an array", "<plist><array><integer>1</integer></array></plist>"},
         {"a key without a value", "<plist><dict><key>gold</key></dict></plist>"},
-        {"far too large", huge},
+        {"past the reader's cap", huge},
     };
     std::vector<std::string> contents;
     for (const auto& c : cases) {
@@ -301,6 +306,241 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
     EXPECT_EQ(kept.back(), settingsPath() + ".corrupt-21000101T120000Z");
 }
 
+std::string replacedOnce(std::string text, const std::string& what, const std::string& by) {
+    const size_t at = text.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    if (at != std::string::npos) text.replace(at, what.size(), by);
+    return text;
+}
+
+// Salvage over reset: a damaged file (cut short, a NUL, a bad byte, one broken element) keeps
+// every entry that reads on its own, each lost one taking its default. It stays in place, with a
+// copy kept aside, until the next flush replaces it with what was kept.
+TEST_F(KeyValueStoreTest, ADamagedFileKeepsEveryEntryThatReadsOnItsOwn) {
+    const ValueMap written = {
+        {"a.gold", Value(3700)},      {"b.board", Value("5-1-0#6-2-0")},
+        {"c.flag", Value(true)},      {"d.nested", Value(ValueMap{{"x", Value(1)}, {"y", Value("two")}})},
+        {"e.days", Value(20450)},     {"f.name", Value("tiles & <more>")},
+    };
+    const std::string whole = Plist::write(Value(written));
+    struct Case {
+        const char* label;
+        std::string contents;
+        std::vector<std::string> lost;
+    };
+    const Case cases[] = {
+        {"cut short in a value", whole.substr(0, whole.find("20450") + 2), {"e.days", "f.name"}},
+        {"cut short in a key", whole.substr(0, whole.find("f.name") + 2), {"f.name"}},
+        {"its last line lost", whole.substr(0, whole.size() - 9), {}},
+        {"a NUL in a value", replacedOnce(whole, "3700", std::string("37\0" "0", 4)), {"a.gold"}},
+        {"a NUL in a key", replacedOnce(whole, "c.flag", std::string("c.f\0ag", 6)), {"c.flag"}},
+        {"a byte that is no UTF-8", replacedOnce(whole, "5-1-0", "5-\xff-0"), {"b.board"}},
+        {"one element broken", replacedOnce(whole, "20450</integer>", "20450</intger>"), {"e.days"}},
+        {"a stray < in a key", replacedOnce(whole, "c.flag", "c.fl<ag"), {"c.flag"}},
+        {"a value without its end", replacedOnce(whole, "3700</integer>", "3700"), {"a.gold"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeFile(settingsPath(), c.contents);
+        LogCapture log;
+        KeyValueStore* store = reopen();
+        EXPECT_TRUE(log.has("is damaged")) << c.label;
+        EXPECT_TRUE(store->wasSalvaged());
+        EXPECT_FALSE(store->isReadOnly());
+        for (const auto& [key, value] : written) {
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), key) != c.lost.end();
+            const Value& read = engine::valueAt(store->values(), key);
+            if (lost) {
+                EXPECT_TRUE(read.isNull()) << key;
+            } else {
+                EXPECT_EQ(read, value) << key;
+            }
+        }
+        EXPECT_EQ(store->values().size(), written.size() - c.lost.size());
+        // The file is kept where it is until a flush replaces it; a copy is kept aside.
+        EXPECT_EQ(readFile(settingsPath()), c.contents);
+        ASSERT_FALSE(keptAside(dir()).empty());
+        EXPECT_EQ(readFile(keptAside(dir()).back()), c.contents);
+        ASSERT_TRUE(store->flush());
+        LogCapture later;
+        store = reopen();
+        EXPECT_FALSE(store->wasSalvaged());
+        EXPECT_FALSE(later.has("damaged"));
+        EXPECT_EQ(store->values().size(), written.size() - c.lost.size());
+    }
+}
+
+// The writer never writes what its reader would refuse: values the game has not used in this run
+// that push the file past kMaxFileBytes (300,000 '>' are written as 1.2 MB of "&gt;", 400,000 bad
+// bytes as 1.2 MB of U+FFFD) are dropped, the largest first, each with a log line. A file above
+// the bound is still read, up to kMaxReadBytes, so nothing the game wrote is lost over it.
+TEST_F(KeyValueStoreTest, TheWriterStaysWithinWhatItsReaderReads) {
+    const ValueMap stored = {
+        {"gold", Value(3700)},
+        {"board", Value("1-2-3")},
+        {"angles", Value(std::string(250000, '>'))},             // 1,000,000 bytes written
+        {"mangled", Value(std::string(400000, '\xff'))},         // 1,200,000 bytes written
+        {"small", Value("kept")},
+    };
+    const std::string big = Plist::write(Value(stored));
+    ASSERT_GT(big.size(), 2 * KeyValueStore::kMaxFileBytes);
+    writeFile(settingsPath(), big);
+    LogCapture log;
+    KeyValueStore* store = reopen();
+    EXPECT_TRUE(log.has("more than the game writes"));
+    EXPECT_EQ(store->getIntegerForKey("gold", 600), 3700);  // read, not reset
+    EXPECT_EQ(store->getStringForKey("board", ""), "1-2-3");
+    EXPECT_EQ(readFile(keptAside(dir()).back()), big);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(log.count("is no value of the game's"), 1u);
+    EXPECT_TRUE(log.has("\"mangled\""));
+    const std::string after = readFile(settingsPath());
+    EXPECT_LE(after.size(), KeyValueStore::kMaxFileBytes);
+    LogCapture next;
+    store = reopen();
+    EXPECT_FALSE(next.has("more than the game writes"));
+    EXPECT_FALSE(next.has("damaged"));
+    EXPECT_FALSE(store->hasKey("mangled"));
+    EXPECT_EQ(store->getStringForKey("angles", ""), std::string(250000, '>'));
+    EXPECT_EQ(store->getStringForKey("small", ""), "kept");
+    EXPECT_EQ(store->getIntegerForKey("gold", 0), 3700);
+
+    // The game's own values are written whatever their size, and read back.
+    store->setStringForKey("mine", std::string(2 * KeyValueStore::kMaxFileBytes, 'm'));
+    LogCapture own;
+    ASSERT_TRUE(store->flush());
+    EXPECT_TRUE(own.has("written all the same"));
+    store = reopen();
+    EXPECT_EQ(store->getStringForKey("mine", "").size(), 2 * KeyValueStore::kMaxFileBytes);
+    EXPECT_EQ(store->getIntegerForKey("gold", 0), 3700);
+}
+
+// What a child process answers within a time, or nullopt when it had to be killed for hanging.
+std::optional<int> exitWithin(pid_t pid, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+// A FIFO in the file's place held the game before its first frame for ever, with the lock held.
+// Only a regular file is read: anything else is moved aside unread (what a link points to is
+// never touched) and the store starts empty and writes a file of its own.
+TEST_F(KeyValueStoreTest, OnlyARegularFileIsRead) {
+    struct Case {
+        const char* label;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a socket",
+         [](const std::string& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             std::snprintf(at.sun_path, sizeof at.sun_path, "%s", p.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+             ::close(fd);
+         }},
+        {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"a folder",
+         [](const std::string& p) {
+             ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+             writeFile(p + "/inside", "x");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make(settingsPath());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            KeyValueStore store(settingsPath());
+            const bool started = store.values().empty() && !store.isReadOnly();
+            store.setIntegerForKey("gold", 5);
+            _exit(started && store.flush() ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        const std::optional<int> status = exitWithin(pid, 20);
+        ASSERT_TRUE(status.has_value()) << "opening the store hung";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(reopen()->getIntegerForKey("gold", 0), 5);
+        struct stat zero;
+        ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+        EXPECT_TRUE(S_ISCHR(zero.st_mode));
+        KeyValueStore::destroyInstance();
+        for (const std::string& kept : keptAside(dir())) std::filesystem::remove_all(kept);
+        std::filesystem::remove(settingsPath());
+    }
+}
+
+// One copy writes a folder, whatever happens beside it: the lock is on the folder itself, so a
+// lock file removed, replaced or made a folder lets no second copy in; a folder moved away and
+// replaced under a running copy is seen at its next flush, and that copy stops writing; a lock
+// that cannot be taken at all is "not ours", said once.
+TEST_F(KeyValueStoreTest, TheFolderLockCannotBeSlippedPast) {
+    const std::pair<const char*, std::function<void(const std::string&)>> tamperings[] = {
+        {"the lock file removed", [](const std::string& lock) { std::filesystem::remove(lock); }},
+        {"a folder in the lock file's place",
+         [](const std::string& lock) {
+             std::filesystem::remove(lock);
+             std::filesystem::create_directory(lock);
+         }},
+        {"the lock file replaced",
+         [](const std::string& lock) {
+             std::filesystem::remove_all(lock);
+             writeFile(lock, "");
+         }},
+    };
+    for (const auto& [label, tamper] : tamperings) {
+        SCOPED_TRACE(label);
+        KeyValueStore::destroyInstance();
+        writeFile(settingsPath() + ".lock", "");
+        OtherCopy other(settingsPath());
+        ASSERT_TRUE(other.holdsTheFolder());
+        tamper(settingsPath() + ".lock");
+        LogCapture log;
+        KeyValueStore* second = reopen();
+        EXPECT_TRUE(second->isReadOnly());
+        EXPECT_TRUE(log.has("another copy of the game is using"));
+        EXPECT_FALSE(second->flush());
+        KeyValueStore::destroyInstance();
+    }
+
+    // The folder moved away and another made in its place, which another copy then holds.
+    const std::string data = dir() + "data";
+    {
+        KeyValueStore first(data + "/settings.plist");
+        first.setIntegerForKey("gold", 1);
+        ASSERT_TRUE(first.flush());
+        std::filesystem::rename(data, data + ".old");
+        std::filesystem::create_directory(data);
+        OtherCopy other(data + "/settings.plist");
+        ASSERT_TRUE(other.holdsTheFolder());
+        first.setIntegerForKey("gold", 2);
+        LogCapture log;
+        EXPECT_FALSE(first.flush());
+        EXPECT_TRUE(log.has("no longer the folder"));
+        EXPECT_TRUE(log.has("another copy of the game is using"));
+        EXPECT_FALSE(std::filesystem::exists(data + "/settings.plist"));
+    }
+    // Moved away and back (or nothing else there): the copy locks it again and writes on.
+    {
+        KeyValueStore first(data + "/settings.plist");
+        first.setIntegerForKey("gold", 3);
+        ASSERT_TRUE(first.flush());
+        std::filesystem::rename(data, data + ".away");
+        std::filesystem::rename(data + ".away", data);
+        first.setIntegerForKey("gold", 4);
+        EXPECT_TRUE(first.flush());
+    }
+
+}
+
 // Uses up this process's file descriptors while it lives, so that no file can be opened.
 class NoFreeDescriptors {
 public:
@@ -341,6 +581,26 @@ TEST_F(KeyValueStoreTest, AFileUnreadableAtOpeningIsNeverReplacedInThatRun) {
     KeyValueStore nextStart(settingsPath());
     EXPECT_EQ(nextStart.getIntegerForKey("gold", 0), 123456);
     EXPECT_EQ(nextStart.getStringForKey("board", ""), "3-0-0");
+}
+
+// A lock that cannot be taken on a folder that is there (no descriptor left, here) is no proof
+// the folder is free: the copy plays without writing it, and says so once.
+TEST_F(KeyValueStoreTest, AnUnusableLockMeansNotOurs) {
+    writeFile(settingsPath(), Plist::write(Value(ValueMap{{"gold", Value(470)}})));
+    const std::string before = readFile(settingsPath());
+    LogCapture log;
+    std::optional<KeyValueStore> store;
+    {
+        NoFreeDescriptors exhausted;
+        store.emplace(settingsPath());
+    }
+    EXPECT_TRUE(store->isReadOnly());
+    EXPECT_TRUE(log.has("cannot lock"));
+    store->setIntegerForKey("gold", 600);
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(log.count("is not written in this run"), 1u);
+    EXPECT_EQ(readFile(settingsPath()), before);
 }
 
 TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {

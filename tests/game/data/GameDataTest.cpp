@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -214,6 +217,54 @@ TEST_F(GameDataTest, AProfileWhoseMarkerIsLostOrOddIsKept) {
         EXPECT_EQ(flushedInt(kGold), 3700);
         EXPECT_EQ(engine::valueAt(store()->flushedValues(), kBoard).asString(), "3-0-0#4-1-0");
         EXPECT_TRUE(store()->getBoolForKey(kMarker, false));
+    }
+}
+
+// A damaged settings file (cut short, a NUL, one broken element) keeps every profile value that
+// can still be read; only the damaged ones take their read defaults, instead of the whole profile
+// starting again at 600 gold.
+TEST_F(GameDataTest, ADamagedFileKeepsEveryProfileValueThatReads) {
+    GameData* d = GameData::getInstance();
+    int value = 100;
+    for (const IntField& f : intFields()) store()->setIntegerForKey(f.key, value++);
+    store()->setIntegerForKey(kLastGameDay, kToday);
+    ASSERT_TRUE(store()->flush());
+    const std::string path = store()->filePath();
+    const std::string whole = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    auto entryOf = [&](const char* key) { return whole.find(std::string("<key>") + key + "</key>"); };
+    const std::string goldText = "<integer>100</integer>";
+    struct Case {
+        const char* label;
+        std::string contents;
+        std::vector<std::string> lost;
+    };
+    std::string withNul = whole;
+    withNul[whole.find(goldText, entryOf(kGold)) + 10] = '\0';
+    std::string broken = whole;
+    broken.replace(whole.find("</integer>", entryOf(kTodayWheel)), 10, "</intege>");
+    const Case cases[] = {
+        {"cut short after the gold", whole.substr(0, whole.find("</integer>", entryOf(kGold)) + 10),
+         {kPropGuide[0], kPropGuide[1], kPropGuide[2], kPropGuide[3]}},
+        {"a NUL in the gold", withNul, {kGold}},
+        {"one element broken", broken, {kTodayWheel}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameData::releaseInstance();
+        engine::KeyValueStore::destroyInstance();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+        d = freshProfile();
+        ASSERT_TRUE(store()->wasSalvaged());
+        value = 100;
+        for (const IntField& f : intFields()) {
+            const int stored = value++;
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), f.key) != c.lost.end();
+            const int expected = std::string(f.key) == kLastGameDay ? kToday : lost ? f.readDefault : stored;
+            EXPECT_EQ((d->*f.get)(), expected) << f.key;
+        }
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <climits>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Plist.h"
 #include "engine/testing/Headless.h"
 
 namespace {
@@ -130,19 +133,89 @@ TEST_F(LevelDataTest, ABoardAloneGivesDefaultsForTheRest) {
     for (int p : s.props) EXPECT_EQ(p, 0);
 }
 
-// Another type reads leniently where the meaning is plain, as the default where it is not; counts
-// below 0 read as 0.
-TEST_F(LevelDataTest, OddValuesReadLenientlyOrAsDefaults) {
+// Another type reads leniently where the meaning is plain; counts below 0 read as 0.
+TEST_F(LevelDataTest, OddValuesReadLenientlyWhereTheirMeaningIsPlain) {
     store()->setStringForKey(kBoard, "1-0-0");
-    store()->setStringForKey(kScore, "lots");
     store()->setIntegerForKey(kRevived, 7);
     store()->setStringForKey(kMaxLevel, "11");
     store()->setIntegerForKey(kProp[1], -4);
     LevelData* d = freshRecord();
-    EXPECT_EQ(d->getScore(), 0);
+    EXPECT_TRUE(d->isExistUnfinishedGame());
     EXPECT_TRUE(d->getIsRevived());  // a number other than 0 is a plain "yes"
     EXPECT_EQ(d->getMaxNumLevel(), 11);
     EXPECT_EQ(d->getPropUsedCount(1), 0);
+}
+
+// The saved game is kept only whole: one value of its record that does not read as its type, and
+// there is no game to resume (its board would go on with another score, level or count).
+TEST_F(LevelDataTest, AnUnreadableValueOfTheRecordMeansNoGameToResume) {
+    const std::vector<std::pair<const char*, engine::Value>> unreadable = {
+        {kScore, engine::Value("lots")},      {kMaxLevel, engine::Value(1e300)},
+        {kRewardLevel, engine::Value("x1")},  {kRevived, engine::Value("perhaps")},
+        {kProp[2], engine::Value(engine::ValueMap{{"a", engine::Value(1)}})},
+    };
+    for (const auto& [key, value] : unreadable) {
+        SCOPED_TRACE(key);
+        storeFullRecord("5-1-0#6-2-0");
+        // Only the file form can hold another type; the store's setters write the asked one.
+        engine::ValueMap values = store()->values();
+        values[key] = value;
+        const std::string path = store()->filePath();
+        engine::KeyValueStore::destroyInstance();
+        ASSERT_TRUE(engine::Plist::writeToFile(engine::Value(values), path));
+        expectDefaults(freshRecord());
+    }
+}
+
+// From a damaged file the saved game is taken only whole: a value of its record lost with the
+// damage means there is no game to resume; damage elsewhere leaves the game as it was saved.
+TEST_F(LevelDataTest, FromADamagedFileTheSavedGameIsTakenOnlyWhole) {
+    storeFullRecord("5-1-0#6-2-0");
+    store()->setIntegerForKey("zz.other", 5);
+    ASSERT_TRUE(store()->flush());
+    const std::string path = store()->filePath();
+    std::string whole;
+    {
+        std::ifstream in(path, std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto entryOf = [&](const std::string& key) { return whole.find("<key>" + key + "</key>"); };
+    auto nulAfter = [&](const std::string& key) {
+        std::string s = whole;
+        s[entryOf(key) + key.size() + 20] = '\0';
+        return s;
+    };
+    struct Case {
+        const char* label;
+        std::string contents;
+        bool resumes;
+    };
+    const Case cases[] = {
+        {"a NUL in the score", nulAfter(kScore), false},
+        {"a NUL in a use count", nulAfter(kProp[2]), false},
+        {"cut short in the use counts", whole.substr(0, entryOf(kProp[2]) + 8), false},
+        {"a NUL in another value", nulAfter("zz.other"), true},
+        {"cut short after the record", whole.substr(0, entryOf("zz.other") + 8), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LevelData::releaseInstance();
+        engine::KeyValueStore::destroyInstance();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.contents;
+        LevelData* d = freshRecord();
+        ASSERT_TRUE(store()->wasSalvaged());
+        if (!c.resumes) {
+            expectDefaults(d);
+            continue;
+        }
+        const Snapshot s = snapshot(d);
+        EXPECT_EQ(s.board, "5-1-0#6-2-0");
+        EXPECT_EQ(s.score, 1234);
+        EXPECT_EQ(s.maxLevel, 11);
+        EXPECT_EQ(s.rewardLevel, 10);
+        EXPECT_TRUE(s.revived);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.props[i], i + 1);
+    }
 }
 
 TEST_F(LevelDataTest, SettingTheBoardWritesTheWholeRecordAndFlushes) {
