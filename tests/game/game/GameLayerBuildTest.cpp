@@ -97,13 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GameLayerLayoutTest, ::testing::ValuesIn(kScre
 // Every element of the bars and the board where the layout puts it, on three windows. Worked out by
 // hand from W = 1125, iconH = 100, m = 0.016 W = 18, barH = 0.08 W + iconH + 3 m = 244 and the
 // board's rows, cell c and gap g of each window (c = W / G, g = c x frac / 3).
-struct PinnedScreen {
-    const char* name;
-    float screenW, screenH;
-    std::vector<pinned::Pin> pins;
-};
-
-const PinnedScreen kPinnedScreens[] = {
+const pinned::Screen kPinnedScreens[] = {
     // 1125 x 2438: 7 columns, c = 156.25, 10 rows, g = 38.625, N = 280.375, L = 15.625.
     {"phone_19_5_by_9", 1080, 2340,
      {{"gold", 22.5f, 2375, 315, 90},
@@ -154,9 +148,7 @@ const PinnedScreen kPinnedScreens[] = {
       {"lightning", 838.636f, 124.633f, 127.841f, 127.841f}}},
 };
 
-void PrintTo(const PinnedScreen& c, std::ostream* out) { *out << c.name; }
-
-class GameScreenPinnedTest : public GameScreenTest, public ::testing::WithParamInterface<PinnedScreen> {
+class GameScreenPinnedTest : public GameScreenTest, public ::testing::WithParamInterface<pinned::Screen> {
 protected:
     engine::Node* element(const std::string& name) const {
         const char* const props[] = {"delete", "hammer", "bomb", "lightning"};
@@ -189,8 +181,7 @@ TEST_P(GameScreenPinnedTest, EachElementIsWhereTheLayoutPutsIt) {
     for (const pinned::Pin& pin : GetParam().pins) pinned::expectAt(element(pin.name), pin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, GameScreenPinnedTest, ::testing::ValuesIn(kPinnedScreens),
-                         [](const ::testing::TestParamInfo<PinnedScreen>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Screens, GameScreenPinnedTest, ::testing::ValuesIn(kPinnedScreens), pinned::screenName);
 
 TEST_F(GameScreenTest, GeometryOfTheFourColumnRules) {
     struct Case {

@@ -3,7 +3,9 @@
 // fails by its name.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
@@ -17,6 +19,15 @@ struct Pin {
     float w = 0, h = 0;
     bool centred = false;
 };
+
+// A screen's pins on one window of so many device pixels; printed and named by its name.
+struct Screen {
+    const char* name;
+    float screenW, screenH;
+    std::vector<Pin> pins;
+};
+inline void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
+inline std::string screenName(const ::testing::TestParamInfo<Screen>& info) { return info.param.name; }
 
 inline engine::Vec2 worldAnchor(const engine::Node* node) {
     const engine::Node* parent = node->getParent();

@@ -280,13 +280,7 @@ TEST_F(MenuLayerTest, TheGoldOffersShowOnlyWhileARewardedVideoIsReady) {
 // the circle 0.55 W across at C = (0.5 W, 0.72 H), the title 0.62 x 0.55 W below C, the start button
 // 0.45 W x 0.08 H at (0.5 W, 0.45 H), the feature buttons at 0.12 W and 0.88 W on 0.8 H and 0.65 H,
 // the bottom row at 0.054 H.
-struct PinnedMenu {
-    const char* name;
-    float screenW, screenH;
-    std::vector<pinned::Pin> pins;
-};
-
-const PinnedMenu kPinnedMenus[] = {
+const pinned::Screen kPinnedMenus[] = {
     {"phone_19_5_by_9", 1080, 2340,
      {{"gold", 45, 2348, 337.5f, 112.5f},
       {"score", 742.5f, 2348, 337.5f, 112.5f},
@@ -326,9 +320,7 @@ const PinnedMenu kPinnedMenus[] = {
       {"bottom row", 562.5f, 135}}},
 };
 
-void PrintTo(const PinnedMenu& c, std::ostream* out) { *out << c.name; }
-
-class MenuPinnedTest : public MenuLayerTest, public ::testing::WithParamInterface<PinnedMenu> {
+class MenuPinnedTest : public MenuLayerTest, public ::testing::WithParamInterface<pinned::Screen> {
 protected:
     static engine::Node* element(MenuLayer* m, const std::string& name) {
         if (name == "gold") return m->getGoldNode();
@@ -365,8 +357,7 @@ TEST_P(MenuPinnedTest, EachElementIsWhereTheLayoutPutsIt) {
     for (const pinned::Pin& pin : GetParam().pins) pinned::expectAt(element(m, pin.name), pin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MenuPinnedTest, ::testing::ValuesIn(kPinnedMenus),
-                         [](const ::testing::TestParamInfo<PinnedMenu>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, MenuPinnedTest, ::testing::ValuesIn(kPinnedMenus), pinned::screenName);
 
 TEST_F(MenuLayerTest, OnANotchedScreenOnlyTheTwoDisplaysMoveDown) {
     struct Layout {
