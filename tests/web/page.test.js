@@ -1,6 +1,7 @@
 // The game's web page in Debian's headless Chromium: it loads cleanly, plays the same seeded game
-// as the native runner, draws what the native build draws, keeps progress across a reload, draws
-// Arabic and Chinese, takes the keyboard, and starts sound on the first tap.
+// as the native runner, draws what the native build draws (in the browser's contrast setting too),
+// keeps progress across a reload, draws Arabic and Chinese, takes the keyboard, and starts sound on
+// the first tap.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -123,6 +124,32 @@ describe('the web page', () => {
       await context.close();
     });
   }
+
+  // The browser's "more contrast" is the device's high contrast, and a change of it while the page
+  // is open reaches the game: the menu (its record tile darker with high contrast) is nearer the
+  // native build's menu with the same high_contrast than with the other.
+  test('the browser\'s contrast setting is the game\'s high contrast, followed while the page is open', async (t) => {
+    const nativeUrl = {};
+    for (const value of [0, 1]) {
+      const native = runNative('wait 1\nscreenshot @DIR@/menu.png\n',
+        { args: ['--host', 'splash=0', '--lang', 'en', '--host', `high_contrast=${value}`], files: ['menu.png'] });
+      nativeUrl[value] = 'data:image/png;base64,' + native['menu.png'].toString('base64');
+    }
+    const context = await site.newContext({ contrast: 'more' });
+    const page = await site.open(context, 'splash=0&lang=en');
+    for (const [contrast, value] of [['more', 1], ['no-preference', 0]]) {
+      await page.emulateMedia({ contrast });
+      await page.waitForTimeout(300);   // the browser tells the page of the change on a later task
+      await run(page, `wait 1\nscreenshot menu-${value}.png`);
+      const webUrl = await page.evaluate((name) => window.vantor.files[name], `menu-${value}.png`);
+      const same = await comparePictures(page, webUrl, nativeUrl[value], 16);
+      const other = await comparePictures(page, webUrl, nativeUrl[1 - value], 16);
+      t.diagnostic(`contrast ${contrast}: ${(same.differing * 100).toFixed(2)} % of the pixels differ from ` +
+                   `high_contrast=${value}, ${(other.differing * 100).toFixed(2)} % from high_contrast=${1 - value}`);
+      assert.ok(other.differing > same.differing + 0.01, `contrast ${contrast} draws high_contrast=${value}`);
+    }
+    await context.close();
+  });
 
   test('a reload keeps the gold and the saved game', async () => {
     const context = await site.newContext();

@@ -132,6 +132,23 @@ protected:
     }
     void swipeDown() { swipe(bandCentre(), bandCentre() + engine::Vec2(0, -150)); }
 
+    // Fills the first column to the top with pieces of 2 and 4, which never merge.
+    void fillGrid() {
+        const int rows = board()->getGridCountY();
+        for (int i = 0; i * 2 < rows + 1; ++i) {
+            engine::RefPtr<BlockGroup> g = BlockGroup::create(board()->getGridWidth(), 1, 2);
+            g->addABlock(1, 0, 0);
+            g->addABlock(2, 0, 1);
+            board()->fallABlockGroup(g.get(), 0);
+        }
+    }
+    // Fills the grid and runs the loop until the end of the game is decided.
+    void playUntilOver() {
+        fillGrid();
+        int frames = 0;
+        while (layer->getGameState() != GAME_STATE_OVER && frames++ < 300) engine::testing::advance(kFrame);
+    }
+
     // Frames until a new piece is handed out; answers the frames it took, or -1.
     int waitForPiece(int maxFrames = 600) {
         for (int i = 1; i <= maxFrames; ++i) {

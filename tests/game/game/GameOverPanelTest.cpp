@@ -73,23 +73,6 @@ protected:
         return made.get();
     }
 
-    void fillGrid() {
-        const int rows = board()->getGridCountY();
-        for (int i = 0; i * 2 < rows + 1; ++i) {
-            engine::RefPtr<BlockGroup> g = BlockGroup::create(board()->getGridWidth(), 1, 2);
-            g->addABlock(1, 0, 0);
-            g->addABlock(2, 0, 1);
-            board()->fallABlockGroup(g.get(), 0);
-        }
-    }
-
-    // Fills the grid and runs the loop until the end of the game is decided.
-    void playUntilOver() {
-        fillGrid();
-        int frames = 0;
-        while (layer->getGameState() != GAME_STATE_OVER && frames++ < 300) engine::testing::advance(kFrame);
-    }
-
     bool caseStarted = false;
 };
 

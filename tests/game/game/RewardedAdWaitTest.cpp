@@ -69,22 +69,12 @@ public:
     void seeAllGuides() {
         for (int prop = 0; prop < 4; ++prop) profile()->propGuideFinish(prop);
     }
-    void playUntilOver() {
-        const int rows = board()->getGridCountY();
-        for (int i = 0; i * 2 < rows + 1; ++i) {
-            engine::RefPtr<BlockGroup> g = BlockGroup::create(board()->getGridWidth(), 1, 2);
-            g->addABlock(1, 0, 0);
-            g->addABlock(2, 0, 1);
-            board()->fallABlockGroup(g.get(), 0);
-        }
-        int frames = 0;
-        while (layer->getGameState() != GAME_STATE_OVER && frames++ < 300) engine::testing::advance(kFrame);
-    }
     void TearDown() override {
         screen.reset();
         GameScreenTest::TearDown();
     }
     GameLayer* game() const { return layer; }
+    using GameScreenTest::playUntilOver;
     int goldGained() const { return profile()->getGoldCount() - goldBefore; }
     int countSpins() {
         spins += spinsHeard(engine::testing::takePlayedSounds());
