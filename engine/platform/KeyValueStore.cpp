@@ -276,11 +276,12 @@ KeyValueStore::FileState KeyValueStore::parseFile(const std::string& bytes, Valu
         engine::logLevel(LogLevel::Error, "settings: %s is damaged; %d entr%s with bytes that are no UTF-8 left out",
                          path_.c_str(), badText, badText == 1 ? "y" : "ies");
     }
+    // Nothing left to read is a damaged file like any other (and one with nothing in it, past the bound).
+    if (whole && root.asValueMap().empty() && (badText > 0 || bytes.size() > kMaxFileBytes)) return FileState::Damaged;
     if (whole && bytes.size() <= kMaxFileBytes) {
         out = std::move(root.asValueMap());
         return badText > 0 ? FileState::Salvaged : FileState::Read;
     }
-    if (whole && root.asValueMap().empty()) return FileState::Damaged;
     if (whole) {
         engine::logLevel(LogLevel::Error, "settings: %s holds %zu bytes, more than the game writes; it is read, and the "
                          "largest values the game does not use go at the next flush", path_.c_str(), bytes.size());

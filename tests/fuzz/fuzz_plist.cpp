@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Utf8.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plist.h"
 #include "tests/fuzz/QuietLog.h"
@@ -87,6 +88,18 @@ LenientReading fuzzParser(const std::string& xml) {
     return lenient;
 }
 
+// Text that is no UTF-8 somewhere in a value (a key included): the writer never writes it.
+bool holdsBadText(const engine::Value& v) {
+    if (v.getType() == engine::Value::Type::String) return !engine::Utf8::isValid(v.asString());
+    for (const auto& kv : v.asValueMap()) {
+        if (!engine::Utf8::isValid(kv.first) || holdsBadText(kv.second)) return true;
+    }
+    for (const auto& e : v.asValueVector()) {
+        if (holdsBadText(e)) return true;
+    }
+    return false;
+}
+
 // The damaged files kept aside.
 std::vector<std::string> keptAside(const std::string& dir) {
     std::vector<std::string> kept;
@@ -114,13 +127,15 @@ void fuzzStoreLoader(const std::string& xml, const LenientReading& parsed) {
     check(kept.size() <= static_cast<size_t>(engine::KeyValueStore::kKeptDamagedFiles), "only a few are kept");
     bool keptAsIs = false;
     for (const std::string& k : kept) keptAsIs = keptAsIs || fileHolds(k, xml);
-    if (whole && xml.size() <= engine::KeyValueStore::kMaxFileBytes && !store.wasSalvaged()) {
+    const bool inPlace = fileHolds(path, xml);
+    // A whole dict the writer could have written (within its bound, all text UTF-8) is read as it is.
+    if (whole && xml.size() <= engine::KeyValueStore::kMaxFileBytes && !holdsBadText(parsed.value)) {
         check(engine::Value(store.values()) == parsed.value, "a dict is loaded as it is");
-        check(fileHolds(path, xml), "a good file stays in place");
+        check(inPlace && !keptAsIs && !store.wasSalvaged(), "a good file stays in place, and no copy is made");
     } else if (!store.values().empty()) {
         // Read in part (or above the writer's bound): it stays until a flush replaces it, with a
         // copy aside, and of a whole dict nothing is kept but its own values.
-        check(fileHolds(path, xml), "a file read in part stays in place");
+        check(inPlace, "a file read in part stays in place");
         check(keptAsIs, "a copy of a file read in part is kept aside untouched");
         if (whole) {
             const engine::ValueMap& all = parsed.value.asValueMap();

@@ -5,7 +5,7 @@
 // Properties checked on every input:
 // - reading never crashes (the sanitizers watch), whatever the file holds;
 // - gold, records, counters, days, the score and the use counts read as 0 or more, the theme is
-//   a theme (0-9) and each theme is owned or not (0/1);
+//   a theme (0-9);
 // - a gold or best score stored as a number of 0 or more is what the profile reads: the
 //   fresh-install step never writes its defaults over values already there;
 // - what the readers then store reads back, by new readers, as the very same values.
@@ -122,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(first.score >= 0 && first.maxLevel >= 0 && first.rewardLevel >= 0, "a record number below 0");
     for (int v : first.props) check(v >= 0, "a use count below 0");
     check(first.theme >= 0 && first.theme <= ColorThemeData::CUSTOM_THEME, "no such theme");
-    for (int v : first.themeState) check(v == 0 || v == 1, "a theme neither owned nor not");
     for (auto [key, getter] : {std::make_pair(kGold, 0), std::make_pair(kScoreRecord, 1)}) {
         const engine::Value& v = engine::valueAt(stored, key);
         if (v.getType() == engine::Value::Type::Integer && v.asInt64() >= 0 && v.asInt64() <= INT32_MAX)

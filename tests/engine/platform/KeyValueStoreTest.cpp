@@ -256,6 +256,7 @@ TEST_F(KeyValueStoreTest, DamagedFilesReadAsEmptyAndEachIsKeptAside) {
         {"garbage", "\x89PNG not a plist at all"},
         {"root is an array", "<plist><array><integer>1</integer></array></plist>"},
         {"a key without a value", "<plist><dict><key>gold</key></dict></plist>"},
+        {"its only entry no UTF-8", "<plist><dict><key>gold</key><string>\xff</string></dict></plist>"},
         {"past the reader's cap", huge},
     };
     std::vector<std::string> contents;

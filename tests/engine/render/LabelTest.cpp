@@ -211,6 +211,13 @@ TEST_F(LabelLayoutTest, ArabicWithANumberIsInVisualOrderAndJoined) {
     EXPECT_EQ(digitOrder, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_LT(goldRight, digitsLeft);
     EXPECT_GT(firstWordLeft, digitsRight);
+    // Inside a word the letters run right to left too: from the left on screen, the later ones first.
+    std::vector<uint32_t> firstWord;
+    for (const auto& p : g)
+        if (p.cluster < text.find(' ')) firstWord.push_back(p.cluster);
+    ASSERT_GE(firstWord.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(firstWord.rbegin(), firstWord.rend())) << "the word's letters left to right";
+    EXPECT_EQ(firstWord.back(), 0u);
     // Joined letters take their connected forms: "ح" at the start of a word is not the lone letter.
     RefPtr<Label> lone = Label::createWithTTF("ح", kArabic, 40);
     unsigned isolated = lone->getGlyphPlacement().at(0).glyphIndex;

@@ -281,6 +281,15 @@ TEST(Headless, StopEndsTheSceneBeforeReleasingSingleInstances) {
     EXPECT_EQ(ProbeService::instance, nullptr) << "a single instance brought back by an exit hook outlived stop()";
 }
 
+// A node in the running scene that counts the app's trips to the background in `heard`.
+Node* countBackgrounds(int& heard) {
+    auto node = Node::create();
+    ht::currentScene()->addChild(node);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create(kEventAppBackground, [&heard](Event*) { ++heard; }), node);
+    return node.get();
+}
+
 // Quitting (the runner's quit, a signal, the window's close) goes to the background first, so the
 // app stores there what it stores for the background; the harness's stop() does not.
 TEST(Headless, QuitGoesToTheBackgroundFirstAndStopDoesNot) {
@@ -305,10 +314,7 @@ TEST(Headless, QuitGoesToTheBackgroundFirstAndStopDoesNot) {
         SCOPED_TRACE(c.label);
         ht::start();
         int heard = 0;
-        auto node = Node::create();
-        ht::currentScene()->addChild(node);
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-            EventListenerCustom::create(kEventAppBackground, [&](Event*) { ++heard; }), node);
+        countBackgrounds(heard);
         c.end();
         ht::stop();
         EXPECT_EQ(heard, c.heard ? 1 : 0);
@@ -319,10 +325,7 @@ TEST(Headless, QuitGoesToTheBackgroundFirstAndStopDoesNot) {
 TEST(ScriptRunner, AStopFlagEndsTheRunAsAQuit) {
     ht::start();
     int heard = 0;
-    auto node = Node::create();
-    ht::currentScene()->addChild(node);
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        EventListenerCustom::create(kEventAppBackground, [&](Event*) { ++heard; }), node);
+    Node* node = countBackgrounds(heard);
     volatile std::sig_atomic_t flag = 0;
     node->scheduleOnce([&](float) { flag = SIGTERM; }, 2.0f, "signal");
     ScriptRunner runner;
