@@ -4,7 +4,6 @@
 // less motion nothing moves, so nothing should be drawn.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,13 +22,6 @@ namespace {
 constexpr double kRunSeconds = 3.0;
 constexpr double kSettleSeconds = 1.0;
 
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
 // What the run saw after its first second, noted each frame: the window's end tears it down.
 struct Seen {
     uint64_t drawnAtSettle = 0, drawnAtEnd = 0;
@@ -39,7 +31,7 @@ Seen g_seen;
 
 void watch(float) {
     const uint64_t drawn = engine::Director::getInstance()->getFramesDrawn();
-    const double cpu = processCpuSeconds(), wall = engine::Clock::monotonicSeconds();
+    const double cpu = engine::Clock::processCpuSeconds(), wall = engine::Clock::monotonicSeconds();
     if (engine::Clock::frameTime() <= kSettleSeconds) {
         g_seen.drawnAtSettle = drawn;
         g_seen.cpuAtSettle = cpu;

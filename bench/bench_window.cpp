@@ -1,7 +1,9 @@
 // What a whole process costs: the time from starting the game to its first frame on the screen,
-// the window's peak resident memory over a menu and a game, and the resident memory of a headless
-// run that draws every frame for 30 s. Each is measured in a fresh copy of this program (started
-// with --child NAME FOLDER), so nothing loaded by another measurement is counted.
+// the window's peak resident memory over a menu and a game, the resident memory of a headless
+// run that draws every frame for 30 s, and the CPU of every thread (the driver's included) while
+// a screen waits, plays or shows a panel. Each is measured in a fresh copy of this program
+// (started with --child NAME FOLDER), so nothing loaded by another measurement is counted.
+#include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +25,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Headless.h"
+#include "game/PausePanel.h"
 #include "host/DesktopHost.h"
 #include "tests/soak/Autoplayer.h"
 #include "ui/SceneFlow.h"
@@ -33,6 +38,8 @@ namespace {
 
 constexpr int kStartRuns = 9;
 constexpr double kHeadlessSeconds = 30.0;
+constexpr double kFrame = 1.0 / 30.0;
+constexpr double kCpuWarmSeconds = 3.0;
 std::string g_self;
 
 // ---------------------------------------------------------------- in the child
@@ -135,6 +142,57 @@ int childHeadless() {
     return 0;
 }
 
+
+// ---------------------------------------------------------------- whole-process CPU
+
+// A screen on the headless harness at 1080 x 2340 (real offscreen drawing on the virtual clock,
+// so a second is what a phone showing it for a second draws): the CPU of the whole process over
+// `seconds` of it, a second and a drawn frame, and the frames drawn a second (while only the
+// ambient effects move, their frame rate). `play` moves the clock on by a frame or more.
+void reportCpu(double seconds, const std::function<void()>& play) {
+    engine::Director* director = engine::Director::getInstance();
+    glFinish();
+    const double cpu0 = engine::Clock::processCpuSeconds(), t0 = engine::Clock::frameTime();
+    const uint64_t drawn0 = director->getFramesDrawn();
+    while (engine::Clock::frameTime() - t0 < seconds - 1e-6) play();
+    glFinish();   // what the driver's threads still owe for the last frame
+    const double cpu = engine::Clock::processCpuSeconds() - cpu0, elapsed = engine::Clock::frameTime() - t0;
+    const double frames = static_cast<double>(director->getFramesDrawn() - drawn0);
+    report("seconds", elapsed);
+    report("cpu_s", cpu);
+    report("cpu_ms_per_s", 1000.0 * cpu / elapsed);
+    report("cpu_ms_per_frame", frames > 0 ? 1000.0 * cpu / frames : 0.0);
+    report("frames_per_s", frames / elapsed);
+}
+
+void oneFrame() { engine::testing::advance(kFrame); }
+
+enum class CpuScreen { MENU, GAME_WAITING, GAME_WAITING_STILL, PLAY, PAUSE_PANEL };
+
+int childCpu(CpuScreen screen, double seconds) {
+    Autoplayer::launch(g_dataDir, true);
+    if (screen == CpuScreen::GAME_WAITING_STILL) DesktopHost::configure("reduce_motion", "1");
+    if (screen != CpuScreen::MENU) SceneFlow::goToGame();
+    engine::testing::advance(kCpuWarmSeconds);   // the piece is handed out; the driver has built its code
+    if (screen == CpuScreen::PAUSE_PANEL) {
+        engine::testing::pressKey(engine::KEY_P);
+        engine::testing::advance(kCpuWarmSeconds);
+        bool open = false;
+        for (engine::Node* child : engine::testing::currentScene()->getChildren())
+            open = open || dynamic_cast<PausePanel*>(child) != nullptr;
+        if (!open) return 1;
+    }
+    if (screen == CpuScreen::PLAY) {
+        Autoplayer player(7);
+        reportCpu(seconds, [&] { player.step(); });
+        report("pieces", player.pieces());
+    } else {
+        reportCpu(seconds, &oneFrame);
+    }
+    engine::testing::stop();
+    return 0;
+}
+
 // ---------------------------------------------------------------- in the parent
 
 struct ChildRun {
@@ -224,6 +282,29 @@ BENCHMARK(BM_WindowFloorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_HeadlessRenderingMemory(benchmark::State& state) { childFigures(state, "headless", "the headless run failed"); }
 BENCHMARK(BM_HeadlessRenderingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Whole-process CPU, a second and a drawn frame, at 1080 x 2340.
+void BM_ProcessCpuMenuIdle10s(benchmark::State& state) { childFigures(state, "cpu-menu", "the menu run failed"); }
+BENCHMARK(BM_ProcessCpuMenuIdle10s)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The figure the battery pays most: a game left waiting for the player's move.
+void BM_ProcessCpuGameWaiting60s(benchmark::State& state) {
+    childFigures(state, "cpu-game-waiting", "the game run failed");
+}
+BENCHMARK(BM_ProcessCpuGameWaiting60s)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessCpuGameWaiting60sReducedMotion(benchmark::State& state) {
+    childFigures(state, "cpu-game-waiting-still", "the game run failed");
+}
+BENCHMARK(BM_ProcessCpuGameWaiting60sReducedMotion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessCpuPlay10s(benchmark::State& state) { childFigures(state, "cpu-play", "the play run failed"); }
+BENCHMARK(BM_ProcessCpuPlay10s)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessCpuPausePanel10s(benchmark::State& state) {
+    childFigures(state, "cpu-pause-panel", "the panel run failed");
+}
+BENCHMARK(BM_ProcessCpuPausePanel10s)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +316,11 @@ int main(int argc, char** argv) {
         if (name == "window-peak") return childWindowPeak();
         if (name == "headless") return childHeadless();
         if (name == "window-floor") return childWindowFloor();
+        if (name == "cpu-menu") return childCpu(CpuScreen::MENU, 10);
+        if (name == "cpu-game-waiting") return childCpu(CpuScreen::GAME_WAITING, 60);
+        if (name == "cpu-game-waiting-still") return childCpu(CpuScreen::GAME_WAITING_STILL, 60);
+        if (name == "cpu-play") return childCpu(CpuScreen::PLAY, 10);
+        if (name == "cpu-pause-panel") return childCpu(CpuScreen::PAUSE_PANEL, 10);
         return 2;
     }
     benchmark::Initialize(&argc, argv);

@@ -84,6 +84,7 @@ bool AppRunner::openSurface() {
     const Size pixels = port_.framePixels();
     if (!FrameRenderer::isAttached() && !FrameRenderer::attach(pixels))
         log("AppRunner: the renderer could not start on %s; frames are not drawn", port_.portName());
+    FrameRenderer::setPartialFrames(port_.keepsFramePixels());
     Director::getInstance()->setFrameSize(pixels);
     return true;
 }
@@ -225,6 +226,7 @@ void AppRunner::surfaceRestored() {
         log("AppRunner: the renderer could not start again on %s", port_.portName());
         return;
     }
+    FrameRenderer::setPartialFrames(port_.keepsFramePixels());
     resized();
     Director::markFrameDirty();
 }

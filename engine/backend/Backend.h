@@ -25,6 +25,7 @@ public:
     virtual bool openSurface();                          // window or offscreen surface with a GLES2 context made from Director::getGLContextAttrs()
     virtual Size framePixels() const;                    // the drawable's size in pixels; the director's frame size follows it
     virtual void presentFrame();                         // shows the frame just drawn (buffer swap)
+    virtual bool keepsFramePixels() const { return false; }   // the surface still holds the last frame when the next is drawn: only what changed is drawn again
     virtual void closeSurface();                         // drops the GL context, then the window
 
     // ---- devices and platform services ----

@@ -19,6 +19,7 @@ public:
 
     static double monotonicSeconds();     // real monotonic time, for the desktop frame loop
     static double threadCpuSeconds();     // CPU time of the calling thread, for frame figures
+    static double processCpuSeconds();    // CPU time of every thread of the process (a driver's too)
 };
 
 }  // namespace engine

@@ -145,7 +145,9 @@ bool Director::mainLoop(double dt) {
         frameDirty_ = false;  // nothing can show the change; the frame is spent all the same
         return false;
     }
+    loopFrame_ = true;
     drawScene();
+    loopFrame_ = false;
     lastDrawnFrameCpu_ = Clock::threadCpuSeconds() - cpuBefore;
     return true;
 }

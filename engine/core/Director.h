@@ -101,6 +101,9 @@ public:
     bool canDraw() const { return static_cast<bool>(drawHook_); }
     // Draws the running scene now, dirty or not (a screenshot, a test), and clears the mark.
     void drawScene();
+    // Whether the frame being drawn is the frame loop's (mainLoop): on a surface that keeps its
+    // pixels it may draw only what changed. drawScene() called by itself draws the whole frame.
+    bool isDrawingLoopFrame() const { return loopFrame_; }
 
 private:
     Director();
@@ -125,6 +128,7 @@ private:
     double lastDrawnFrameCpu_ = 0;
     float deltaTime_ = 0;
     std::function<void(Scene*)> drawHook_;
+    bool loopFrame_ = false;
 };
 
 }  // namespace engine

@@ -20,26 +20,66 @@ struct FrameState {
     std::unique_ptr<Renderer> renderer;
     Size pixels;
     FrameRenderer::Stats last;
+    bool partial = false;
+    uint32_t generation = 0;   // of the context the last frame was drawn in
+    Size drawnPixels;          // the size it was drawn at
+    std::vector<Renderer::PixelRect> areas;
 };
 FrameState* g_frame = nullptr;
+
+// Less than this share of the frame changed: only that part is drawn again.
+constexpr double kPartialShare = 0.6;
+
+void clearFrame() {
+    Gl::clearColor(0, 0, 0, 1);
+    Gl::clearStencil(0);
+    Gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
 void drawFrame(Scene* scene) {
     if (!g_frame || !scene) return;
     const uint64_t glCallsBefore = Gl::calls();
+    const int w = static_cast<int>(g_frame->pixels.width), h = static_cast<int>(g_frame->pixels.height);
+    Renderer* r = g_frame->renderer.get();
+    r->resetStats();
+    // Queued first: a node may draw a picture of its own into a texture while it is visited.
+    scene->visit(r, Director::getInstance()->getProjection(), 0);
     Gl::bindFramebuffer(GL_FRAMEBUFFER, 0);
-    Gl::viewport(0, 0, static_cast<GLsizei>(g_frame->pixels.width), static_cast<GLsizei>(g_frame->pixels.height));
+    Gl::viewport(0, 0, w, h);
     Gl::disable(GL_DEPTH_TEST);
     Gl::disable(GL_STENCIL_TEST);
     GlState::setScissor(false);
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     Gl::stencilMask(0xFF);
-    Gl::clearColor(0, 0, 0, 1);
-    Gl::clearStencil(0);
-    Gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    Renderer* r = g_frame->renderer.get();
-    r->resetStats();
-    scene->visit(r, Director::getInstance()->getProjection(), 0);
-    r->render();
+    std::vector<Renderer::PixelRect>& areas = g_frame->areas;
+    // A frame drawn whole by hand (a test, a benchmark) costs no comparison, and the next frame
+    // of the loop is drawn whole too.
+    const bool mayBePart = g_frame->partial && Director::getInstance()->isDrawingLoopFrame();
+    Renderer::Change change = Renderer::Change::ALL;
+    if (mayBePart)
+        change = r->compareWithLastFrame(w, h, areas);
+    else
+        r->forgetLastFrame();
+    const bool sameSurface = g_frame->generation == RenderContext::generation() &&
+                             g_frame->drawnPixels.width == g_frame->pixels.width &&
+                             g_frame->drawnPixels.height == g_frame->pixels.height;
+    double changedPixels = 0;
+    for (const Renderer::PixelRect& a : areas) changedPixels += static_cast<double>(a.width) * a.height;
+    if (!mayBePart || !sameSurface ||
+        (change == Renderer::Change::PART && changedPixels > kPartialShare * static_cast<double>(w) * h))
+        change = Renderer::Change::ALL;
+    g_frame->generation = RenderContext::generation();
+    g_frame->drawnPixels = g_frame->pixels;
+    if (change == Renderer::Change::ALL) {
+        clearFrame();
+        r->render();
+    } else if (change == Renderer::Change::PART) {
+        r->setFrameAreas(areas);
+        r->render();
+        r->setFrameAreas({});
+    } else {
+        r->discard();   // the frame is the last one, pixel for pixel
+    }
     Program::releaseCompilerIfUsed();
     g_frame->last = {r->getStats().drawCalls, r->getStats().vertices, static_cast<int>(Gl::calls() - glCallsBefore)};
 }
@@ -65,6 +105,12 @@ void FrameRenderer::detach() {
     Program::releaseBuiltins();
     RenderContext::deactivate();
 }
+
+void FrameRenderer::setPartialFrames(bool on) {
+    if (g_frame) g_frame->partial = on;
+}
+
+bool FrameRenderer::partialFrames() { return g_frame && g_frame->partial; }
 
 void FrameRenderer::resize(const Size& framePixels) {
     if (g_frame) g_frame->pixels = framePixels;

@@ -12,6 +12,7 @@ namespace {
 std::string g_explicitCode;
 bool g_reduceMotion = false;
 bool g_highContrast = false;
+bool g_powerSave = false;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -64,5 +65,7 @@ bool Device::isReduceMotion() { return g_reduceMotion; }
 void Device::setReduceMotion(bool on) { g_reduceMotion = on; }
 bool Device::isHighContrast() { return g_highContrast; }
 void Device::setHighContrast(bool on) { g_highContrast = on; }
+bool Device::isPowerSave() { return g_powerSave; }
+void Device::setPowerSave(bool on) { g_powerSave = on; }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
@@ -25,6 +27,10 @@ constexpr size_t kMaxQuadsPerCall = 16384;
 // How many batches back a command looks for one to join: enough for a screen's worth, and a
 // bound on the work for a queue of thousands.
 constexpr int kLookBack = 64;
+// A changed frame is drawn again in at most this many rectangles; two are drawn as one when that
+// adds no more than this many pixels.
+constexpr size_t kMaxAreas = 4;
+constexpr long long kMergeSlackPixels = 64 * 64;
 // A command of up to this many quads (a label, a burst of sparks) keeps each quad's box: what
 // lies in the gaps between them may still move past it.
 constexpr size_t kDetailedQuads = 64;
@@ -193,10 +199,11 @@ void Renderer::addCommand(CustomCommand* c) {
     records_.push_back(r);
 }
 
-void Renderer::addCallback(std::function<void()> fn, float globalZ) {
+void Renderer::addCallback(std::function<void()> fn, float globalZ, uint64_t sameAs) {
     if (!fn) return;
     Record r;
     r.kind = Kind::CALLBACK;
+    r.sameAs = sameAs;
     r.globalZ = globalZ;
     callbacks_.push_back(std::move(fn));
     r.callback = static_cast<int>(callbacks_.size() - 1);
@@ -239,19 +246,46 @@ bool Renderer::clipRecord(Record& r) {
     return true;
 }
 
-// The scissor box of a clip, in framebuffer pixels: whole pixels that cover it.
+// The scissor box of a clip, in framebuffer pixels: whole pixels that cover it; within the
+// frame's scissor, when there is one.
 void Renderer::applyClip(int clip) {
+    const PixelRect& f = frameScissor_;
     if (clip < 0) {
-        GlState::setScissor(false);
+        if (frameScissorOn_)
+            GlState::setScissor(true, f.x, f.y, f.width, f.height);
+        else
+            GlState::setScissor(false);
         return;
     }
     const Box& c = clips_[static_cast<size_t>(clip)];
     const float w = static_cast<float>(viewport_[2]), h = static_cast<float>(viewport_[3]);
-    const int x0 = static_cast<int>(std::floor((c.minX + 1) * 0.5f * w + 1e-3f));
-    const int y0 = static_cast<int>(std::floor((c.minY + 1) * 0.5f * h + 1e-3f));
-    const int x1 = static_cast<int>(std::ceil((c.maxX + 1) * 0.5f * w - 1e-3f));
-    const int y1 = static_cast<int>(std::ceil((c.maxY + 1) * 0.5f * h - 1e-3f));
-    GlState::setScissor(true, viewport_[0] + x0, viewport_[1] + y0, x1 - x0, y1 - y0);
+    int x0 = viewport_[0] + static_cast<int>(std::floor((c.minX + 1) * 0.5f * w + 1e-3f));
+    int y0 = viewport_[1] + static_cast<int>(std::floor((c.minY + 1) * 0.5f * h + 1e-3f));
+    int x1 = viewport_[0] + static_cast<int>(std::ceil((c.maxX + 1) * 0.5f * w - 1e-3f));
+    int y1 = viewport_[1] + static_cast<int>(std::ceil((c.maxY + 1) * 0.5f * h - 1e-3f));
+    if (frameScissorOn_) {
+        x0 = std::max(x0, f.x);
+        y0 = std::max(y0, f.y);
+        x1 = std::max(x0, std::min(x1, f.x + f.width));
+        y1 = std::max(y0, std::min(y1, f.y + f.height));
+    }
+    GlState::setScissor(true, x0, y0, x1 - x0, y1 - y0);
+}
+
+void Renderer::setFrameAreas(const std::vector<PixelRect>& areas) { frameAreas_ = areas; }
+
+// In clip space, against the frame's scissor in pixels of the viewport.
+bool Renderer::outsideFrameScissor(const Box& b) const {
+    if (!frameScissorOn_) return false;
+    const float w = static_cast<float>(viewport_[2]), h = static_cast<float>(viewport_[3]);
+    if (w <= 0 || h <= 0) return false;
+    const float x0 = (b.minX + 1) * 0.5f * w + static_cast<float>(viewport_[0]);
+    const float x1 = (b.maxX + 1) * 0.5f * w + static_cast<float>(viewport_[0]);
+    const float y0 = (b.minY + 1) * 0.5f * h + static_cast<float>(viewport_[1]);
+    const float y1 = (b.maxY + 1) * 0.5f * h + static_cast<float>(viewport_[1]);
+    const PixelRect& f = frameScissor_;
+    return x1 <= static_cast<float>(f.x) || x0 >= static_cast<float>(f.x + f.width) ||
+           y1 <= static_cast<float>(f.y) || y0 >= static_cast<float>(f.y + f.height);
 }
 
 void Renderer::pushStateOverride(ProgramState* state) { overrides_.emplace_back(state); }
@@ -498,6 +532,7 @@ void Renderer::drawShaderQuads(const Batch& batch) {
 
 void Renderer::drawBatch(const Batch& batch) {
     const Record& r = *batch.material;
+    if ((r.kind == Kind::QUADS || r.kind == Kind::SHADER_QUADS) && outsideFrameScissor(batch.box)) return;
     if (r.kind != Kind::CALLBACK) applyClip(r.clip);
     switch (r.kind) {
         case Kind::QUADS: drawQuads(batch); break;
@@ -515,6 +550,162 @@ void Renderer::drawBatch(const Batch& batch) {
     }
 }
 
+namespace {
+
+// A 64-bit hash taken a word at a time (a frame's vertices are tens of kilobytes).
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    void bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            word(w);
+        }
+        uint64_t rest = 0;
+        std::memcpy(&rest, p + i, n - i);
+        word(rest ^ (static_cast<uint64_t>(n) << 56));
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+Renderer::Signature Renderer::signature(const Record& r) const {
+    Hasher h;
+    h.value(r.kind);
+    h.value(r.globalZ);
+    h.value(r.blend.src);
+    h.value(r.blend.dst);
+    if (r.clip >= 0) h.value(clips_[static_cast<size_t>(r.clip)]);
+    h.value(r.texture);
+    if (r.texture) h.value(r.texture->contentVersion());
+    h.value(r.state);
+    h.value(r.program);
+    h.value(r.screen);
+    if (r.uniforms >= 0) {
+        for (const UniformValue& u : snapshots_[static_cast<size_t>(r.uniforms)]) {
+            h.value(u.location);
+            h.value(u.data);
+            h.value(u.intValue);
+            h.value(u.texture.get());
+            if (u.texture) h.value(u.texture->contentVersion());
+        }
+    }
+    if (r.kind == Kind::QUADS && r.count > 0) h.bytes(&quads_[r.first], r.count * sizeof(Quad));
+    if (r.kind == Kind::SHADER_QUADS && r.count > 0) h.bytes(&shaderQuads_[r.first], r.count * sizeof(ShaderQuadVertices));
+    Signature s;
+    s.hash = h.h;
+    s.box = r.box;
+    // A callback changes GL state only (its drawing is that of the commands around it); what
+    // a custom command covers is its own affair.
+    h.value(r.sameAs);
+    s.boxKnown = r.kind != Kind::CUSTOM && !(r.kind == Kind::CALLBACK && r.sameAs == 0);
+    s.hasBox = r.kind == Kind::QUADS || r.kind == Kind::SHADER_QUADS;
+    return s;
+}
+
+// A command of this frame that is also in the last one (the same number), with every such command
+// in the same order, draws the same pixels; the pixels that can differ are those of the commands
+// that are in one frame only. A state change (a callback) that comes or goes changes how all that
+// follows is drawn, and a custom command's extent is unknown: then everything can differ.
+Renderer::Change Renderer::compareWithLastFrame(int viewportWidth, int viewportHeight, std::vector<PixelRect>& areas) {
+    areas.clear();
+    thisFrame_.clear();
+    for (const Record& r : records_) thisFrame_.push_back(signature(r));
+    const std::vector<Signature>& a = lastFrame_;
+    const std::vector<Signature>& b = thisFrame_;
+    const bool first = !lastKnown_;
+    lastKnown_ = true;
+    // The last frame's commands by number, each matched once, earliest first.
+    std::unordered_map<uint64_t, std::vector<size_t>> byHash;
+    for (size_t i = a.size(); i-- > 0;) byHash[a[i].hash].push_back(i);
+    std::vector<char> matchedOld(a.size(), 0);
+    std::vector<Box> changed;
+    bool all = first, ordered = true;
+    size_t lastMatch = 0;
+    bool anyMatch = false;
+    for (const Signature& s : b) {
+        if (!s.boxKnown) all = true;
+        auto it = byHash.find(s.hash);
+        if (it != byHash.end() && !it->second.empty()) {
+            const size_t old = it->second.back();
+            it->second.pop_back();
+            matchedOld[old] = 1;
+            if (anyMatch && old < lastMatch) ordered = false;
+            lastMatch = old;
+            anyMatch = true;
+            continue;
+        }
+        if (!s.hasBox) all = true;   // a state change that was not there
+        else changed.push_back(s.box);
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (matchedOld[i]) continue;
+        if (!a[i].hasBox) all = true;
+        else changed.push_back(a[i].box);
+    }
+    lastFrame_.swap(thisFrame_);
+    if (all || !ordered) return Change::ALL;
+    // Whole pixels that cover each box, and one more around them for what rounding may touch;
+    // then boxes that meet or lie close are drawn as one.
+    const float w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
+    for (const Box& c : changed) {
+        const int x0 = std::max(0, static_cast<int>(std::floor((c.minX + 1) * 0.5f * w)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor((c.minY + 1) * 0.5f * h)) - 1);
+        const int x1 = std::min(viewportWidth, static_cast<int>(std::ceil((c.maxX + 1) * 0.5f * w)) + 1);
+        const int y1 = std::min(viewportHeight, static_cast<int>(std::ceil((c.maxY + 1) * 0.5f * h)) + 1);
+        if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    mergeAreas(areas);
+    return areas.empty() ? Change::NONE : Change::PART;
+}
+
+namespace {
+
+long long areaOf(const Renderer::PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+Renderer::PixelRect unite(const Renderer::PixelRect& a, const Renderer::PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+// Each pass over the queue costs its draw calls again: two rectangles become one when that
+// costs few pixels more than the two (or they overlap), and there are at most kMaxAreas.
+void Renderer::mergeAreas(std::vector<PixelRect>& areas) {
+    while (areas.size() > 1) {
+        size_t bestI = 0, bestJ = 1;
+        long long bestGrowth = 0;
+        bool found = false;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                const long long growth = areaOf(unite(areas[i], areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
+                if (!found || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestI = i;
+                    bestJ = j;
+                    found = true;
+                }
+            }
+        }
+        if (bestGrowth > kMergeSlackPixels && areas.size() <= kMaxAreas) break;
+        areas[bestI] = unite(areas[bestI], areas[bestJ]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+}
+
 void Renderer::render() {
     std::vector<const Record*>& order = order_;
     order.clear();
@@ -524,10 +715,28 @@ void Renderer::render() {
     if (RenderContext::isActive()) {
         formBatches(order);
         upload();
-        if (!clips_.empty()) Gl::getIntegerv(GL_VIEWPORT, viewport_);
-        for (const Batch& b : batches_) drawBatch(b);
-        if (!clips_.empty()) applyClip(-1);
+        if (!clips_.empty() || !frameAreas_.empty()) Gl::getIntegerv(GL_VIEWPORT, viewport_);
+        if (frameAreas_.empty()) {
+            for (const Batch& b : batches_) drawBatch(b);
+        } else {
+            // The frame again where it changed; the rest of the framebuffer keeps the last one.
+            for (const PixelRect& area : frameAreas_) {
+                frameScissorOn_ = true;
+                frameScissor_ = area;
+                applyClip(-1);
+                Gl::clearColor(0, 0, 0, 1);
+                Gl::clearStencil(0);
+                Gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                for (const Batch& b : batches_) drawBatch(b);
+            }
+            frameScissorOn_ = false;
+        }
+        if (!clips_.empty() || !frameAreas_.empty()) applyClip(-1);
     }
+    discard();
+}
+
+void Renderer::discard() {
     records_.clear();
     quadBoxes_.clear();
     quads_.clear();

@@ -63,15 +63,36 @@ public:
     void addShaderQuad(const ShaderQuad& quad, const Mat4& transform, float globalZ = 0);
     void addCommand(CustomCommand* command);
     // Runs at its place in the queue: GL state changes such as the stencil steps of clipping.
-    void addCallback(std::function<void()> fn, float globalZ = 0);
+    // `sameAs` is a number equal for two callbacks exactly when they do the same (what a frame
+    // drawn over the last one compares); 0, unknown, makes a frame holding it drawn whole.
+    void addCallback(std::function<void()> fn, float globalZ = 0, uint64_t sameAs = 0);
 
     // Off: a command joins only the batch just before it, in the queue's order (what the picture
     // must look like, for comparison; fewer commands share a call).
     void setReordering(bool on) { reordering_ = on; }
     bool isReordering() const { return reordering_; }
 
+    // Frames drawn over the last one, for a framebuffer that keeps its pixels between frames.
+    // After a frame is queued, compareWithLastFrame() tells what of it can differ from the last
+    // frame compared (what the framebuffer holds): nothing, everything, or the pixels of `areas`
+    // (a few rectangles of the viewport, which every changed command, before and after, lies in).
+    // A frame that holds a command whose extent is unknown (a custom command) is all changed.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    enum class Change { NONE, PART, ALL };
+    Change compareWithLastFrame(int viewportWidth, int viewportHeight, std::vector<PixelRect>& areas);
+    void forgetLastFrame() {
+        lastFrame_.clear();
+        lastKnown_ = false;
+    }
+    // While not empty, render() clears and draws only these rectangles of the framebuffer (clips
+    // are cut to each), leaving out the batches wholly outside each; the rest is left as it is.
+    void setFrameAreas(const std::vector<PixelRect>& areas);
+
     // Draws the queue into the bound framebuffer and empties it; the stats add up until reset.
     void render();
+    void discard();   // empties the queue, drawing nothing
     void resetStats() { stats_ = {}; }
     const Stats& getStats() const { return stats_; }
     size_t queuedCommands() const { return records_.size(); }
@@ -114,6 +135,7 @@ private:
         size_t firstBox = 0, boxCount = 0;   // each quad's own box in quadBoxes_, for a few quads
         CustomCommand* custom = nullptr;
         int callback = -1;
+        uint64_t sameAs = 0;        // callbacks
     };
     struct Batch {
         const Record* material = nullptr;   // the first record: what the batch shares
@@ -135,7 +157,24 @@ private:
     void drawShaderQuads(const Batch& batch);
     void drawRange(size_t firstQuad, size_t count);
     void ensureBuffers();
+    // What a queued command draws, as a number, and where: equal numbers, equal pixels.
+    struct Signature {
+        uint64_t hash = 0;
+        Box box;
+        bool boxKnown = true;   // false: it may draw anywhere
+        bool hasBox = true;     // false: it draws nothing itself (a state change)
+    };
+    Signature signature(const Record& r) const;
+    static void mergeAreas(std::vector<PixelRect>& areas);
+    bool outsideFrameScissor(const Box& box) const;
     static const std::vector<UniformValue> kNoUniforms;
+
+    std::vector<Signature> lastFrame_;
+    bool lastKnown_ = false;   // whether lastFrame_ is what the framebuffer holds
+    std::vector<Signature> thisFrame_;
+    std::vector<PixelRect> frameAreas_;
+    bool frameScissorOn_ = false;   // while one of them is drawn
+    PixelRect frameScissor_;
 
     std::vector<Record> records_;
     std::vector<Box> quadBoxes_;

@@ -143,6 +143,11 @@ void Texture2D::markRowsChanged(int firstRow, int rowCount) {
     }
 }
 
+void Texture2D::markContentChanged() {
+    static uint64_t last = 0;
+    version_ = ++last;
+}
+
 void Texture2D::setAntiAlias(bool linear) {
     if (linear_ == linear) return;
     linear_ = linear;
@@ -181,6 +186,7 @@ unsigned Texture2D::glName() {
 }
 
 void Texture2D::upload() {
+    markContentChanged();
     if (!name_) {
         Gl::genTextures(1, &name_);
         generation_ = RenderContext::generation();

@@ -51,6 +51,10 @@ public:
     uint8_t* alphaPixels() { return alpha_.empty() ? nullptr : alpha_.data(); }
     void markRowsChanged(int firstRow, int rowCount);
     void setAntiAlias(bool linear);
+    // Changes with whatever the texture shows (an upload, new glyphs, a render target drawn
+    // into): no two contents of any texture have the same number.
+    uint64_t contentVersion() const { return version_; }
+    void markContentChanged();
 
     // GL side; need a current context. bind() uploads when needed and answers the GL name (0: none).
     unsigned bind(int unit = 0);
@@ -86,6 +90,7 @@ private:
     int changedFrom_ = 0, changedTo_ = 0;   // rows of an alpha page waiting to go up
     unsigned name_ = 0;
     uint32_t generation_ = 0;
+    uint64_t version_ = 0;
     mutable bool tooLargeReported_ = false;
 };
 

@@ -76,6 +76,9 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     }
     const GLuint bit = 1u << layer, below = bit - 1, upTo = bit | below;
     const bool inverted = inverted_;
+    // What each step does is told by the layer and the inversion alone (for frames drawn over
+    // the last one, which compare them).
+    const uint64_t same = (static_cast<uint64_t>(layer) << 1) | (inverted ? 1u : 0u);
     // 1. This layer's bit: all pass (inverted) or none; then the stencil's pixels flip it.
     renderer->addCallback([=] {
         Gl::enable(GL_STENCIL_TEST);
@@ -85,7 +88,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         Gl::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         Gl::stencilFunc(GL_NEVER, bit, bit);
         Gl::stencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
-    });
+    }, 0, (1ull << 40) | same);
     Mat4 own = parentTransform.timesAffine(getNodeToParentTransform());
     bool alphaTest = alphaThreshold_ < 1;
     if (alphaTest) {
@@ -101,7 +104,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         Gl::stencilMask(0);
         Gl::stencilFunc(GL_EQUAL, upTo, upTo);
         Gl::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    });
+    }, 0, (2ull << 40) | same);
     Node::visit(renderer, parentTransform, flags);
     // 3. Back to the outer clipping node's test, or none.
     renderer->addCallback([=] {
@@ -111,7 +114,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
             Gl::stencilFunc(GL_EQUAL, below, below);
         }
         Gl::stencilMask(0xFF);
-    });
+    }, 0, (3ull << 40) | same);
     renderer->popClipLayer();
 }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr unsigned kGlOne = 1;
 constexpr int kMaxParticles = 100000;
-uint32_t g_seed = 0x9E3779B9u;
+constexpr uint32_t kFirstSeed = 0x9E3779B9u;
+uint32_t g_seed = kFirstSeed;
 
 // gzip or zlib data; empty when it is neither.
 std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in) {
@@ -105,6 +106,8 @@ RefPtr<ParticleSystem> ParticleSystem::createWithSettings(const Settings& settin
 RefPtr<ParticleSystem> ParticleSystem::createWithTotalParticles(int count) {
     return makeRef<ParticleSystem>([&](ParticleSystem& p) { return p.initWithTotal(count); });
 }
+
+void ParticleSystem::restartSeeds() { g_seed = kFirstSeed; }
 
 bool ParticleSystem::initWithTotal(int count) {
     random_ = (g_seed += 0x6D2B79F5u);

@@ -54,6 +54,9 @@ public:
     static RefPtr<ParticleSystem> createWithDictionary(const ValueMap& dict, const std::string& dirForTexture);
     static RefPtr<ParticleSystem> createWithSettings(const Settings& settings);
     static RefPtr<ParticleSystem> createWithTotalParticles(int count);
+    // Each system draws its own numbers, seeded in the order systems are made; from here on the
+    // order starts again as in a new process, so that a run started again replays.
+    static void restartSeeds();
     // The settings a particle file's dictionary gives (its picture loaded); total 0 when it has
     // no particles.
     static Settings describe(const ValueMap& dict, const std::string& dirForTexture);

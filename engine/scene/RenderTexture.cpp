@@ -8,11 +8,12 @@
 
 namespace engine {
 
-RefPtr<RenderTexture> RenderTexture::create(int width, int height) {
-    return makeRef<RenderTexture>([&](RenderTexture& r) { return r.initWithSize(width, height); });
+RefPtr<RenderTexture> RenderTexture::create(int width, int height, bool stencil) {
+    return makeRef<RenderTexture>([&](RenderTexture& r) { return r.initWithSize(width, height, stencil); });
 }
 
-bool RenderTexture::initWithSize(int width, int height) {
+bool RenderTexture::initWithSize(int width, int height, bool stencil) {
+    stencilWanted_ = stencil;
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE) {
         log("RenderTexture: no texture of %d x %d", width, height);
         return false;
@@ -49,15 +50,17 @@ bool RenderTexture::ensureFramebuffer() {
     Gl::genFramebuffers(1, &fbo_);
     Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
     Gl::framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    Gl::genRenderbuffers(1, &stencil_);
-    Gl::bindRenderbuffer(GL_RENDERBUFFER, stencil_);
-    Gl::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
-    Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
-    if (Gl::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // Clipping inside captures needs the stencil; drawing without it beats not drawing.
-        Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-        Gl::deleteRenderbuffers(1, &stencil_);
-        stencil_ = 0;
+    if (stencilWanted_) Gl::genRenderbuffers(1, &stencil_);
+    if (stencil_) {
+        Gl::bindRenderbuffer(GL_RENDERBUFFER, stencil_);
+        Gl::renderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width_, height_);
+        Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil_);
+        if (Gl::checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Clipping inside captures needs the stencil; drawing without it beats not drawing.
+            Gl::framebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            Gl::deleteRenderbuffers(1, &stencil_);
+            stencil_ = 0;
+        }
     }
     bool ok = Gl::checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     Gl::bindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -70,6 +73,17 @@ bool RenderTexture::ensureFramebuffer() {
 
 bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, const Color4F& c) {
     if (!node) return false;
+    Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
+    // The node is drawn as if its parent's space were the texture's.
+    return drawInto(
+        [&](Renderer& renderer) { node->visit(&renderer, projection * transform, 0); }, width_, height_, clear, c);
+}
+
+bool RenderTexture::drawQueued(const Queue& queue, int viewportWidth, int viewportHeight) {
+    return queue && drawInto(queue, viewportWidth, viewportHeight, true, Color4F(0, 0, 0, 0));
+}
+
+bool RenderTexture::drawInto(const Queue& queue, int viewportWidth, int viewportHeight, bool clear, const Color4F& c) {
     GLint previous = 0, viewport[4] = {0, 0, 0, 0};
     if (RenderContext::isActive()) {
         Gl::getIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -80,7 +94,7 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
         return false;
     }
     Gl::bindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    Gl::viewport(0, 0, width_, height_);
+    Gl::viewport(0, 0, viewportWidth, viewportHeight);
     Gl::disable(GL_STENCIL_TEST);
     GlState::setScissor(false);
     Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -88,15 +102,14 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
     if (clear) {
         Gl::clearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
         Gl::clearStencil(0);
-        Gl::clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        Gl::clear(GL_COLOR_BUFFER_BIT | (stencil_ ? GL_STENCIL_BUFFER_BIT : 0));
     }
     Renderer renderer;
-    Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
-    // The node is drawn as if its parent's space were the texture's.
-    node->visit(&renderer, projection * transform, 0);
+    queue(renderer);
     renderer.render();
     Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     Gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    texture_->markContentChanged();
     markDirty();   // the picture its sprite shows has changed
     return true;
 }

@@ -514,6 +514,7 @@ engine::RefPtr<engine::Node> GridPanel::createBackground() {
     node->setMainColor(ColorThemeData::getInstance()->getMainColor());
     // The shader draws one well per cell from the column count.
     node->setExtraData(static_cast<float>(gridCountX), 0.0f, 0.0f, 0.0f);
+    node->setKeepsPicture(true);   // a still board costs one texture a frame
     node->setLocalZOrder(kBackgroundZ);
     return node;
 }

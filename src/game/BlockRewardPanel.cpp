@@ -17,6 +17,7 @@
 #include "ui/CurrencyNode.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
+#include "widgets/KtAmbientMotion.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtRtl.h"
 #include "widgets/KtToastManager.h"
@@ -26,6 +27,7 @@ const char* const kSunBurstFrame = "sun_burst.png";
 const char* const kAdFrame = "icon_ad.png";
 const char* const kCoinFrame = "icon_coin.png";
 constexpr float kSunBurstTurnSeconds = 3.0f;
+constexpr int kSunBurstTurnTag = 1;   // its turning action
 constexpr float kButtonFontSize = 56.0f;
 
 
@@ -82,10 +84,22 @@ bool BlockRewardPanel::initPanel(int level) {
     }
     if (engine::RefPtr<engine::Sprite> sun = engine::Sprite::createWithSpriteFrameName(kSunBurstFrame)) {
         sun->setPosition(0.5f * win.width, 0.6f * win.height);
-        // Its turning is ambient: a device that asks for less motion gets a still sun.
-        if (!engine::Device::isReduceMotion())
-            sun->runAction(engine::RepeatForever::create(engine::RotateBy::create(kSunBurstTurnSeconds, 360)).get());
+        // Its turning is ambient: a device that asks for less motion gets a still sun, and one
+        // that saves power a sun that stands while it does.
         bgNode->addChild(sun.get());
+        if (!engine::Device::isReduceMotion()) {
+            engine::Sprite* turning = sun.get();
+            KtAmbientMotion::follow(turning, [turning](bool rest) {
+                if (rest) {
+                    turning->stopActionByTag(kSunBurstTurnTag);
+                } else if (!turning->getActionByTag(kSunBurstTurnTag)) {
+                    engine::RefPtr<engine::Action> turn =
+                        engine::RepeatForever::create(engine::RotateBy::create(kSunBurstTurnSeconds, 360));
+                    turn->setTag(kSunBurstTurnTag);
+                    turning->runAction(turn.get());
+                }
+            });
+        }
     } else {
         engine::log("BlockRewardPanel: no sun-burst (frame \"%s\" missing?)", kSunBurstFrame);
     }

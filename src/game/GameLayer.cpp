@@ -42,6 +42,7 @@
 #include "ui/ConfirmPanel.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
+#include "widgets/KtAmbientMotion.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtShaderNode.h"
 #include "widgets/KtToastManager.h"
@@ -157,6 +158,7 @@ void GameLayer::buildBackground(const engine::Size& win) {
     engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", cover.width, cover.height);
     if (!glow) return;
     glow->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    glow->setKeepsPicture(true);   // still, under a game waiting for its player
     glow->setPosition(win.width / 2, win.height / 2);
     addChild(glow.get());
     bgGlowNode = glow.get();
@@ -199,6 +201,7 @@ void GameLayer::buildTopBar(const engine::Size& win) {
 
     if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", D, D)) {
         circle->setMainColor(engine::Color4B(16, 16, 16, 128));
+        circle->setKeepsPicture(true);
         circle->setPosition(W / 2, barHeight / 2);
         barNode->addChild(circle.get());
         if (engine::RefPtr<engine::Sprite> crown = engine::Sprite::createWithSpriteFrameName("icon_crown.png")) {
@@ -222,6 +225,7 @@ void GameLayer::buildTopBar(const engine::Size& win) {
             stars->setPosVar({0.5f * tileSide, 0.05f * tileSide});
             stars->setPosition(0.5f * D, 0.4f * D - 0.5f * tileSide);
             circle->addChild(stars.get(), 1);
+            KtAmbientMotion::followStars(stars.get());
         }
     }
 
@@ -277,6 +281,7 @@ void GameLayer::buildBoard(const engine::Size& win) {
         frame->setExtraData(0.1f * c, 0.05f * c, 0, 0);
         // The frame's inner glow fades below a thousandth of its light within five border widths.
         frame->setClearInside(5.5f * 0.1f * c);
+        frame->setKeepsPicture(true);
         frame->setPosition(win.width / 2, geometry.bottom + frameH / 2 - 0.05f * c);
         addChild(frame.get());
     }

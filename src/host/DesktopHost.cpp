@@ -115,6 +115,7 @@ void DesktopHost::reset() {
     host->answers_ = Answers();
     engine::DeviceSettings::change(&engine::Device::isReduceMotion, &engine::Device::setReduceMotion, false);
     engine::DeviceSettings::change(&engine::Device::isHighContrast, &engine::Device::setHighContrast, false);
+    engine::DeviceSettings::change(&engine::Device::isPowerSave, &engine::Device::setPowerSave, false);
     host->calls_.clear();
     host->pendingToken_ = std::make_shared<int>(0);
     // As with no host at all, no ad is ready, however the game heard that one was (from this
@@ -153,6 +154,8 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
     if (key == "reward_delay") return parseSeconds(value, a.rewardDelay);
     if (key == "reduce_motion") return setDeviceFlag(value, &engine::Device::isReduceMotion, &engine::Device::setReduceMotion);
     if (key == "high_contrast") return setDeviceFlag(value, &engine::Device::isHighContrast, &engine::Device::setHighContrast);
+    // Saving may begin or end at any moment: the open screens follow.
+    if (key == "power_save") return setDeviceFlag(value, &engine::Device::isPowerSave, &engine::Device::setPowerSave);
     if (key == "interstitial_ready" || key == "reward_ready") {
         bool ready = false;
         if (!parseBool(value, ready)) return false;

@@ -30,7 +30,9 @@
 //                           are not started on screens built while it is on
 //   high_contrast=0|1       the device's high-contrast setting (engine::Device): tile faces and
 //                           captions too faint for their text are darkened
-// A change of either device setting is announced to the open screens (engine::DeviceSettings).
+//   power_save=0|1          the device's battery saver (engine::Device): while it is on, the
+//                           ambient motion of the open screens rests (KtAmbientMotion)
+// A change of any of these device settings is announced to the open screens (engine::DeviceSettings).
 //
 // Every request the game makes is noted in order (takeCalls) and logged.
 class DesktopHost : public HostBridge {

@@ -27,6 +27,7 @@
 #include "ui/SafeBox.h"
 #include "ui/SceneFlow.h"
 #include "widgets/GameLogic.h"
+#include "widgets/KtAmbientMotion.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtToastManager.h"
@@ -77,6 +78,7 @@ void MenuLayer::addBackground(float w, float h) {
     bgShader = KtShaderNode::create("", "shaders/center_glow_bg.frag", w, h);
     if (!bgShader) return;
     bgShader->setMainColor(ColorThemeData::getInstance()->getMainColor());
+    bgShader->setKeepsPicture(true);   // still, under the moving stars
     bgShader->setPosition(w / 2, h / 2);
     addChild(bgShader.get());
 }
@@ -101,6 +103,7 @@ void MenuLayer::addCarousel(float w, float h) {
     const engine::Vec2 centre(0.5f * w, 0.72f * h);
     if (engine::RefPtr<KtShaderNode> circle = KtShaderNode::create("", "shaders/circle.frag", side, side)) {
         circle->setMainColor(kCircleColor);
+        circle->setKeepsPicture(true);
         circle->setPosition(centre);
         content->addChild(circle.get());
     }
@@ -171,6 +174,7 @@ void MenuLayer::addRecordPage(int page, float b) {
         stars->setPosVar(engine::Vec2(0.5f * b, 0.05f * b));
         stars->setPosition(middle.x, middle.y - b / 2);
         container->addChild(stars.get(), 1);
+        KtAmbientMotion::followStars(stars.get());
     }
     recordCarousel->addPage(container.get());
     showRecordLevel(page, shownLevel[page]);

@@ -61,6 +61,7 @@ bool BasePanel::buildBackground(const engine::Size& size) {
             break;
         case PANEL_BG_GLOW: {
             engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", kGlowShader, size.width, size.height);
+            if (glow) glow->setKeepsPicture(true);
             bgNode = glow;
             break;
         }
@@ -87,6 +88,7 @@ void BasePanel::addBackdrop(const engine::Size& size) {
     // In the background's own points, which are shown at the box's scale.
     backdrop = KtShaderNode::create("", kGlowShader, win.width / box.scale, win.height / box.scale);
     if (!backdrop) return;
+    backdrop->setKeepsPicture(true);
     backdrop->setPosition(size.width / 2, size.height / 2);
     bgNode->addChild(backdrop.get(), -1);
     updateThemeColor();

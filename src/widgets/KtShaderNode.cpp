@@ -8,6 +8,7 @@
 #include "engine/base/Singletons.h"
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
@@ -162,6 +163,15 @@ void KtShaderNode::setClearInside(float band) {
     markDirty();
 }
 
+void KtShaderNode::setKeepsPicture(bool keep) {
+    if (keep == keepsPicture()) return;
+    if (keep)
+        picture_.reset(new (std::nothrow) engine::ShaderQuadPicture());
+    else
+        picture_.reset();
+    markDirty();
+}
+
 void KtShaderNode::setIsEnable(bool enable) {
     isEnable_ = enable;
     markDirty();
@@ -227,13 +237,16 @@ void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transfor
         const float opacity = static_cast<float>(getDisplayedOpacity()) / 255.0f;
         const float color[4] = {mainColor_.r, mainColor_.g, mainColor_.b, mainColor_.a * opacity};
         std::copy(color, color + 4, q.color);
-        q.time[0] = elapsedTime_;
-        q.time[1] = lifeTime_;
+        // A shader that does not read the time draws the same picture at every moment.
+        const bool timed = isTimeDriven();
+        q.time[0] = timed ? elapsedTime_ : 0;
+        q.time[1] = timed ? lifeTime_ : 0;
         std::copy(extraData_.begin(), extraData_.end(), q.extra);
         const engine::Size& frame = engine::Director::getInstance()->getFrameSize();
         q.screen[0] = frame.width;
         q.screen[1] = frame.height;
         q.band = band_;
+        if (picture_ && !timed && drawPicture(renderer, q, transform)) return;
         renderer->addShaderQuad(q, transform);
         return;
     }
@@ -244,6 +257,19 @@ void KtShaderNode::draw(engine::Renderer* renderer, const engine::Mat4& transfor
     programState_->setUniformMat4(mvpLocation_, transform);
     // The renderer counts the command as one draw call of six vertices.
     renderer->addCommand(&command_);
+}
+
+// Where frames are drawn whole, the kept texture instead of the shader. On a surface that keeps
+// its pixels between frames the frame itself holds the still picture (only what moves over it is
+// drawn again, shader and all, and only there), so a texture would cost memory and save nothing:
+// the picture is let go.
+bool KtShaderNode::drawPicture(engine::Renderer* renderer, const engine::ShaderQuad& quad,
+                               const engine::Mat4& transform) {
+    if (engine::FrameRenderer::partialFrames()) {
+        if (picture_->holdsPicture()) picture_->release();
+        return false;
+    }
+    return picture_->draw(renderer, quad, transform, engine::Director::getInstance()->getFrameSize());
 }
 
 // Two triangles covering the rectangle in node coordinates, written once, when first wanted.

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/render/CustomCommand.h"
 #include "engine/render/ProgramState.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ShaderQuadPicture.h"
 
 // A rectangle drawn by a fragment shader of the app package. Every shader gets the same inputs:
 //   u_resolution (vec2)  the rectangle's size in points
@@ -54,6 +56,16 @@ public:
     // For a shader that leaves its inside clear (a frame): only a band this wide along the
     // edges is drawn, so the inside costs no fill. 0 (the default) draws the whole rectangle.
     void setClearInside(float band);
+    // For a large shader whose picture does not change with time (a background, a glow): where
+    // frames are drawn whole, the picture is drawn once into a texture, pixel for pixel as the
+    // shader draws it, and each frame shows that texture; it is drawn again only when the node's
+    // size, colour, data or scale on screen change. Where the surface keeps its pixels (only what
+    // changed is drawn again) the frame holds it instead. A shader that reads the time is always
+    // drawn itself.
+    void setKeepsPicture(bool keep);
+    bool keepsPicture() const { return picture_ != nullptr; }
+    // How often the kept picture has been drawn by the shader (0 without one).
+    int pictureDraws() const { return picture_ ? picture_->timesDrawn() : 0; }
 
     virtual float getLifeTime() const { return lifeTime_; }
     virtual void setLifeTime(float seconds);            // <= 0: for ever
@@ -79,6 +91,7 @@ public:
 
 private:
     bool drawsNow() const;
+    bool drawPicture(engine::Renderer* renderer, const engine::ShaderQuad& quad, const engine::Mat4& transform);
     bool shaderUnusable();
     void prepareCommand();
 
@@ -97,4 +110,5 @@ private:
     int resolutionLocation_ = -1, mainColorLocation_ = -1, mvpLocation_ = -1, timeLocation_ = -1,
         screenSizeLocation_ = -1, extraDataLocation_ = -1;
     bool failureLogged_ = false;
+    std::unique_ptr<engine::ShaderQuadPicture> picture_;
 };

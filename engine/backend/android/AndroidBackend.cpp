@@ -39,6 +39,7 @@ AndroidBackend::AndroidBackend(const AndroidOptions& options) : options_(options
     Clock::reset();
     Device::setLanguageCode(options_.language);
     Device::setReduceMotion(options_.reduceMotion);
+    Device::setPowerSave(options_.powerSave);
     runner_ = std::make_unique<AppRunner>(*this, viewConfig());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/backend/headless/OffscreenRenderer.h"
+#include "engine/backend/sdl/SdlGLContext.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/script/SceneDump.h"
 
@@ -72,7 +74,9 @@ HeadlessBackend::~HeadlessBackend() {
     Device::setLanguageCode("");
     Device::setReduceMotion(false);
     Device::setHighContrast(false);
+    Device::setPowerSave(false);
     clearRandomSeedOverride();
+    ParticleSystem::restartSeeds();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
@@ -81,6 +85,7 @@ HeadlessBackend::~HeadlessBackend() {
 
 bool HeadlessBackend::openSurface() { return OffscreenRenderer::start(screenPixels_); }
 void HeadlessBackend::presentFrame() { OffscreenRenderer::flush(); }
+bool HeadlessBackend::keepsFramePixels() const { return SdlGLContext::surfaceKeepsPixels(); }
 void HeadlessBackend::closeSurface() { OffscreenRenderer::stop(); }
 std::unique_ptr<AudioBackend> HeadlessBackend::openAudio() { return std::make_unique<RecordingAudioBackend>(); }
 std::unique_ptr<AssetSource> HeadlessBackend::openAssets() {

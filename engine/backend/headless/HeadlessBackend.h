@@ -39,6 +39,7 @@ public:
     bool openSurface() override;                   // the offscreen GLES surface, for config.render
     Size framePixels() const override { return screenPixels_; }
     void presentFrame() override;                  // hands the frame to the GPU; it stays offscreen
+    bool keepsFramePixels() const override;
     void closeSurface() override;
     std::unique_ptr<AudioBackend> openAudio() override;   // the recording backend
     std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds

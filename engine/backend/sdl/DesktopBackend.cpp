@@ -99,6 +99,8 @@ Size DesktopBackend::framePixels() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+bool DesktopBackend::keepsFramePixels() const { return SdlGLContext::surfaceKeepsPixels(); }
+
 void DesktopBackend::presentFrame() {
     if (!window_) return;
     // A swap of a surface nobody sees (SDL's offscreen driver draws to a pbuffer) does nothing, so

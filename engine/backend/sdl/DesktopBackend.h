@@ -40,6 +40,7 @@ public:
     bool openSurface() override;
     Size framePixels() const override;
     void presentFrame() override;
+    bool keepsFramePixels() const override;
     void closeSurface() override;
     std::unique_ptr<AudioBackend> openAudio() override;
     std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds

@@ -3,8 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
+
+bool SdlGLContext::surfaceKeepsPixels() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "offscreen";
+}
 
 void SdlGLContext::applyAttributes(const GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

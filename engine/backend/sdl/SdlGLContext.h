@@ -13,6 +13,10 @@ public:
     // goes makes the leak checker report the driver's own allocations, and a later window would
     // load it again anyway.
     static void holdDriver();
+    // Whether what is drawn stays from one frame to the next: true on SDL's offscreen driver,
+    // whose surfaces are pbuffers that a swap leaves as they are; a window's back buffer is
+    // undefined after a swap.
+    static bool surfaceKeepsPixels();
 };
 
 }  // namespace engine

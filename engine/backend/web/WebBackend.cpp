@@ -142,7 +142,10 @@ bool WebBackend::openSurface() {
     a.stencil = want.stencilBits > 0;
     a.antialias = want.multisamplingCount > 0;
     a.premultipliedAlpha = EM_TRUE;
-    a.preserveDrawingBuffer = EM_FALSE;
+    // Kept between frames, so that a frame draws again only what changed (the stars of a waiting
+    // game, not the whole canvas): the browser then copies the buffer to the page rather than
+    // handing it over, a small cost beside drawing every pixel again.
+    a.preserveDrawingBuffer = EM_TRUE;
     a.majorVersion = 1;
     a.minorVersion = 0;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &a);

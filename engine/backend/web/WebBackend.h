@@ -34,6 +34,7 @@ public:
     bool openSurface() override;
     Size framePixels() const override { return pixels_; }
     void presentFrame() override {}    // the browser shows the frame when the animation frame ends
+    bool keepsFramePixels() const override { return true; }   // the drawing buffer is preserved
     void closeSurface() override;
     std::unique_ptr<AudioBackend> openAudio() override;
     std::unique_ptr<AssetSource> openAssets() override;

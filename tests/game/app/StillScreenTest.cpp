@@ -92,6 +92,28 @@ TEST_F(StillScreenTest, AGameWaitingForThePlayerDrawsNothing) {
     EXPECT_EQ(framesDrawnIn(10), 0u);
 }
 
+// The device's battery saver rests the ambient motion of the open screen: the stars in the air
+// land, no new ones rise, and the screen stands still until saving ends; a screen built while
+// saving starts resting.
+TEST_F(StillScreenTest, WhileTheDeviceSavesPowerTheStarsRestAndTheScreenStandsStill) {
+    launch(false);
+    GameData::getInstance()->finishedGuideGame();
+    ht::runScene(GameScene::create().get());
+    ht::advance(2);
+    EXPECT_EQ(framesDrawnIn(1), 30u);
+    ASSERT_TRUE(DesktopHost::configure("power_save", "1"));
+    ht::advance(2.5);   // the longest a star lives: 1.8 + 0.6 s
+    EXPECT_EQ(framesDrawnIn(10), 0u);
+    ASSERT_TRUE(DesktopHost::configure("power_save", "0"));
+    ht::advance(0.5);
+    EXPECT_EQ(framesDrawnIn(1), 30u);
+
+    ASSERT_TRUE(DesktopHost::configure("power_save", "1"));
+    ht::runScene(MenuScene::create().get());
+    ht::advance(1);
+    EXPECT_EQ(framesDrawnIn(5), 0u);
+}
+
 // Steps frames and checks each one the engine would skip against the last one it drew.
 class FrameAudit {
 public:

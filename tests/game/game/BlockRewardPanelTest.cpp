@@ -169,6 +169,23 @@ TEST_F(BlockRewardPanelTest, SunBurstTurnsOnceEveryThreeSeconds) {
     EXPECT_NEAR(sun->getRotation() - before, 90.0f, 1.0f);
 }
 
+// The device's battery saver rests the sun where it stands; it turns on from there when saving ends.
+TEST_F(BlockRewardPanelTest, SunBurstStandsWhileTheDeviceSavesPower) {
+    BlockRewardPanel* panel = open(10);
+    ASSERT_NE(panel, nullptr);
+    engine::Sprite* sun = nullptr;
+    for (engine::Node* child : panel->getBgNode()->getChildren())
+        if (auto* s = dynamic_cast<engine::Sprite*>(child)) sun = s;
+    ASSERT_NE(sun, nullptr);
+    ASSERT_TRUE(DesktopHost::configure("power_save", "1"));
+    const float resting = sun->getRotation();
+    ht::advance(2);
+    EXPECT_EQ(sun->getRotation(), resting);
+    ASSERT_TRUE(DesktopHost::configure("power_save", "0"));
+    ht::advance(0.75);
+    EXPECT_NEAR(sun->getRotation() - resting, 90.0f, 1.0f);
+}
+
 // ---- taking the reward ----
 
 TEST_F(BlockRewardPanelTest, ReceivePaysRecordsSendsCoinsAndClosesTwoSecondsLater) {

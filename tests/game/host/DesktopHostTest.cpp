@@ -78,6 +78,8 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
         {"reduce_motion", "off", &engine::Device::isReduceMotion, nullptr, "0"},
         {"high_contrast", "1", &engine::Device::isHighContrast, nullptr, "1"},
         {"high_contrast", "no", &engine::Device::isHighContrast, nullptr, "0"},
+        {"power_save", "1", &engine::Device::isPowerSave, nullptr, "1"},
+        {"power_save", "no", &engine::Device::isPowerSave, nullptr, "0"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DesktopHost::configure(c.key, c.value)) << c.key;
@@ -86,9 +88,11 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
     }
     DesktopHost::configure("reduce_motion", "1");
     DesktopHost::configure("high_contrast", "1");
+    DesktopHost::configure("power_save", "1");
     DesktopHost::reset();
     EXPECT_FALSE(engine::Device::isReduceMotion());
     EXPECT_FALSE(engine::Device::isHighContrast());
+    EXPECT_FALSE(engine::Device::isPowerSave());
 }
 
 // The open screens hear of a change of a device setting, once a change, and of nothing else.
@@ -121,12 +125,14 @@ TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
         {"reward_delay", "-1"}, {"reward_delay", "abc"}, {"reward_delay", "inf"}, {"reward_delay", ""},
         {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},                 {"reduce_motion", "2"},
         {"high_contrast", "maybe"},
+        {"power_save", "half"},
     };
     for (auto [key, value] : refused) EXPECT_FALSE(DesktopHost::configure(key, value)) << key << "=" << value;
     EXPECT_FALSE(PlatformHandler::isShowSplashScene());
     EXPECT_FALSE(ads()->getIsRewardAdReady());
     EXPECT_FALSE(engine::Device::isReduceMotion());
     EXPECT_FALSE(engine::Device::isHighContrast());
+    EXPECT_FALSE(engine::Device::isPowerSave());
     for (const char* arg : {"splash", "=1", ""}) EXPECT_FALSE(DesktopHost::configureFromArgument(arg)) << arg;
     EXPECT_TRUE(DesktopHost::configureFromArgument("age=a=b"));
     EXPECT_EQ(PlatformHandler::getGameAgeStr(), "a=b");
