@@ -80,10 +80,10 @@ web-bench: DEPS += web browser
 web-bench: web
 	cd tests/web && VANTOR_WEB_DIST=$(abspath $(BUILD_WEB))/dist node bench.js
 
+PORT ?= 8080
 web-serve: DEPS += web
 web-serve: web
-	@echo "serving $(BUILD_WEB)/dist at http://127.0.0.1:8080/"
-	python3 -m http.server 8080 --bind 127.0.0.1 --directory $(BUILD_WEB)/dist
+	@scripts/web-serve --port $(PORT) $(BUILD_WEB)/dist
 
 assets:
 	@scripts/install-deps assets

@@ -1,9 +1,11 @@
 """Small helpers shared by the asset tools: rasterising SVG, clean PNG output, plist output."""
 
 import io
+import os
 import plistlib
 import subprocess
 import sys
+import tempfile
 
 from PIL import Image, ImageChops, ImageFilter, ImageMath
 
@@ -54,11 +56,26 @@ def bleed_colour(img, passes=4):
     return Image.merge("RGBA", filled + [a])
 
 
-def png_bytes(img):
-    """PNG without ancillary chunks (PIL writes no time stamp), so rebuilding gives the same bytes."""
+def png_bytes(img, smallest=False):
+    """PNG without ancillary chunks (PIL writes no time stamp), so rebuilding gives the same bytes.
+
+    `smallest` (the files the game ships) recompresses it losslessly with zopflipng: the same
+    pixels in fewer bytes, at some seconds a picture.
+    """
     out = io.BytesIO()
     img.save(out, format="PNG", optimize=True)
-    return out.getvalue()
+    if not smallest:
+        return out.getvalue()
+    with tempfile.TemporaryDirectory() as work:
+        plain, small = os.path.join(work, "in.png"), os.path.join(work, "out.png")
+        with open(plain, "wb") as f:
+            f.write(out.getvalue())
+        try:
+            subprocess.run(["zopflipng", "-y", plain, small], check=True, capture_output=True)
+        except (OSError, subprocess.CalledProcessError) as err:
+            fail("cannot recompress a PNG with zopflipng: %s" % err)
+        with open(small, "rb") as f:
+            return f.read()
 
 
 def write_if_changed(path, data):

@@ -86,7 +86,7 @@ def main():
     textures = {}
     tex_dir = os.path.join(src_dir, "textures")
     for svg in sorted(f for f in os.listdir(tex_dir) if f.endswith(".svg")):
-        png = assetlib.png_bytes(assetlib.bleed_colour(assetlib.rasterise(os.path.join(tex_dir, svg))))
+        png = assetlib.png_bytes(assetlib.bleed_colour(assetlib.rasterise(os.path.join(tex_dir, svg))), smallest=True)
         name = svg[:-4] + ".png"
         textures[svg[:-4]] = (name, png)
         assetlib.write_if_changed(os.path.join(out_dir, name), png)

@@ -133,7 +133,7 @@ def main():
         },
     }
     os.makedirs(os.path.dirname(out_plist) or ".", exist_ok=True)
-    assetlib.write_if_changed(out_png, assetlib.png_bytes(page))
+    assetlib.write_if_changed(out_png, assetlib.png_bytes(page, smallest=True))
     assetlib.write_if_changed(out_plist, assetlib.plist_bytes(root))
     print("%s: %d frames on %d x %d" % (out_plist, len(frames), width, height))
 

@@ -13,7 +13,7 @@ def main():
         assetlib.fail("usage: rasterise.py IN.svg OUT.png")
     img = assetlib.bleed_colour(assetlib.rasterise(sys.argv[1]))
     os.makedirs(os.path.dirname(sys.argv[2]) or ".", exist_ok=True)
-    assetlib.write_if_changed(sys.argv[2], assetlib.png_bytes(img))
+    assetlib.write_if_changed(sys.argv[2], assetlib.png_bytes(img, smallest=True))
 
 
 if __name__ == "__main__":

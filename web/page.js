@@ -59,8 +59,9 @@
     const w = window.innerWidth, h = window.innerHeight;
     if (w < 1 || h < 1) return;
     const shape = gameShape || (w > h ? PHONE_SHAPE : Math.min(w / h, WIDEST_PORTRAIT));
-    // Whole device pixels, so that the backing store keeps the shape to a pixel.
-    const ratio = window.devicePixelRatio || 1;
+    // Whole backing-store pixels (at most 2 a CSS pixel, as the port sizes it), so that the
+    // backing store keeps the shape to a pixel.
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
     let bw = w, bh = h;
     if (w / h > shape) bw = Math.min(w, Math.round(h * shape * ratio) / ratio);
     else bh = Math.min(h, Math.round((w / shape) * ratio) / ratio);
@@ -100,6 +101,8 @@
 
   const Module = {
     canvas,
+    // The served files carry their content hash in their names (index.html lists them).
+    locateFile: (name) => (window.vantorFiles && window.vantorFiles[name]) || name,
     arguments: argumentsFromQuery(location.search),
     print: (text) => console.log(text),
     // The engine's lines carry their level ("[vantor info] ..."): information reaches the console
@@ -138,6 +141,7 @@
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
+      Module.vantorAudio.fetchAll();   // the sounds come after what the first frame needs
       keepForOffline();
     },
     vantorStoreOwner: () => store.owner,
@@ -158,7 +162,7 @@
       scripts.delete(id);
       s({ status, message });
     },
-    vantorAudio: new VantorAudio(),
+    vantorAudio: new VantorAudio(window.vantorFiles),
     vantorFiles: {},   // what a script's "screenshot" and "dump" wrote, by file name
   };
   window.Module = Module;
@@ -230,6 +234,7 @@
     },
     dump() { return Module.ccall('vantor_web_dump', 'string', [], []); },
     get audioState() { return Module.vantorAudio.state; },
+    get sounds() { return { arrived: Module.vantorAudio.arrived, expected: Module.vantorAudio.expected, started: Module.vantorAudio.started }; },
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation
     get files() { return Module.vantorFiles; },
     get storeOwner() { return store.owner; },

@@ -1,12 +1,21 @@
-// Figures of the web page in headless Chromium (make web-bench): the size of every file the page
-// loads and the total, as sent and gzip-compressed; the time from navigation to the first drawn
-// frame; and the CPU time of a drawn frame of the game screen while pieces fall.
+// Figures of the web page in headless Chromium (make web-bench), served as `make web-serve` serves
+// it, on a phone-sized page (390x844 CSS pixels at a device pixel ratio of 3), every load a cold
+// first visit (a fresh browser context: empty cache, no service worker):
+//   - every file the page loads, as sent (compressed) and unpacked, and when it arrived; the
+//     bytes sent before the first drawn frame and in all;
+//   - navigation to the first drawn frame, locally and with the network throttled to 10 Mbit/s
+//     with 40 ms latency (DevTools network emulation);
+//   - the menu idle for 10 s and 10 s of play: the CPU time of the GPU process (the browser's
+//     process list) and of the page's main thread (the page's own metrics);
+//   - the CPU time of a drawn game-screen frame as the port counts it.
 'use strict';
 
-const zlib = require('node:zlib');
 const { Site, dump, run } = require('./support.js');
 
 const LOADS = 5;
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 };
+const THROTTLED = { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 };
+const SECONDS = 10;
 
 function median(values) {
   const v = [...values].sort((a, b) => a - b);
@@ -16,75 +25,132 @@ function percentile(values, p) {
   const v = [...values].sort((a, b) => a - b);
   return v.length ? v[Math.min(v.length - 1, Math.floor(v.length * p))] : NaN;
 }
-const kb = (n) => (n / 1024).toFixed(1).padStart(9) + ' KiB';
+const kb = (n) => (n / 1024).toFixed(1).padStart(8) + ' KiB';
+const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+const spread = (v, unit = 'ms') => `median ${median(v).toFixed(0)} ${unit} (min ${Math.min(...v).toFixed(0)}, max ${Math.max(...v).toFixed(0)})`;
 
-async function sizes(site) {
-  const context = await site.newContext();
+// A cold visit: a new context, the network throttled or not, the page opened with its query and
+// its first frame waited for.
+async function visit(site, query, network) {
+  const context = await site.browser.newContext(PHONE);
   const page = await context.newPage();
-  const files = [];
-  page.on('response', async (response) => {
-    try {
-      const body = await response.body();
-      files.push({ name: new URL(response.url()).pathname, bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length });
-    } catch (e) { /* a response without a body */ }
-  });
-  await page.goto(site.origin + '/?splash=0');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Performance.enable');
+  if (network) await cdp.send('Network.emulateNetworkConditions', network);
+  await page.goto(`${site.origin}/?${query}`);
   await page.evaluate(() => window.vantor.ready);
-  await page.waitForTimeout(500);
-  await context.close();
-  return files;
+  return { context, page, cdp };
 }
 
-async function firstFrames(site) {
+// What the page fetched, from its resource timing: name, bytes sent (body as compressed on the
+// wire), bytes unpacked, start and end in ms from navigation.
+function fetched(page) {
+  return page.evaluate(() => {
+    const nav = performance.getEntriesByType('navigation')[0];
+    return [nav, ...performance.getEntriesByType('resource')].map((e) => ({
+      name: new URL(e.name).pathname.replace(/^\//, '') || 'index.html',
+      sent: e.encodedBodySize, unpacked: e.decodedBodySize, start: e.startTime, end: e.responseEnd,
+    }));
+  });
+}
+
+async function files(site) {
+  const { context, page } = await visit(site, 'splash=0&lang=en', null);
+  const first = await page.evaluate(() => window.vantor.firstFrameMs);
+  await page.waitForTimeout(3000);   // what is fetched after the first frame
+  const list = await fetched(page);
+  await context.close();
+  return { first, list };
+}
+
+async function firstFrames(site, network) {
   const times = [];
   for (let i = 0; i < LOADS; ++i) {
-    const context = await site.newContext();
-    const page = await site.open(context, 'splash=0');
+    const { context, page } = await visit(site, 'splash=0&lang=en', network);
     times.push(await page.evaluate(() => window.vantor.firstFrameMs));
     await context.close();
   }
   return times;
 }
 
-async function gameFrames(site) {
-  const context = await site.newContext();
-  const page = await site.open(context, 'seed=5&splash=0');
-  await run(page, 'wait 1\ntap 562 1098\nwait 1.5\ntap 1047 2155\nwait 1');
-  const cpu = [];
-  let last = (await dump(page)).frame.framesDrawn;
-  const moves = run(page, Array.from({ length: 6 }, (_, i) =>
-    `swipe 562 1900 ${i % 2 ? 900 : 200} 1900 0.2\nwait 0.3\nswipe 562 1900 562 1500 0.2\nwait 1.5`).join('\n'));
-  let done = false;
-  moves.then(() => { done = true; });
-  while (!done) {
-    const f = (await dump(page)).frame;
-    if (f.framesDrawn !== last) cpu.push(f.cpuMs);
-    last = f.framesDrawn;
-    await page.waitForTimeout(20);
-  }
+// CPU seconds so far of the GPU process (all its threads) and of the page's main thread.
+async function cpuNow(browserCdp, cdp) {
+  const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
+  const gpu = processInfo.filter((p) => p.type === 'GPU').reduce((t, p) => t + p.cpuTime, 0);
+  const { metrics } = await cdp.send('Performance.getMetrics');
+  const thread = metrics.find((m) => m.name === 'ThreadTime');
+  return { gpu, main: thread ? thread.value : NaN };
+}
+
+async function cpuOver(site, cdp, what) {
+  const browserCdp = await site.browser.newBrowserCDPSession();
+  const a = await cpuNow(browserCdp, cdp);
+  const frames0 = (await dump(what.page)).frame.framesDrawn;
+  await what.during();
+  const b = await cpuNow(browserCdp, cdp);
+  const frames1 = (await dump(what.page)).frame.framesDrawn;
+  await browserCdp.detach();
+  return { gpu: (b.gpu - a.gpu) * 1000, main: (b.main - a.main) * 1000, frames: frames1 - frames0 };
+}
+
+async function menuIdle(site) {
+  const { context, page, cdp } = await visit(site, 'splash=0&lang=en', null);
+  await page.waitForTimeout(1000);
+  const r = await cpuOver(site, cdp, { page, during: () => page.waitForTimeout(SECONDS * 1000) });
   await context.close();
-  return cpu;
+  return r;
+}
+
+// Pieces moved, turned and dropped for 10 s, with the frames' own CPU as the port counts it.
+async function play(site) {
+  const { context, page, cdp } = await visit(site, 'seed=5&splash=0&lang=en', null);
+  await run(page, 'wait 1\ntap 562 1098\nwait 1.5\ntap 1047 2155\nwait 1');
+  const frameCpu = [];
+  const r = await cpuOver(site, cdp, {
+    page,
+    during: async () => {
+      const moves = run(page, Array.from({ length: 20 }, (_, i) =>
+        `swipe 562 1900 ${i % 2 ? 900 : 200} 1900 0.2\nwait 0.2\nswipe 562 1900 562 1500 0.2\nwait 0.9`).join('\n'));
+      let last = (await dump(page)).frame.framesDrawn;
+      const end = Date.now() + SECONDS * 1000;
+      while (Date.now() < end) {
+        const f = (await dump(page)).frame;
+        if (f.framesDrawn !== last) frameCpu.push(f.cpuMs);
+        last = f.framesDrawn;
+        await page.waitForTimeout(50);
+      }
+      moves.catch(() => {});
+    },
+  });
+  await context.close();
+  return { ...r, frameCpu };
 }
 
 (async () => {
   const site = new Site();
   await site.start();
   try {
-    const files = await sizes(site);
-    console.log('== files the page loads');
-    let bytes = 0, gzip = 0;
-    for (const f of files) {
-      console.log(`${f.name.padEnd(16)} ${kb(f.bytes)}  gzip ${kb(f.gzip)}`);
-      bytes += f.bytes;
-      gzip += f.gzip;
+    const { first, list } = await files(site);
+    console.log('== files of a cold visit (lang=en): bytes as sent (compressed) and unpacked, arrival');
+    let before = 0, all = 0, unpacked = 0;
+    for (const f of list) {
+      const early = f.start < first;
+      console.log(`${f.name.padEnd(34)} ${kb(f.sent)} ${kb(f.unpacked)}  ${f.end.toFixed(0).padStart(6)} ms${early ? '' : '  (after the first frame)'}`);
+      all += f.sent;
+      unpacked += f.unpacked;
+      if (early) before += f.sent;
     }
-    console.log(`${'total'.padEnd(16)} ${kb(bytes)}  gzip ${kb(gzip)}   (${(bytes / 1048576).toFixed(2)} MiB, gzip ${(gzip / 1048576).toFixed(2)} MiB)`);
-    const ff = await firstFrames(site);
-    console.log(`== navigation to first drawn frame (${LOADS} loads): median ${median(ff).toFixed(0)} ms, ` +
-      `min ${Math.min(...ff).toFixed(0)} ms, max ${Math.max(...ff).toFixed(0)} ms`);
-    const cpu = await gameFrames(site);
-    console.log(`== game screen, CPU of a drawn frame (${cpu.length} frames sampled while pieces move and fall): ` +
-      `median ${median(cpu).toFixed(2)} ms, p95 ${percentile(cpu, 0.95).toFixed(2)} ms`);
+    console.log(`bytes before the first frame: ${mb(before)} compressed; all bytes: ${mb(all)} compressed (${mb(unpacked)} unpacked)`);
+    console.log(`== first drawn frame, local (${LOADS} cold loads): ${spread(await firstFrames(site, null))}`);
+    console.log(`== first drawn frame at 10 Mbit/s + 40 ms (${LOADS} cold loads): ${spread(await firstFrames(site, THROTTLED))}`);
+    const idle = await menuIdle(site);
+    const perFrame = (r) => (r.frames ? `, ${(r.gpu / r.frames).toFixed(1)} ms of GPU process a frame` : '');
+    console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn${perFrame(idle)}`);
+    const p = await play(site);
+    console.log(`== play ${SECONDS} s: GPU process ${p.gpu.toFixed(0)} ms CPU, main thread ${p.main.toFixed(0)} ms, ${p.frames} frames drawn${perFrame(p)}`);
+    console.log(`== game screen, CPU of a drawn frame (${p.frameCpu.length} sampled in play): ` +
+      `median ${median(p.frameCpu).toFixed(2)} ms, p95 ${percentile(p.frameCpu, 0.95).toFixed(2)} ms`);
   } finally {
     await site.stop();
   }

@@ -76,6 +76,26 @@ describe('the web page', () => {
     await context.close();
   });
 
+  test('is served compressed, its hashed files kept for good and index.html revalidated', async () => {
+    const get = (name) => fetch(site.origin + name, { headers: { 'Accept-Encoding': 'gzip' } });
+    const index = await get('/');
+    assert.equal(index.headers.get('cache-control'), 'no-cache');
+    assert.equal(index.headers.get('content-encoding'), 'gzip');
+    const html = await index.text();
+    const files = JSON.parse(/window\.vantorFiles = (\{.*?\});/.exec(html)[1]);
+    for (const plain of ['vantor.js', 'vantor.wasm', 'vantor.data', 'page.js']) {
+      const name = files[plain];
+      assert.match(name, /\.[0-9a-f]{10}\./, plain);
+      const response = await get('/' + name);
+      assert.equal(response.status, 200, name);
+      assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
+      assert.equal(response.headers.get('content-encoding'), 'gzip', name);
+    }
+    const again = await fetch(site.origin + '/', { headers: { 'If-None-Match': index.headers.get('etag') } });
+    assert.equal(again.status, 304);
+    assert.equal((await get('/vantor.wasm')).status, 404, 'only the hashed names are served');
+  });
+
   test('the console hears information as information, and warnings only for what is wrong', async () => {
     const context = await site.newContext();
     const page = await site.open(context, 'splash=0&reward_ready=1&interstitial_ready=1');
@@ -423,6 +443,51 @@ describe('the web page', () => {
     // Gone, and no second notice for the flushes that failed since.
     assert.doesNotMatch(await shownTexts(page), /does not keep|cannot be saved/);
     assert.equal(await page.isHidden('#notice'), true);
+    assert.deepEqual(page.problems, []);
+    await context.close();
+  });
+
+  test('the canvas holds at most two device pixels a CSS pixel', async () => {
+    const context = await site.newContext({ deviceScaleFactor: 3 });
+    const page = await site.open(context, 'splash=0');
+    const size = await page.evaluate(() => [window.Module.canvas.width, window.Module.canvas.height]);
+    assert.deepEqual(size, [viewport.width * 2, viewport.height * 2]);
+    assert.equal((await dump(page)).window.width, 1125, 'the design width stays');
+    await context.close();
+  });
+
+  test('the sounds come after the first frame; one asked for before its file is there is reported and sounds once it is', async () => {
+    const context = await site.newContext();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/sounds/**', async (route) => { await held; await route.continue(); });
+    const page = await site.open(context, 'splash=0');
+    const early = await page.evaluate(() => ({
+      inPackage: window.Module.FS.analyzePath('/assets/sounds').exists &&
+        window.Module.FS.readdir('/assets/sounds').filter((n) => n !== '.' && n !== '..').length,
+      sounds: window.vantor.sounds,
+    }));
+    assert.equal(early.inPackage || 0, 0, 'no sound in the preloaded package');
+    assert.equal(early.sounds.arrived, 0);
+    assert.ok(early.sounds.expected >= 28, 'every sound is served: ' + early.sounds.expected);
+    await tap(page, await dump(page), ...PLAY);
+    await page.waitForFunction(() => window.vantor.audioState === 'running', null, { timeout: 5000 });
+    await page.waitForTimeout(300);
+    const before = (await dump(page)).sounds;
+    assert.ok(before.some((s) => s.endsWith('.wav')), 'the tap is reported as played: ' + before.join(' '));
+    assert.equal(await page.evaluate(() => window.vantor.sounds.started), 0, 'and not heard: its file is not there');
+    release();
+    await page.waitForFunction(() => window.vantor.sounds.arrived === window.vantor.sounds.expected, null, { timeout: 20000 });
+    await page.waitForTimeout(1200);
+    await tap(page, await dump(page), ...CLOSE_HELP);
+    await page.waitForFunction(() => window.vantor.sounds.started > 0, null, { timeout: 5000 });
+    const after = (await dump(page)).sounds;
+    assert.ok(after.some((s) => s.endsWith('.wav')), 'the names stay the game\'s: ' + after.join(' '));
+    const requests = await page.evaluate(() => ({
+      first: window.vantor.firstFrameMs,
+      sounds: performance.getEntriesByType('resource').filter((e) => e.name.includes('/sounds/')).map((e) => e.startTime),
+    }));
+    assert.ok(requests.sounds.length >= 28 && requests.sounds.every((t) => t >= requests.first), 'fetched after the first frame');
     assert.deepEqual(page.problems, []);
     await context.close();
   });

@@ -6,7 +6,6 @@
 const { chromium } = require('playwright-core');
 const childProcess = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
@@ -19,39 +18,31 @@ const viewport = { width: 390, height: 844 };
 const pixelRatio = 2;
 const screenPixels = `${viewport.width * pixelRatio}x${viewport.height * pixelRatio}`;
 
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-  '.mp3': 'audio/mpeg', '.wav': 'audio/wav', '.json': 'application/json',
-};
-
-// A static server of `root` on a free port of this machine; `stop()` ends it with its open
-// connections, as a server that went away.
+// The page served as `make web-serve` serves it (scripts/web-serve, on a free port of this
+// machine); `stop()` ends it with its open connections, as a server that went away.
 function serve(root) {
-  const server = http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403);
-      res.end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404);
-        res.end();
-        return;
+  return new Promise((resolve, reject) => {
+    const server = childProcess.spawn('python3', [path.join(repo, 'scripts', 'web-serve'), '--port', '0', root],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error(`scripts/web-serve stopped (${code}): ${out}`)));
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /http:\/\/([\d.]+):(\d+)\//.exec(out);
+      if (m) {
+        server.removeAllListeners('exit');
+        server.origin = `http://${m[1]}:${m[2]}`;
+        server.address = () => ({ address: m[1], port: Number(m[2]) });
+        server.stop = () => new Promise((done) => {
+          if (server.exitCode !== null || server.signalCode !== null) return done();
+          server.on('exit', () => done());
+          server.kill();
+        });
+        resolve(server);
       }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
     });
   });
-  server.stop = () => new Promise((resolve) => {
-    server.close(resolve);
-    server.closeAllConnections();
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Chromium from PATH (or $CHROMIUM), headless, WebGL on SwiftShader, no calls out of the machine.
@@ -91,12 +82,12 @@ class Site {
     if (!fs.existsSync(path.join(dist, 'index.html'))) throw new Error(`${dist} has no page: make web builds it`);
     this.server = await serve(dist);
     this.browser = await launch();
-    this.origin = `http://127.0.0.1:${this.server.address().port}`;
+    this.origin = this.server.origin;
   }
 
   async stop() {
     if (this.browser) await this.browser.close();
-    if (this.server) await new Promise((resolve) => this.server.close(resolve));
+    if (this.server) await this.server.stop();
   }
 
   newContext(options = {}) {

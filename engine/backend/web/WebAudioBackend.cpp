@@ -2,9 +2,6 @@
 
 #include <emscripten.h>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-
 namespace engine {
 
 namespace {
@@ -26,28 +23,10 @@ EM_JS(void, js_effect, (unsigned id, int what), {
     else audio.stopEffect(id);
 });
 EM_JS(void, js_stop_all_effects, (), { Module.vantorAudio.stopAllEffects(); });
-EM_JS(void, js_provide, (const char* name, const char* bytes, int size), {
-    Module.vantorAudio.provide(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
-});
 
 }  // namespace
 
-bool WebAudioBackend::hand(const std::string& name) {
-    if (handed_.count(name)) return true;
-    if (unreadable_.count(name)) return false;
-    std::string bytes;
-    if (!FileUtils::getInstance()->getContents(name, bytes) || bytes.empty()) {
-        unreadable_.insert(name);
-        log("WebAudioBackend: cannot read %s; it plays silently", name.c_str());
-        return false;
-    }
-    js_provide(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-    handed_.insert(name);
-    return true;
-}
-
 bool WebAudioBackend::playMusic(const std::string& name, bool loop) {
-    if (!hand(name)) return false;
     js_play_music(name.c_str(), loop ? 1 : 0);
     return true;
 }
@@ -56,7 +35,6 @@ bool WebAudioBackend::isMusicPlaying() const { return js_is_music_playing() != 0
 void WebAudioBackend::setMusicVolume(float volume) { js_set_music_volume(volume); }
 
 unsigned WebAudioBackend::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
-    if (!hand(name)) return 0;
     unsigned id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;   // ids are > 0
     js_play_effect(id, name.c_str(), loop ? 1 : 0, pitch, pan, gain);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/backend/web/WebAssetSource.h"
 #include "engine/backend/web/WebAudioBackend.h"
 #include "engine/backend/web/WebStore.h"
 #include "engine/base/Clock.h"
@@ -20,7 +21,6 @@
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/script/SceneDump.h"
 
@@ -30,6 +30,7 @@ namespace {
 
 WebBackend* g_web = nullptr;
 const char* kCanvas = "#canvas";
+const double kMaxPixelRatio = 2;
 
 EM_JS(void, js_first_frame, (), { Module.vantorFirstFrame(); });
 EM_JS(int, js_store_owner, (), { return Module.vantorStoreOwner() ? 1 : 0; });
@@ -164,15 +165,16 @@ void WebBackend::closeSurface() {
     context_ = 0;
 }
 
-// The page sizes the canvas's box; its backing store has the box's size in device pixels, and
-// the engine follows it: at launch the design width stays and the height follows the box's
+// The page sizes the canvas's box; its backing store has the box's size in device pixels, at most
+// two a CSS pixel (a denser screen shows no sharper picture for the GPU's 2.25 times the pixels),
+// and the engine follows it: at launch the design width stays and the height follows the box's
 // shape; later the box keeps the design's shape, so the screens fill it (AppRunner::resized).
 void WebBackend::fitCanvas() {
     js_fit_box();
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (w < 1 || h < 1) return;
-    double ratio = emscripten_get_device_pixel_ratio();
+    double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
     int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
     int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
     emscripten_set_canvas_element_size(kCanvas, pw, ph);
@@ -200,7 +202,7 @@ double WebBackend::now() const { return emscripten_get_now() / 1000.0; }
 
 std::unique_ptr<AudioBackend> WebBackend::openAudio() { return std::make_unique<WebAudioBackend>(); }
 
-std::unique_ptr<AssetSource> WebBackend::openAssets() { return std::make_unique<FolderAssetSource>(options_.assetRoot); }
+std::unique_ptr<AssetSource> WebBackend::openAssets() { return std::make_unique<WebAssetSource>(options_.assetRoot); }
 
 // ---------------------------------------------------------------- input and lifecycle
 

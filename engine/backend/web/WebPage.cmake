@@ -1,13 +1,16 @@
-# The web port (VANTOR_PLATFORM=web): its backend, and the page in ${CMAKE_BINARY_DIR}/dist:
-# vantor.js + vantor.wasm, vantor.data (the app package, unpacked into memory at /assets), the
-# page's own files from web/ (its manifest and icons among them) and the service worker over all.
+# The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
+# vantor.data (the app package, unpacked into memory at /assets), the page's own files from web/
+# (its manifest and icons among them) and the sounds are written to ${CMAKE_BINARY_DIR}/page, from
+# which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip
+# copies); the service worker over all of it comes last.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
 
+set(stage ${CMAKE_BINARY_DIR}/page)
 set(dist ${CMAKE_BINARY_DIR}/dist)
 add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
-set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dist} SUFFIX ".js")
+set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${stage} SUFFIX ".js")
 target_link_libraries(vantor PRIVATE vantor_game vantor_web)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
@@ -19,17 +22,31 @@ target_link_options(vantor PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--exclude-file=*LICENSE*")
+  "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*")
 set(page_files)
 foreach(page index.html page.js audio.js store.js manifest.webmanifest
              icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
              icons/apple-touch-icon.png)
-  add_custom_command(OUTPUT ${dist}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dist}/icons
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${dist}/${page})
-  list(APPEND page_files ${dist}/${page})
+  add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/icons
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${page} ${stage}/${page})
+  list(APPEND page_files ${stage}/${page})
 endforeach()
-add_custom_target(vantor_page ALL DEPENDS ${page_files})
+# The sounds are fetched by the page after the first frame, all as MP3: the package's own MP3
+# files and the MP3 twins of its WAV files (web/sounds/, made by make assets).
+file(GLOB package_mp3 CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.mp3)
+file(GLOB web_mp3 CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/sounds/*.mp3)
+foreach(sound ${package_mp3} ${web_mp3})
+  get_filename_component(name ${sound} NAME)
+  add_custom_command(OUTPUT ${stage}/sounds/${name} DEPENDS ${sound}
+    COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${stage}/sounds/${name})
+  list(APPEND page_files ${stage}/sounds/${name})
+endforeach()
+add_custom_command(OUTPUT ${dist}/index.html
+  DEPENDS vantor ${page_files} ${CMAKE_SOURCE_DIR}/scripts/web-dist
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-dist ${stage} ${dist}
+  COMMENT "Hashing and compressing the page into dist/")
+add_custom_target(vantor_page ALL DEPENDS ${dist}/index.html)
 
 # The service worker last, over every file above and the module's: written at every build (it
 # changes only when some file of the page did).

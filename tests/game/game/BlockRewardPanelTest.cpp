@@ -64,6 +64,13 @@ protected:
         return panel;
     }
     static void press(engine::Node* button) { uitest::tap(uitest::worldCentre(button)); }
+    // The sun burst: the last sprite on the panel's background.
+    static engine::Sprite* sunOf(BlockRewardPanel* panel) {
+        engine::Sprite* sun = nullptr;
+        for (engine::Node* child : panel->getBgNode()->getChildren())
+            if (auto* s = dynamic_cast<engine::Sprite*>(child)) sun = s;
+        return sun;
+    }
     static void useVideo(const char* result) {
         DesktopHost::configure("reward_ready", "1");
         DesktopHost::configure("reward_result", result);
@@ -160,9 +167,7 @@ TEST_F(BlockRewardPanelTest, AJumpPastALevelOpensOnePanelForTheHighest) {
 TEST_F(BlockRewardPanelTest, SunBurstTurnsOnceEveryThreeSeconds) {
     BlockRewardPanel* panel = open(10);
     ASSERT_NE(panel, nullptr);
-    engine::Sprite* sun = nullptr;
-    for (engine::Node* child : panel->getBgNode()->getChildren())
-        if (auto* s = dynamic_cast<engine::Sprite*>(child)) sun = s;
+    engine::Sprite* sun = sunOf(panel);
     ASSERT_NE(sun, nullptr);
     const float before = sun->getRotation();
     ht::advance(0.75);
@@ -173,9 +178,7 @@ TEST_F(BlockRewardPanelTest, SunBurstTurnsOnceEveryThreeSeconds) {
 TEST_F(BlockRewardPanelTest, SunBurstStandsWhileTheDeviceSavesPower) {
     BlockRewardPanel* panel = open(10);
     ASSERT_NE(panel, nullptr);
-    engine::Sprite* sun = nullptr;
-    for (engine::Node* child : panel->getBgNode()->getChildren())
-        if (auto* s = dynamic_cast<engine::Sprite*>(child)) sun = s;
+    engine::Sprite* sun = sunOf(panel);
     ASSERT_NE(sun, nullptr);
     ASSERT_TRUE(DesktopHost::configure("power_save", "1"));
     const float resting = sun->getRotation();
