@@ -403,7 +403,9 @@ describe('the web page', () => {
     assert.doesNotMatch(await shownTexts(second), /another tab/);
     assert.deepEqual(second.problems, []);
 
-    // The first tab plays on and is closed: the second starts again on what it stored.
+    // The first tab plays on and is closed: the second starts again on what it stored. The player
+    // is back in the first tab (a tab behind another gets few frames from the browser).
+    await first.bringToFront();
     await run(first, `swipe ${BOARD.join(' ')} 562 1500 0.2\nwait 2.5`);
     const last = await dump(first);
     const reloaded = second.waitForEvent('load');
