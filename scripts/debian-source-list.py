@@ -4,7 +4,7 @@
 Reads /etc/apt/sources.list and /etc/apt/sources.list.d/ (one-line and deb822 forms) and keeps the
 entries whose suites belong to the given release (bookworm, bookworm-updates, bookworm-security),
 with the same mirror, components and key, so source packages come from where the binaries did.
-Usage: web-deps-sources.py CODENAME
+Usage: debian-source-list.py CODENAME
 """
 import glob
 import os
