@@ -18,7 +18,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/KtAnimationManager.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
@@ -557,7 +557,7 @@ void GridPanel::showCombo(int x, int y) {
     std::string text;
     std::string problem;
     const std::string templ = KtTextManager::getInstance()->getStringByName("format_combo");
-    if (!KtFormatter::fill(templ, {mergeCount}, KtFormatter::SMALL_BUFFER, text, &problem)) {
+    if (!TemplateFormatter::fill(templ, {mergeCount}, TemplateFormatter::SMALL_BUFFER, text, &problem)) {
         engine::log("GridPanel: combo text \"%s\" refused (%s); showing the count alone", templ.c_str(),
                     problem.c_str());
         text = "\xC3\x97" + std::to_string(mergeCount);  // "×n"

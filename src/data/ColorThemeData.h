@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/KtDataChangeListener.h"
-#include "data/KtListenerList.h"
+#include "data/ListenerList.h"
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
 
@@ -65,5 +65,5 @@ private:
     int32_t themeState[THEME_COUNT] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     engine::Color4B customColor;
     engine::Color4B darkColor;
-    KtListenerList listeners;
+    ListenerList listeners;
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/KtDataChangeListener.h"
-#include "data/KtListenerList.h"
+#include "data/ListenerList.h"
 #include "engine/base/Ref.h"
 
 // The player profile: gold, the all-time and today's records, the daily task counters and claim
@@ -109,5 +109,5 @@ private:
     float colorS = 0.6f;
     float colorV = 0.9f;
     int32_t propGuided[kPropCount] = {0, 0, 0, 0};
-    KtListenerList listeners;
+    ListenerList listeners;
 };

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "data/KtDataChangeListener.h"
-#include "data/KtListenerList.h"
+#include "data/ListenerList.h"
 #include "engine/base/Ref.h"
 
 // The game in progress: score, best tile of this game, second-chance flag, saved board, the level up
@@ -56,6 +56,6 @@ private:
     bool isRevived = false;
     std::string blocksData;
     int lastRewardLevel = 2;
-    KtListenerList listeners;
+    ListenerList listeners;
     int propUsedCount[kPropCount] = {0, 0, 0, 0};
 };

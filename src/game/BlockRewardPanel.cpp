@@ -19,7 +19,7 @@
 #include "widgets/GameLogic.h"
 #include "widgets/KtAmbientMotion.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 #include "widgets/KtToastManager.h"
 
 namespace {
@@ -111,14 +111,14 @@ bool BlockRewardPanel::initPanel(int level) {
         KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_reward"), 56, engine::Color4B::WHITE);
     if (rewardLabel) {
         // "Reward:" then the gold, from the reading start (mirrored in Arabic).
-        KtRtl::place(rewardLabel.get(), {0.43f * win.width, 0.35f * win.height}, win.width, {1.0f, 0.5f});
+        RightToLeft::place(rewardLabel.get(), {0.43f * win.width, 0.35f * win.height}, win.width, {1.0f, 0.5f});
         bgNode->addChild(rewardLabel.get());
     }
     engine::RefPtr<CurrencyNode> gold =
         CurrencyNode::create({0.28f * win.width, 0.11f * win.width}, kCoinFrame, CURRENCY_LEFT);
     if (gold) {
         const float goldWidth = gold->getContentSize().width;
-        gold->setPosition(KtRtl::isActive() ? win.width - 0.44f * win.width - goldWidth : 0.44f * win.width,
+        gold->setPosition(RightToLeft::isActive() ? win.width - 0.44f * win.width - goldWidth : 0.44f * win.width,
                           0.35f * win.height);
         gold->setCurrencyNum(rewardGold, 2);
         bgNode->addChild(gold.get());

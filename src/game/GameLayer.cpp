@@ -33,7 +33,7 @@
 #include "game/PropUsePanel.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
@@ -72,7 +72,7 @@ const char* const kReviveOfferName = "revive_offer";
 
 // A "format_" text filled with one number; a template that does not fit shows as it stands.
 std::string formattedText(const std::string& key, int value) {
-    return KtTextManager::getInstance()->formatString(key, {value}, KtFormatter::LARGE_BUFFER);
+    return KtTextManager::getInstance()->formatString(key, {value}, TemplateFormatter::LARGE_BUFFER);
 }
 
 float frameHeight(const std::string& name) {

@@ -21,7 +21,7 @@
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 
@@ -122,11 +122,11 @@ void GameOverPanel::buildGameArea(const engine::Size& size, int level, int score
     if (!box) return;
     gameBlock = ColorBlock::create(level, 0.3f * a.width, true);
     if (gameBlock) {
-        gameBlock->setPosition(KtRtl::x(0.25f * a.width, a.width), 0.5f * a.height);
+        gameBlock->setPosition(RightToLeft::x(0.25f * a.width, a.width), 0.5f * a.height);
         box->addChild(gameBlock.get());
     }
-    addStar(box, {KtRtl::x(0.75f * a.width, a.width), 0.65f * a.height});
-    scoreLabel = addLabel(box, KtTools::ktIntToStr(score, -1), 60, {KtRtl::x(0.75f * a.width, a.width), 0.35f * a.height});
+    addStar(box, {RightToLeft::x(0.75f * a.width, a.width), 0.65f * a.height});
+    scoreLabel = addLabel(box, KtTools::ktIntToStr(score, -1), 60, {RightToLeft::x(0.75f * a.width, a.width), 0.35f * a.height});
     fitWidth(scoreLabel.get(), 0.5f * a.width);
 }
 
@@ -138,12 +138,12 @@ void GameOverPanel::buildRecordArea(const engine::Size& size, int bestLevel, int
     addLabel(box, KtTextManager::text("str_best_record"), 60, {0.5f * a.width, 0.84f * a.height});
     bestBlock = ColorBlock::create(bestLevel, 0.26f * a.width, true);
     if (bestBlock) {
-        bestBlock->setPosition(KtRtl::x(0.25f * a.width, a.width), 0.39f * a.height);
+        bestBlock->setPosition(RightToLeft::x(0.25f * a.width, a.width), 0.39f * a.height);
         box->addChild(bestBlock.get());
     }
-    addStar(box, {KtRtl::x(0.75f * a.width, a.width), 0.54f * a.height});
+    addStar(box, {RightToLeft::x(0.75f * a.width, a.width), 0.54f * a.height});
     bestScoreLabel =
-        addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54, {KtRtl::x(0.75f * a.width, a.width), 0.24f * a.height});
+        addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54, {RightToLeft::x(0.75f * a.width, a.width), 0.24f * a.height});
     fitWidth(bestScoreLabel.get(), 0.5f * a.width);
 }
 

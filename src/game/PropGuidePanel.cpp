@@ -11,7 +11,7 @@
 #include "menu/HelpPropDemo.h"
 #include "ui/SafeBox.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 const char* const kIconFrames[PropGuidePanel::PROP_COUNT] = {"icon_del.png", "icon_hammer.png", "icon_bomb.png",
@@ -49,7 +49,7 @@ bool PropGuidePanel::initGuidePanel(int propType) {
     }
     // Icon and description read from the right in Arabic.
     if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kIconFrames[type])) {
-        KtRtl::place(icon.get(), {0.16f * size.width, 0.85f * size.height}, size.width);
+        RightToLeft::place(icon.get(), {0.16f * size.width, 0.85f * size.height}, size.width);
         bgNode->addChild(icon.get());
     } else {
         engine::log("PropGuidePanel: no icon (frame \"%s\" missing?)", kIconFrames[type]);
@@ -58,7 +58,7 @@ bool PropGuidePanel::initGuidePanel(int propType) {
     const std::string text = KtTextManager::getInstance()->getStringByName(kTextKeys[type]);
     if (engine::RefPtr<engine::Label> label =
             KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.05f * size.width, engine::Color4B::WHITE)) {
-        KtRtl::place(label.get(), {0.26f * size.width, 0.85f * size.height}, size.width, {0.0f, 0.5f});
+        RightToLeft::place(label.get(), {0.26f * size.width, 0.85f * size.height}, size.width, {0.0f, 0.5f});
         label->setMaxLineWidth(0.6f * size.width);
         // Centred on its line, it has as much room down to the demonstration as up to the panel's
         // edge, whichever is less; a longer text shrinks into it.

@@ -17,7 +17,7 @@
 #include "kit/KtTextManager.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 
@@ -54,13 +54,13 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
     if (known) {
         if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kIcons[prop])) {
             // Icon, then what it does, from the reading start (mirrored in Arabic).
-            KtRtl::place(icon.get(), {0.33f * W, y0}, W, {1.0f, 0.5f});
+            RightToLeft::place(icon.get(), {0.33f * W, y0}, W, {1.0f, 0.5f});
             content->addChild(icon.get());
         }
         const std::string text = KtTextManager::getInstance()->getStringByName(kDescriptions[prop]);
         if (engine::RefPtr<engine::Label> info = KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.04f * W, kWhite)) {
             info->setMaxLineWidth(0.5f * W);
-            KtRtl::place(info.get(), {0.34f * W, y0}, W, {0.0f, 0.5f});
+            RightToLeft::place(info.get(), {0.34f * W, y0}, W, {0.0f, 0.5f});
             content->addChild(info.get());
         }
     }

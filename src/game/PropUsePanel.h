@@ -5,14 +5,14 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Node.h"
-#include "widgets/KtModal.h"
+#include "widgets/Modal.h"
 
 // The aiming overlay of hammer, bomb and lightning: it dims the whole screen except a rounded window
 // over the occupied part of the board, shows the prop's icon, what it does and a hint, and offers a
 // close button that cancels the prop. Touches that begin inside the window are left to the game
 // screen, which uses the prop on the cell under the lifted finger; every other touch is swallowed.
 // It sits above every panel and leaves without an animation.
-class PropUsePanel : public engine::Node, public KtModal {
+class PropUsePanel : public engine::Node, public Modal {
 public:
     static constexpr int PROP_USE_PANEL_TAG = 2577;
     static constexpr int PROP_USE_PANEL_Z = 990;

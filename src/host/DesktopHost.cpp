@@ -12,7 +12,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "host/KtAdManager.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtTools.h"
 
 namespace {
@@ -58,7 +58,7 @@ bool setDeviceFlag(const std::string& value, engine::DeviceSettings::Getter get,
 
 // Texts from the host must be UTF-8; anything else is shown as nothing.
 std::string hostText(const std::string& v, const char* key) {
-    if (KtFormatter::isValidUtf8(v)) return v;
+    if (TemplateFormatter::isValidUtf8(v)) return v;
     engine::log("DesktopHost: %s is not UTF-8; using an empty text", key);
     return {};
 }

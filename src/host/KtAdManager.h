@@ -1,6 +1,6 @@
 #pragma once
 #include "data/KtDataChangeListener.h"
-#include "data/KtListenerList.h"
+#include "data/ListenerList.h"
 #include "engine/base/Ref.h"
 
 // Which feature asked for the rewarded ad being shown; only that feature acts on the answer.
@@ -77,5 +77,5 @@ private:
     int rewardTag = 0;
     bool waiting = false;
     int owedTag = 0;
-    KtListenerList listeners;
+    ListenerList listeners;
 };

@@ -63,7 +63,7 @@ void KtTextManager::loadFFStringData() {
             continue;
         }
         std::string text = value.asString();
-        if (!KtFormatter::isValidUtf8(text)) {
+        if (!TemplateFormatter::isValidUtf8(text)) {
             engine::log("KtTextManager: text of %s in %s is not valid UTF-8, left out", key.c_str(), tableName.c_str());
             continue;
         }
@@ -103,16 +103,16 @@ void KtTextManager::replaceAll(std::string& text, const std::string& from, const
     }
 }
 
-std::string KtTextManager::formatString(const std::string& key, const std::vector<KtFormatter::Arg>& args,
+std::string KtTextManager::formatString(const std::string& key, const std::vector<TemplateFormatter::Arg>& args,
                                         size_t bufferSize) {
     return fillTemplate(getStringByName(key), args, bufferSize);
 }
 
-std::string KtTextManager::fillTemplate(const std::string& templ, const std::vector<KtFormatter::Arg>& args,
+std::string KtTextManager::fillTemplate(const std::string& templ, const std::vector<TemplateFormatter::Arg>& args,
                                         size_t bufferSize) {
     std::string out;
     std::string problem;
-    if (!KtFormatter::fill(templ, args, bufferSize, out, &problem) &&
+    if (!TemplateFormatter::fill(templ, args, bufferSize, out, &problem) &&
         reportedTemplates_.size() < kMaxReportedTemplates && reportedTemplates_.insert(templ).second) {
         engine::log("KtTextManager: template \"%s\" does not fit its arguments (%s); shown as it is",
                     templ.c_str(), problem.c_str());

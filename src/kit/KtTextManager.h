@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 
 // Every word the game shows, from the text table of the device language
 // ("strings/gameinfo_<mark>.plist": en, zh, sp, ar; any other language reads the English one).
@@ -30,13 +30,13 @@ public:
     // Replaces every occurrence of `from`, never searching inside a replacement.
     static void replaceAll(std::string& text, const std::string& from, const std::string& to);
 
-    // Fills the "format_" template under `key` with the caller's arguments (see KtFormatter), for a
+    // Fills the "format_" template under `key` with the caller's arguments (see TemplateFormatter), for a
     // caller buffer of bufferSize bytes. A template that does not fit is shown as it stands and
     // logged once.
-    std::string formatString(const std::string& key, const std::vector<KtFormatter::Arg>& args,
-                             size_t bufferSize = KtFormatter::SMALL_BUFFER);
-    std::string fillTemplate(const std::string& templ, const std::vector<KtFormatter::Arg>& args,
-                             size_t bufferSize = KtFormatter::SMALL_BUFFER);
+    std::string formatString(const std::string& key, const std::vector<TemplateFormatter::Arg>& args,
+                             size_t bufferSize = TemplateFormatter::SMALL_BUFFER);
+    std::string fillTemplate(const std::string& templ, const std::vector<TemplateFormatter::Arg>& args,
+                             size_t bufferSize = TemplateFormatter::SMALL_BUFFER);
 
     size_t size() const { return textTable.size(); }
 

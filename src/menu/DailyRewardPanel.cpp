@@ -8,14 +8,14 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 const char* const kRowFrame = "bg_box_lite.png";
@@ -105,10 +105,10 @@ std::string DailyRewardPanel::taskText(int task) {
         case TILE_512:
         case TILE_4096:
             return text->formatString(formatDailyArr[task], {KtTools::ktLevelToNumStr(target)},
-                                      KtFormatter::LARGE_BUFFER);
+                                      TemplateFormatter::LARGE_BUFFER);
         default: {
             const int shown = std::min(taskProgress(task), target);
-            return text->formatString(formatDailyArr[task], {target, shown, target}, KtFormatter::LARGE_BUFFER);
+            return text->formatString(formatDailyArr[task], {target, shown, target}, TemplateFormatter::LARGE_BUFFER);
         }
     }
 }
@@ -163,12 +163,12 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
 
     // Read from the right in Arabic: cup, task and reward from the right edge, the button at the left.
     if (engine::RefPtr<engine::Sprite> cup = engine::Sprite::createWithSpriteFrameName(kCupFrame)) {
-        KtRtl::place(cup.get(), {0.1f * rw, 0.5f * rh}, rw);
+        RightToLeft::place(cup.get(), {0.1f * rw, 0.5f * rh}, rw);
         row->addChild(cup.get());
     }
     taskLabels[task] = KtLabelUtils::createLabelWithFontSizeAndColor("", 48, engine::Color4B::WHITE);
     if (taskLabels[task]) {
-        KtRtl::place(taskLabels[task].get(), {0.2f * rw, 0.7f * rh}, rw, {0, 0.5f});
+        RightToLeft::place(taskLabels[task].get(), {0.2f * rw, 0.7f * rh}, rw, {0, 0.5f});
         // A long task shrinks rather than run under the claim button or off the row's top.
         const float claimEdge = 0.88f * rw - 0.5f * claimSize.width;
         taskLabels[task]->setFitBox({claimEdge - 0.02f * rw - 0.2f * rw, 0.6f * rh});
@@ -178,13 +178,13 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
     if (coinIcons[task]) {
         coinIcons[task]->setScale(COIN_SCALE);
         const float iconWidth = coinIcons[task]->getContentSize().width;
-        KtRtl::place(coinIcons[task].get(), {0.2f * rw + 0.5f * COIN_SCALE * iconWidth, 0.25f * rh}, rw);
+        RightToLeft::place(coinIcons[task].get(), {0.2f * rw + 0.5f * COIN_SCALE * iconWidth, 0.25f * rh}, rw);
         row->addChild(coinIcons[task].get());
     }
     const std::string rewardText = KtTextManager::getInstance()->fillTemplate(" %d", {dailyRewardArr[task]});
     if (engine::RefPtr<engine::Label> reward =
             KtLabelUtils::createLabelWithFontSizeAndColor(rewardText, 36, engine::Color4B::WHITE)) {
-        KtRtl::place(reward.get(), {0.3f * rw, 0.25f * rh}, rw, {0, 0.5f});
+        RightToLeft::place(reward.get(), {0.3f * rw, 0.25f * rh}, rw, {0, 0.5f});
         row->addChild(reward.get());
     }
 
@@ -195,7 +195,7 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
         return false;
     }
     claimBtns[task]->setTag(task);
-    const float buttonX = (KtRtl::isActive() ? -0.38f : 0.38f) * rw;
+    const float buttonX = (RightToLeft::isActive() ? -0.38f : 0.38f) * rw;
     claimBtns[task]->setPosition(centre.x + buttonX, centre.y);
     // The coins of a claim start by the row's coin icon: from the button's lower-left corner, the
     // icon's place in the row less the button's centre (0.88 of the row across, half of it up).
@@ -218,7 +218,7 @@ void DailyRewardPanel::addClaimedMark(engine::Node* row, int task) {
     const float width = claimedMarks[task]->getContentSize().width;
     if (width > 0) claimedMarks[task]->setScale(0.5f * rowSize.height / width);
     claimedMarks[task]->setColor(kClaimedColor);
-    KtRtl::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
+    RightToLeft::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
     claimedMarks[task]->setVisible(false);
     row->addChild(claimedMarks[task].get(), 1);
 }

@@ -20,7 +20,7 @@
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void HelpPanel::initHow2Play() {
         // Demonstration and tip change sides in Arabic.
         engine::RefPtr<engine::Scale9Sprite> box = GameLogic::createScale9Spite("bg_box_lite.png", boxSize, kBoxTint);
         if (box) {
-            box->setPosition(KtRtl::x(0.28f * P, P), y);
+            box->setPosition(RightToLeft::x(0.28f * P, P), y);
             content->addChild(box.get());
             if (i == 0) addMoveDemo(box.get(), t);
             if (i == 1) addTurnDemo(box.get(), t);
@@ -229,7 +229,7 @@ void HelpPanel::initHow2Play() {
         if (tip) {
             tip->setHorizontalAlignment(engine::TextHAlignment::CENTER);
             tip->setAnchorPoint({0.5f, 0.5f});
-            tip->setPosition(KtRtl::x(0.72f * P, P), y);
+            tip->setPosition(RightToLeft::x(0.72f * P, P), y);
             content->addChild(tip.get());
         }
     }
@@ -364,7 +364,7 @@ void HelpPanel::initPorpIntroduce() {
     // The demonstrations' hand rests on their boxes' outer lower corner; it stays clear of the
     // page arrow at the panel's edge.
     const float handHalf = 0.5f * HelpPropDemo::handSize().width;
-    const engine::MenuItemSprite* edgeArrow = KtRtl::isActive() ? previousBtn.get() : nextBtn.get();
+    const engine::MenuItemSprite* edgeArrow = RightToLeft::isActive() ? previousBtn.get() : nextBtn.get();
     const float arrowHalf = edgeArrow ? 0.5f * edgeArrow->getContentSize().width : 0.0f;
     guide.width = std::min(guide.width, 0.56f * P - arrowHalf - handHalf - 0.005f * P);
     // Icon, name and demonstration read from the right in Arabic.
@@ -372,15 +372,15 @@ void HelpPanel::initPorpIntroduce() {
         const float y = 0.88f * Q - 0.24f * Q * i;
         if (engine::RefPtr<engine::Sprite> icon = frameSprite(kPropIcons[i])) {
             icon->setScale(0.8f);
-            KtRtl::place(icon.get(), {0.13f * P, y}, P, {1.0f, 0.5f});
+            RightToLeft::place(icon.get(), {0.13f * P, y}, P, {1.0f, 0.5f});
             content->addChild(icon.get());
         }
         if (engine::RefPtr<engine::Label> name = textLabel(KtTextManager::text(kPropNames[i]), 0.3f * P, 0.22f * Q)) {
-            KtRtl::place(name.get(), {0.13f * P, y}, P, {0.0f, 0.5f});
+            RightToLeft::place(name.get(), {0.13f * P, y}, P, {0.0f, 0.5f});
             content->addChild(name.get());
         }
         if (engine::RefPtr<engine::Node> demo = HelpPropDemo::create(i, guide)) {
-            demo->setPosition(KtRtl::x(0.44f * P + 0.5f * guide.width, P), y);
+            demo->setPosition(RightToLeft::x(0.44f * P + 0.5f * guide.width, P), y);
             content->addChild(demo.get());
         }
     }
@@ -399,12 +399,12 @@ void HelpPanel::initBlockIntroduce() {
         // Tile and text read from the right in Arabic.
         engine::RefPtr<ColorBlock> tile = ColorBlock::create(row.level, s, true);
         if (tile) {
-            tile->setPosition(KtRtl::x(0.12f * P + 0.5f * s, P), y);
+            tile->setPosition(RightToLeft::x(0.12f * P + 0.5f * s, P), y);
             content->addChild(tile.get());
         }
         const std::string text = row.textKey ? KtTextManager::text(row.textKey) : std::string(row.fixedText);
         if (engine::RefPtr<engine::Label> label = textLabel(text, 0.8f * P, 0.075f * Q)) {
-            KtRtl::place(label.get(), {0.12f * P + 1.3f * s, y}, P, {0.0f, 0.5f});
+            RightToLeft::place(label.get(), {0.12f * P + 1.3f * s, y}, P, {0.0f, 0.5f});
             content->addChild(label.get());
         }
     }

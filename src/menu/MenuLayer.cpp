@@ -15,7 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
@@ -437,7 +437,7 @@ void MenuLayer::onFreeGold(engine::Ref*) {
         ConfirmPanel::create(engine::Size(0.8f * w, 0.6f * w), "str_watch_ad", "str_cancel");
     if (!dialog) return;
     dialog->setMessage(
-        KtTextManager::getInstance()->formatString("format_reward_gold_msg", {FREE_GOLD}, KtFormatter::LARGE_BUFFER));
+        KtTextManager::getInstance()->formatString("format_reward_gold_msg", {FREE_GOLD}, TemplateFormatter::LARGE_BUFFER));
     dialog->setConfirmCallback([] {
         KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
         PlatformHandler::showRewardAd();

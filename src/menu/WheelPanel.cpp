@@ -15,7 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
@@ -346,7 +346,7 @@ void WheelPanel::rotateEnd() {
     unschedule(kRotateKey);
     const int prize = prizeOfSector(resultSector);
     infoLabel->setString(KtTextManager::getInstance()->formatString("format_reward_gold", {prize},
-                                                                    KtFormatter::LARGE_BUFFER));
+                                                                    TemplateFormatter::LARGE_BUFFER));
     if (!spinPaidAhead) GameData::getInstance()->addGoldCoin(prize);
     spinPaidAhead = false;
     const engine::Vec2 from = infoLabel->getParent()->convertToWorldSpace(infoLabel->getPosition());

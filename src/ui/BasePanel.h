@@ -6,7 +6,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "ui/KtKeyBackListener.h"
-#include "widgets/KtModal.h"
+#include "widgets/Modal.h"
 #include "widgets/KtShaderNode.h"
 
 // Background styles of a panel.
@@ -23,7 +23,7 @@ enum PANEL_BG_TYPE : int {
 // `showCloseBtn` in its constructor, calls initWithSize first from its own initialiser and then
 // adds its content to `bgNode`. Sizes and positions are those of the layout (SafeBox): on a window
 // wider than a phone the background is shown scaled into the box.
-class BasePanel : public engine::Node, public KtKeyBackListener, public KtModal {
+class BasePanel : public engine::Node, public KtKeyBackListener, public Modal {
 public:
     static constexpr int PANEL_Z_ORDER = 900;
     static constexpr float ANIMATION_SECONDS = 0.15f;

@@ -6,7 +6,7 @@
 #include "kit/KtTools.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 const char* const kBoxFrame = "bg_box_lite.png";
@@ -40,7 +40,7 @@ bool CurrencyNode::initCurrency(const engine::Size& size, const std::string& ico
     if (iconSprite) {
         const float ih = iconSprite->getContentSize().height;
         if (ih > 0) iconSprite->setScale(kIconHeight * h / ih);
-        KtRtl::place(iconSprite.get(), {0.05f * w, 0.5f * h}, w, {0.0f, 0.5f});
+        RightToLeft::place(iconSprite.get(), {0.05f * w, 0.5f * h}, w, {0.0f, 0.5f});
         bgSprite->addChild(iconSprite.get());
     } else {
         engine::log("CurrencyNode: icon frame \"%s\" is missing; the number stands alone", iconFrameName.c_str());
@@ -48,7 +48,7 @@ bool CurrencyNode::initCurrency(const engine::Size& size, const std::string& ico
 
     numLabel = KtLabelUtils::createLabelWithFontSizeAndColor("0", 0.6f * h, engine::Color4B::WHITE);
     if (!numLabel) return false;
-    KtRtl::place(numLabel.get(), {0.95f * w, 0.5f * h}, w, {1.0f, 0.5f});
+    RightToLeft::place(numLabel.get(), {0.95f * w, 0.5f * h}, w, {1.0f, 0.5f});
     bgSprite->addChild(numLabel.get());
     return true;
 }
@@ -76,6 +76,6 @@ void CurrencyNode::updateView() {
     numLabel->setScale(scale);
     const float x = location == CURRENCY_CENTER ? (w - scale * labelWidth - icon) / 2 : 0.1f * icon;
     // Icon first, then the number, from the reading start (the right in Arabic).
-    if (iconSprite) iconSprite->setPosition(KtRtl::x(x, w), 0.5f * h);
-    numLabel->setPosition(KtRtl::x(w - x, w), 0.5f * h);
+    if (iconSprite) iconSprite->setPosition(RightToLeft::x(x, w), 0.5f * h);
+    numLabel->setPosition(RightToLeft::x(w - x, w), 0.5f * h);
 }

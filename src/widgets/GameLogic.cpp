@@ -22,7 +22,7 @@
 #include "kit/KtTextManager.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const 
     const engine::Color4B mainColor = ColorThemeData::getInstance()->getMainColor();
     engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtnWithLabel(
         kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, mainColor, 0,
-        engine::Color4B::BLACK, engine::Vec2(KtRtl::x(0.65f, 1.0f), 0.5f));
+        engine::Color4B::BLACK, engine::Vec2(RightToLeft::x(0.65f, 1.0f), 0.5f));
     if (!button) return {};
     markNormalCaption(button.get());
     engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(iconFrame);
@@ -179,7 +179,7 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const 
     }
     if (tintIcon) icon->setColor(mainColor.rgb());
     // Icon, then caption, from the reading start (the right in Arabic).
-    const float x = text.empty() ? 0.5f : KtRtl::x(0.25f, 1.0f);
+    const float x = text.empty() ? 0.5f : RightToLeft::x(0.25f, 1.0f);
     icon->setPosition(size.width * x, size.height * 0.5f);
     button->addChild(icon, 0, BUTTON_ICON_TAG);
     return button;

@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/render/FontCache.h"
-#include "widgets/KtRtl.h"
+#include "widgets/RightToLeft.h"
 
 std::string KtLabelUtils::getDefaultFontFile() {
     const std::string language = engine::Device::getLanguageCode();
@@ -45,7 +45,7 @@ engine::RefPtr<engine::Label> KtLabelUtils::createLabelWithFontSizeAndColor(cons
     }
     label->setTextColor(color);
     // Lines of right-to-left text end flush right.
-    if (KtRtl::isActive()) label->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
+    if (RightToLeft::isActive()) label->setHorizontalAlignment(engine::TextHAlignment::RIGHT);
     return label;
 }
 

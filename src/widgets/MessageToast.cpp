@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtModal.h"
-#include "widgets/KtToastPlacement.h"
+#include "widgets/Modal.h"
+#include "widgets/ToastPlacement.h"
 
 engine::RefPtr<MessageToast> MessageToast::create() {
     return engine::makeRef<MessageToast>([](MessageToast& t) { return t.init(); });
@@ -77,8 +77,8 @@ void MessageToast::startTimer() {
 void MessageToast::check() {
     engine::Node* scene = getParent();
     if (!scene) return;
-    engine::Node* top = KtToastPlacement::topModal(scene);
-    auto* modal = dynamic_cast<KtModal*>(top);
+    engine::Node* top = ToastPlacement::topModal(scene);
+    auto* modal = dynamic_cast<Modal*>(top);
     // A dialog still growing open has not yet shown where its texts will be: placed again once it has.
     if (modal && modal->isModalOpening()) {
         if (!placed) setPosition(wanted);
@@ -98,7 +98,7 @@ bool MessageToast::place() {
     for (engine::Node* child : getChildren())
         if (child->getLocalZOrder() < 0) size = child->getContentSize();   // the black box
     engine::Vec2 at;
-    if (!KtToastPlacement::findPlace(getParent(), size, wanted, at)) return false;
+    if (!ToastPlacement::findPlace(getParent(), size, wanted, at)) return false;
     setPosition(at);
     return true;
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "tests/fuzz/QuietLog.h"
 
 namespace {
@@ -30,15 +30,15 @@ void check(bool ok, const char* what) {
 
 size_t bufferSizeFor(uint8_t selector) {
     switch (selector % 4) {
-        case 0: return KtFormatter::SMALL_BUFFER;
-        case 1: return KtFormatter::LARGE_BUFFER;
+        case 0: return TemplateFormatter::SMALL_BUFFER;
+        case 1: return TemplateFormatter::LARGE_BUFFER;
         case 2: return selector / 4;  // small, odd sizes, 0 included
         default: return 4096;
     }
 }
 
-std::vector<KtFormatter::Arg> readArgs(const uint8_t* p, size_t n) {
-    std::vector<KtFormatter::Arg> args;
+std::vector<TemplateFormatter::Arg> readArgs(const uint8_t* p, size_t n) {
+    std::vector<TemplateFormatter::Arg> args;
     size_t i = 0;
     while (i < n && args.size() < 16) {
         uint8_t kind = p[i++];
@@ -69,22 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const void* zero = std::memchr(rest, 0, restSize);
     size_t templLength = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - rest) : restSize;
     std::string templ(reinterpret_cast<const char*>(rest), templLength);
-    std::vector<KtFormatter::Arg> args =
-        zero ? readArgs(rest + templLength + 1, restSize - templLength - 1) : std::vector<KtFormatter::Arg>();
+    std::vector<TemplateFormatter::Arg> args =
+        zero ? readArgs(rest + templLength + 1, restSize - templLength - 1) : std::vector<TemplateFormatter::Arg>();
 
     std::string out;
     std::string problem;
-    bool filled = KtFormatter::fill(templ, args, bufferSize, out, &problem);
+    bool filled = TemplateFormatter::fill(templ, args, bufferSize, out, &problem);
     size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
     check(out.size() <= limit, "result longer than the buffer");
-    if (KtFormatter::isValidUtf8(templ)) check(KtFormatter::isValidUtf8(out), "valid template, invalid result");
+    if (TemplateFormatter::isValidUtf8(templ)) check(TemplateFormatter::isValidUtf8(out), "valid template, invalid result");
     if (!filled) {
-        check(out == KtFormatter::cutUtf8(templ, limit), "refused template not shown as it stands");
+        check(out == TemplateFormatter::cutUtf8(templ, limit), "refused template not shown as it stands");
         check(!problem.empty(), "refusal without a reason");
     }
     if (templ.find('%') == std::string::npos) {
         check(filled == args.empty(), "template without conversions judged wrongly");
-        check(out == KtFormatter::cutUtf8(templ, limit), "plain template changed");
+        check(out == TemplateFormatter::cutUtf8(templ, limit), "plain template changed");
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "host/DesktopHost.h"
 #include "host/PlatformHandler.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtTools.h"
 #include "tests/fuzz/QuietLog.h"
 #include "tests/fuzz/ScratchFolder.h"
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected = DesktopHost::configureFromArgument(line) && expected;
     }
     check(all == expected, "the answer is not whether every line was taken");
-    check(KtFormatter::isValidUtf8(PlatformHandler::getGameAgeStr()), "an age text that is not UTF-8");
-    check(KtFormatter::isValidUtf8(PlatformHandler::getGameTitleStr()), "a title that is not UTF-8");
+    check(TemplateFormatter::isValidUtf8(PlatformHandler::getGameAgeStr()), "an age text that is not UTF-8");
+    check(TemplateFormatter::isValidUtf8(PlatformHandler::getGameTitleStr()), "a title that is not UTF-8");
     (void)PlatformHandler::isShowSplashScene();
     (void)PlatformHandler::isBangsScreen();
     DesktopHost::takeCalls();

@@ -14,7 +14,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 #include "kit/KtTextManager.h"
 #include "tests/fuzz/QuietLog.h"
 #include "tests/fuzz/ScratchFolder.h"
@@ -47,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& kv : table) {
         const std::string text = texts->getStringByName(kv.first);
         if (text.empty()) continue;
-        check(KtFormatter::isValidUtf8(text), "a text that is not UTF-8");
+        check(TemplateFormatter::isValidUtf8(text), "a text that is not UTF-8");
         check(text.find('\\') == std::string::npos && text.find('#') == std::string::npos, "a mark left in a text");
         const std::string key = texts->getStringKey(text);
         check(!key.empty() && texts->getStringByName(key) == text, "a text's key does not give it back");
         if (kv.first.rfind("format_", 0) == 0) {
-            for (size_t buffer : {KtFormatter::SMALL_BUFFER, KtFormatter::LARGE_BUFFER}) {
+            for (size_t buffer : {TemplateFormatter::SMALL_BUFFER, TemplateFormatter::LARGE_BUFFER}) {
                 const std::string filled = texts->formatString(kv.first, {42, std::string("512N")}, buffer);
                 check(filled.size() < buffer, "a filled text past its buffer");
             }

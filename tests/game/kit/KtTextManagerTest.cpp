@@ -157,20 +157,20 @@ namespace {
 TEST(KtTextManagerPackage, EveryLanguageTableFillsItsTemplates) {
     struct Template {
         const char* key;
-        std::vector<KtFormatter::Arg> args;
+        std::vector<TemplateFormatter::Arg> args;
         size_t buffer;
     };
     const std::vector<Template> templates = {
-        {"format_buy_theme", {500}, KtFormatter::LARGE_BUFFER},
-        {"format_combo", {12}, KtFormatter::SMALL_BUFFER},
-        {"format_daily_ad", {3, 1, 3}, KtFormatter::LARGE_BUFFER},
-        {"format_daily_game", {5, 2, 5}, KtFormatter::LARGE_BUFFER},
-        {"format_daily_merge_number", {"16K"}, KtFormatter::LARGE_BUFFER},
-        {"format_daily_wheel", {2, 0, 2}, KtFormatter::LARGE_BUFFER},
-        {"format_lack_gold", {100}, KtFormatter::LARGE_BUFFER},
-        {"format_prop_use_count", {2}, KtFormatter::LARGE_BUFFER},
-        {"format_reward_gold", {100}, KtFormatter::LARGE_BUFFER},
-        {"format_reward_gold_msg", {100}, KtFormatter::LARGE_BUFFER},
+        {"format_buy_theme", {500}, TemplateFormatter::LARGE_BUFFER},
+        {"format_combo", {12}, TemplateFormatter::SMALL_BUFFER},
+        {"format_daily_ad", {3, 1, 3}, TemplateFormatter::LARGE_BUFFER},
+        {"format_daily_game", {5, 2, 5}, TemplateFormatter::LARGE_BUFFER},
+        {"format_daily_merge_number", {"16K"}, TemplateFormatter::LARGE_BUFFER},
+        {"format_daily_wheel", {2, 0, 2}, TemplateFormatter::LARGE_BUFFER},
+        {"format_lack_gold", {100}, TemplateFormatter::LARGE_BUFFER},
+        {"format_prop_use_count", {2}, TemplateFormatter::LARGE_BUFFER},
+        {"format_reward_gold", {100}, TemplateFormatter::LARGE_BUFFER},
+        {"format_reward_gold_msg", {100}, TemplateFormatter::LARGE_BUFFER},
     };
     for (const char* language : {"en", "zh", "sp", "ar"}) {
         engine::testing::HeadlessOptions options;
@@ -186,9 +186,9 @@ TEST(KtTextManagerPackage, EveryLanguageTableFillsItsTemplates) {
             std::string out;
             std::string problem;
             EXPECT_FALSE(templ.empty()) << language << " " << t.key;
-            EXPECT_TRUE(KtFormatter::fill(templ, t.args, t.buffer, out, &problem))
+            EXPECT_TRUE(TemplateFormatter::fill(templ, t.args, t.buffer, out, &problem))
                 << language << " " << t.key << ": \"" << templ << "\" " << problem;
-            EXPECT_TRUE(KtFormatter::isValidUtf8(out)) << language << " " << t.key;
+            EXPECT_TRUE(TemplateFormatter::isValidUtf8(out)) << language << " " << t.key;
         }
         EXPECT_FALSE(texts->getStringByName("str_ok").empty()) << language;
         engine::testing::stop();

@@ -15,7 +15,7 @@
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/ConfirmPanel.h"
 #include "widgets/KtToastManager.h"
-#include "widgets/KtToastPlacement.h"
+#include "widgets/ToastPlacement.h"
 #include "widgets/MessageToast.h"
 
 namespace ht = engine::testing;
@@ -63,7 +63,7 @@ TEST_F(ToastOverPanelTest, AToastOverADialogStandsClearOfItsTextsAndButtons) {
     MessageToast* t = toast();
     ASSERT_TRUE(seen(t));
     const engine::Rect box = toastBox(t);
-    for (const engine::Rect& readable : KtToastPlacement::readableBoxes(dialog.get()))
+    for (const engine::Rect& readable : ToastPlacement::readableBoxes(dialog.get()))
         EXPECT_FALSE(overlaps(box, readable));
     // There is room above and below the dialog, so it stands off the dialog altogether.
     EXPECT_FALSE(overlaps(box, dialog->getBgNode()->getWorldBoundingBox()));
@@ -121,7 +121,7 @@ TEST_F(ToastOverPanelTest, ADialogOpenedOverAToastIsKeptClear) {
     MessageToast* t = toast();
     ASSERT_NE(t, nullptr);
     if (seen(t)) {
-        for (const engine::Rect& readable : KtToastPlacement::readableBoxes(dialog.get()))
+        for (const engine::Rect& readable : ToastPlacement::readableBoxes(dialog.get()))
             EXPECT_FALSE(overlaps(toastBox(t), readable));
     }
 }

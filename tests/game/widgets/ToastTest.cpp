@@ -12,7 +12,7 @@
 #include "engine/scene/LayerColor.h"
 #include "game/widgets/WidgetTestSupport.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/KtToastPlacement.h"
+#include "widgets/ToastPlacement.h"
 #include "widgets/MessageToast.h"
 
 namespace {
@@ -146,9 +146,9 @@ TEST_F(ToastTest, TheTextsOfCoverableNodesAreNotInTheWay) {
     ASSERT_TRUE(label);
     label->setPosition(300, 300);
     holder->addChild(label.get());
-    ASSERT_EQ(KtToastPlacement::readableBoxes(scene()).size(), 1u);
+    ASSERT_EQ(ToastPlacement::readableBoxes(scene()).size(), 1u);
     holder->setCoverable(true);
-    EXPECT_TRUE(KtToastPlacement::readableBoxes(scene()).empty());
+    EXPECT_TRUE(ToastPlacement::readableBoxes(scene()).empty());
 
     engine::RefPtr<ColorBlock> tile = ColorBlock::create(3, 120, false);
     ASSERT_TRUE(tile);

@@ -8,7 +8,7 @@ class Node;
 // Right-to-left reading (Arabic): a row of icon and text is laid out from the right, so every
 // place along it is mirrored (x becomes width - x and a left anchor a right one), and text aligns
 // right. The order of digits inside a number is the text layout's business and stays as it is.
-class KtRtl {
+class RightToLeft {
 public:
     // Whether the device language reads from right to left.
     static bool isActive();

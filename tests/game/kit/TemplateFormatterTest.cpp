@@ -1,12 +1,12 @@
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Args = std::vector<KtFormatter::Arg>;
+using Args = std::vector<TemplateFormatter::Arg>;
 
-TEST(KtFormatter, FillsTemplatesThatFitTheirArguments) {
+TEST(TemplateFormatter, FillsTemplatesThatFitTheirArguments) {
     struct Case {
         const char* templ;
         Args args;
@@ -29,12 +29,12 @@ TEST(KtFormatter, FillsTemplatesThatFitTheirArguments) {
     for (const Case& c : cases) {
         std::string out;
         std::string problem;
-        EXPECT_TRUE(KtFormatter::fill(c.templ, c.args, 128, out, &problem)) << c.templ << ": " << problem;
+        EXPECT_TRUE(TemplateFormatter::fill(c.templ, c.args, 128, out, &problem)) << c.templ << ": " << problem;
         EXPECT_EQ(out, c.result) << c.templ;
     }
 }
 
-TEST(KtFormatter, RefusesTemplatesThatDoNotFit) {
+TEST(TemplateFormatter, RefusesTemplatesThatDoNotFit) {
     struct Case {
         const char* templ;
         Args args;
@@ -49,22 +49,22 @@ TEST(KtFormatter, RefusesTemplatesThatDoNotFit) {
     for (const Case& c : cases) {
         std::string out;
         std::string problem;
-        EXPECT_FALSE(KtFormatter::fill(c.templ, c.args, 64, out, &problem)) << c.templ;
+        EXPECT_FALSE(TemplateFormatter::fill(c.templ, c.args, 64, out, &problem)) << c.templ;
         EXPECT_EQ(out, c.templ) << "shown as it stands";
         EXPECT_FALSE(problem.empty()) << c.templ;
     }
 }
 
-TEST(KtFormatter, ResultsAreCutAtCharacterBoundaries) {
+TEST(TemplateFormatter, ResultsAreCutAtCharacterBoundaries) {
     std::string out;
     // 62 ASCII bytes then a 3-byte character: the character does not fit 63 bytes and goes whole.
     std::string templ = std::string(62, 'a') + "连%d";
-    ASSERT_TRUE(KtFormatter::fill(templ, {1}, 64, out));
+    ASSERT_TRUE(TemplateFormatter::fill(templ, {1}, 64, out));
     EXPECT_EQ(out, std::string(62, 'a'));
-    ASSERT_TRUE(KtFormatter::fill(templ, {1}, 128, out));
+    ASSERT_TRUE(TemplateFormatter::fill(templ, {1}, 128, out));
     EXPECT_EQ(out, templ.substr(0, 65) + "1");
     // A refused template is cut the same way.
-    EXPECT_FALSE(KtFormatter::fill(std::string(61, 'b') + "é%n", {}, 64, out));
+    EXPECT_FALSE(TemplateFormatter::fill(std::string(61, 'b') + "é%n", {}, 64, out));
     EXPECT_EQ(out, std::string(61, 'b') + "é");
 
     struct Case {
@@ -76,12 +76,12 @@ TEST(KtFormatter, ResultsAreCutAtCharacterBoundaries) {
         {"abc", 5, "abc"},           {"abc", 2, "ab"},        {"é", 1, ""},        {"aé", 2, "a"},
         {"😀x", 3, ""},              {"😀x", 4, "😀"},        {"", 0, ""},         {"abc", 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(KtFormatter::cutUtf8(c.text, c.max), c.cut) << c.text;
-    EXPECT_TRUE(KtFormatter::fill("%d", {1}, 0, out));
+    for (const Case& c : cases) EXPECT_EQ(TemplateFormatter::cutUtf8(c.text, c.max), c.cut) << c.text;
+    EXPECT_TRUE(TemplateFormatter::fill("%d", {1}, 0, out));
     EXPECT_EQ(out, "");
 }
 
-TEST(KtFormatter, Utf8Validation) {
+TEST(TemplateFormatter, Utf8Validation) {
     struct Case {
         std::string text;
         bool valid;
@@ -94,7 +94,7 @@ TEST(KtFormatter, Utf8Validation) {
         {"\xE0\x80\x80", false},  {"\xF0\x80\x80\x80", false}, {"a\xFFz", false},
         {std::string("nul\0inside", 10), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(KtFormatter::isValidUtf8(c.text), c.valid) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(TemplateFormatter::isValidUtf8(c.text), c.valid) << c.text;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 // Accepted conversions: %d and %i for an int, %s for a text, %% for a percent sign. A conversion
 // may carry the flags "-", "+", " ", "0" (only "-" for %s) and a width of at most two digits.
 // Anything else (%n, %x, precisions, length modifiers, positions such as %1$d) refuses the template.
-class KtFormatter {
+class TemplateFormatter {
 public:
     class Arg {
     public:

@@ -7,12 +7,12 @@
 
 // The ordered listener list every data source keeps. A listener that is also an engine object
 // (every node is) is held with a reference while it is in the list.
-class KtListenerList {
+class ListenerList {
 public:
-    KtListenerList() = default;
-    KtListenerList(const KtListenerList&) = delete;
-    KtListenerList& operator=(const KtListenerList&) = delete;
-    ~KtListenerList() { clear(); }
+    ListenerList() = default;
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+    ~ListenerList() { clear(); }
 
     // Tells the listener the current state at once, then appends it.
     void add(KtDataChangeListener* listener, int code);

@@ -1,8 +1,8 @@
-#include "data/KtListenerList.h"
+#include "data/ListenerList.h"
 
 #include <algorithm>
 
-void KtListenerList::add(KtDataChangeListener* listener, int code) {
+void ListenerList::add(KtDataChangeListener* listener, int code) {
     if (!listener) return;
     auto* ref = dynamic_cast<engine::Ref*>(listener);
     if (ref) ref->retain();
@@ -10,7 +10,7 @@ void KtListenerList::add(KtDataChangeListener* listener, int code) {
     entries_.push_back({listener, ref});
 }
 
-void KtListenerList::remove(KtDataChangeListener* listener) {
+void ListenerList::remove(KtDataChangeListener* listener) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [listener](const Entry& e) { return e.listener == listener; });
     if (it == entries_.end()) return;
     engine::Ref* ref = it->ref;
@@ -18,7 +18,7 @@ void KtListenerList::remove(KtDataChangeListener* listener) {
     if (ref) ref->release();
 }
 
-void KtListenerList::notify(int code) {
+void ListenerList::notify(int code) {
     std::vector<Entry> copy = entries_;
     for (const Entry& e : copy) {
         if (e.ref) e.ref->retain();
@@ -29,7 +29,7 @@ void KtListenerList::notify(int code) {
     }
 }
 
-void KtListenerList::clear() {
+void ListenerList::clear() {
     std::vector<Entry> old;
     old.swap(entries_);
     for (const Entry& e : old) {

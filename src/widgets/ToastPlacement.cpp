@@ -1,4 +1,4 @@
-#include "widgets/KtToastPlacement.h"
+#include "widgets/ToastPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/KtModal.h"
+#include "widgets/Modal.h"
 #include "widgets/MessageToast.h"
 
 namespace {
@@ -49,25 +49,25 @@ bool isAbove(const engine::Node* a, const engine::Node* b) {
 
 }  // namespace
 
-engine::Node* KtToastPlacement::topModal(engine::Node* scene) {
+engine::Node* ToastPlacement::topModal(engine::Node* scene) {
     engine::Node* top = nullptr;
     if (!scene) return top;
     for (engine::Node* child : scene->getChildren()) {
-        auto* modal = dynamic_cast<KtModal*>(child);
+        auto* modal = dynamic_cast<Modal*>(child);
         if (!modal || !modal->isModalOpen() || !child->isVisible()) continue;
         if (!top || isAbove(child, top)) top = child;
     }
     return top;
 }
 
-std::vector<engine::Rect> KtToastPlacement::readableBoxes(engine::Node* root, const engine::Node* skip) {
+std::vector<engine::Rect> ToastPlacement::readableBoxes(engine::Node* root, const engine::Node* skip) {
     std::vector<engine::Rect> out;
     const engine::Rect everywhere(-1e6f, -1e6f, 2e6f, 2e6f);
     if (root) collect(root, everywhere, skip, out);
     return out;
 }
 
-bool KtToastPlacement::findPlace(engine::Node* scene, const engine::Size& size, const engine::Vec2& wanted,
+bool ToastPlacement::findPlace(engine::Node* scene, const engine::Size& size, const engine::Vec2& wanted,
                                  engine::Vec2& out) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Node* modal = topModal(scene);

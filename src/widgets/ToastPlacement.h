@@ -10,7 +10,7 @@ class Node;
 // Where a toast may stand: not over a text or a button of what the player sees (the open modal
 // drawn on top, or the screen when none is open), and, while a dialog is open, preferably not over
 // the dialog at all.
-class KtToastPlacement {
+class ToastPlacement {
 public:
     // The open modal drawn on top of the scene, or null.
     static engine::Node* topModal(engine::Node* scene);

@@ -1,4 +1,4 @@
-#include "kit/KtFormatter.h"
+#include "kit/TemplateFormatter.h"
 
 #include <cstdio>
 
@@ -65,14 +65,14 @@ std::string formatInt(const Conversion& conv, int value) {
 }
 
 std::string formatText(const Conversion& conv, const std::string& text) {
-    std::string value = KtFormatter::isValidUtf8(text) ? text : std::string();
+    std::string value = TemplateFormatter::isValidUtf8(text) ? text : std::string();
     size_t width = static_cast<size_t>(conv.width);
     if (value.size() >= width) return value;
     std::string pad(width - value.size(), ' ');
     return conv.minus ? value + pad : pad + value;
 }
 
-bool fillAll(const std::string& t, const std::vector<KtFormatter::Arg>& args, std::string& out,
+bool fillAll(const std::string& t, const std::vector<TemplateFormatter::Arg>& args, std::string& out,
              std::string& problem) {
     size_t next = 0;
     size_t pos = 0;
@@ -93,9 +93,9 @@ bool fillAll(const std::string& t, const std::vector<KtFormatter::Arg>& args, st
             problem = "more conversions than arguments";
             return false;
         }
-        const KtFormatter::Arg& arg = args[next++];
+        const TemplateFormatter::Arg& arg = args[next++];
         bool wantsText = conv.conversion == 's';
-        if (wantsText != (arg.kind() == KtFormatter::Arg::Kind::Text)) {
+        if (wantsText != (arg.kind() == TemplateFormatter::Arg::Kind::Text)) {
             problem = "conversion " + std::to_string(next) + " does not match its argument";
             return false;
         }
@@ -110,7 +110,7 @@ bool fillAll(const std::string& t, const std::vector<KtFormatter::Arg>& args, st
 
 }  // namespace
 
-bool KtFormatter::fill(const std::string& templ, const std::vector<Arg>& args, size_t bufferSize,
+bool TemplateFormatter::fill(const std::string& templ, const std::vector<Arg>& args, size_t bufferSize,
                        std::string& out, std::string* problem) {
     size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
     std::string filled;
@@ -121,6 +121,6 @@ bool KtFormatter::fill(const std::string& templ, const std::vector<Arg>& args, s
     return ok;
 }
 
-std::string KtFormatter::cutUtf8(const std::string& text, size_t maxBytes) { return engine::Utf8::cut(text, maxBytes); }
+std::string TemplateFormatter::cutUtf8(const std::string& text, size_t maxBytes) { return engine::Utf8::cut(text, maxBytes); }
 
-bool KtFormatter::isValidUtf8(const std::string& text) { return engine::Utf8::isValid(text); }
+bool TemplateFormatter::isValidUtf8(const std::string& text) { return engine::Utf8::isValid(text); }
