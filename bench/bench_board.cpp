@@ -4,7 +4,6 @@
 // handed out, in frames of a second each so that every move ends in the frame it starts.
 #include <benchmark/benchmark.h>
 
-
 #include "app/GameScene.h"
 #include "board/BlockGroupManager.h"
 #include "board/GridPanel.h"
@@ -86,7 +85,7 @@ void BM_OneDrop(benchmark::State& state) {
     for (auto _ : state) {
         BlockGroup* piece = layer->getCurGroup();
         const int column = engine::randomInt() % (layer->getGridCountX() - piece->getXBlockCount() + 1);
-        layer->getGridPanel()->dropBlockGroup(piece, column);   // the game's drop
+        layer->getGridPanel()->dropBlockGroup(piece, column);  // the game's drop
         if (!untilNextPiece(layer, director)) {
             state.PauseTiming();
             layer->restartGame();

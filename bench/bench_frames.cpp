@@ -186,9 +186,12 @@ void BM_GameMergeBurstsAndFireworks(benchmark::State& state) {
         board->setBlockData(text);
         int n = 0;
         for (ColorBlock* tile : board->getBlocks()) {
-            if (n < 10) tile->setLastMergeGrid(tile->getGridX(), tile->getGridY(), 0);
-            else if (n < 20) tile->setLastMergeGrid(tile->getGridX(), tile->getGridY() + 1, 1);
-            else break;
+            if (n < 10)
+                tile->setLastMergeGrid(tile->getGridX(), tile->getGridY(), 0);
+            else if (n < 20)
+                tile->setLastMergeGrid(tile->getGridX(), tile->getGridY() + 1, 1);
+            else
+                break;
             tile->showMergeEffect();
             ++n;
         }

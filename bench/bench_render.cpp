@@ -91,7 +91,7 @@ void addEmitters(engine::Node* scene) {
 void BM_Frame10EmittersOf300Particles(benchmark::State& state) {
     startRendering();
     addEmitters(engine::testing::currentScene());
-    engine::testing::advance(1.5);   // full
+    engine::testing::advance(1.5);  // full
     engine::Director* director = engine::Director::getInstance();
     for (auto _ : state) {
         director->mainLoop(1.0 / 30.0);

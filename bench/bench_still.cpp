@@ -47,8 +47,8 @@ class WatchedApp : public AppDelegate {
 public:
     bool applicationDidFinishLaunching() override {
         const bool ok = AppDelegate::applicationDidFinishLaunching();
-        engine::Director::getInstance()->getScheduler()->schedule(&watch, this, 0, engine::Scheduler::REPEAT_FOREVER,
-                                                                  0, false, "bench_watch");
+        engine::Director::getInstance()->getScheduler()->schedule(&watch, this, 0, engine::Scheduler::REPEAT_FOREVER, 0,
+                                                                  false, "bench_watch");
         return ok;
     }
 };
@@ -77,7 +77,7 @@ void stillMenu(benchmark::State& state, bool reduceMotion) {
         fps = static_cast<double>(g_seen.drawnAtEnd - g_seen.drawnAtSettle) / wall;
     }
     DesktopHost::reset();
-    AppDelegate::registerApp();   // the game's own factory again
+    AppDelegate::registerApp();  // the game's own factory again
     state.counters["frames_per_s"] = fps;
     state.counters["cpu_percent"] = cpu;
     std::error_code ec;

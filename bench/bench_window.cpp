@@ -48,7 +48,8 @@ double residentMiB(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.compare(0, std::strlen(field), field) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+        if (line.compare(0, std::strlen(field), field) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
     return -1;
 }
 
@@ -142,7 +143,6 @@ int childHeadless() {
     return 0;
 }
 
-
 // ---------------------------------------------------------------- whole-process CPU
 
 // A screen on the headless harness at 1080 x 2340 (real offscreen drawing on the virtual clock,
@@ -155,7 +155,7 @@ void reportCpu(double seconds, const std::function<void()>& play) {
     const double cpu0 = engine::Clock::processCpuSeconds(), t0 = engine::Clock::frameTime();
     const uint64_t drawn0 = director->getFramesDrawn();
     while (engine::Clock::frameTime() - t0 < seconds - 1e-6) play();
-    glFinish();   // what the driver's threads still owe for the last frame
+    glFinish();  // what the driver's threads still owe for the last frame
     const double cpu = engine::Clock::processCpuSeconds() - cpu0, elapsed = engine::Clock::frameTime() - t0;
     const double frames = static_cast<double>(director->getFramesDrawn() - drawn0);
     report("seconds", elapsed);
@@ -173,7 +173,7 @@ int childCpu(CpuScreen screen, double seconds) {
     Autoplayer::launch(g_dataDir, true);
     if (screen == CpuScreen::GAME_WAITING_STILL) DesktopHost::configure("reduce_motion", "1");
     if (screen != CpuScreen::MENU) SceneFlow::goToGame();
-    engine::testing::advance(kCpuWarmSeconds);   // the piece is handed out; the driver has built its code
+    engine::testing::advance(kCpuWarmSeconds);  // the piece is handed out; the driver has built its code
     if (screen == CpuScreen::PAUSE_PANEL) {
         engine::testing::pressKey(engine::KEY_P);
         engine::testing::advance(kCpuWarmSeconds);
@@ -236,7 +236,8 @@ ChildRun runChild(const char* name) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         const size_t space = line.find(' ');
-        if (space != std::string::npos) run.values.emplace_back(line.substr(0, space), std::atof(line.c_str() + space + 1));
+        if (space != std::string::npos)
+            run.values.emplace_back(line.substr(0, space), std::atof(line.c_str() + space + 1));
         at = end + 1;
     }
     return run;

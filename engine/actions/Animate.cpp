@@ -43,7 +43,8 @@ void Animate::update(double t) {
 }
 
 void Animate::stop() {
-    if (sprite_ && animation_ && animation_->getRestoreOriginalFrame() && original_) sprite_->setSpriteFrame(original_.get());
+    if (sprite_ && animation_ && animation_->getRestoreOriginalFrame() && original_)
+        sprite_->setSpriteFrame(original_.get());
     sprite_ = nullptr;
     original_.reset();
     ActionInterval::stop();

@@ -10,7 +10,7 @@ class Sprite;
 // sprite it only takes its time.
 class Animate : public ActionInterval {
 public:
-    static RefPtr<Animate> create(Animation* animation);   // null for a missing animation
+    static RefPtr<Animate> create(Animation* animation);  // null for a missing animation
     Animation* getAnimation() const { return animation_.get(); }
 
     void startWithTarget(Node* target) override;

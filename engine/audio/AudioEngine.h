@@ -14,7 +14,7 @@ namespace engine {
 // that start are noted, in order, for the readers that ask for them (tests, the runner's dump).
 class AudioEngine {
 public:
-    static AudioEngine* getInstance();   // with a recording backend until one is set
+    static AudioEngine* getInstance();  // with a recording backend until one is set
     static void destroyInstance();
 
     void setBackend(std::unique_ptr<AudioBackend> backend);
@@ -53,7 +53,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::map<PlayedReader, std::deque<std::string>> readers_;
     PlayedReader nextReader_ = 1;
-    std::map<std::string, std::string> resolved_;   // sound name -> full path, "" when missing
+    std::map<std::string, std::string> resolved_;  // sound name -> full path, "" when missing
     float musicVolume_ = 1;
 };
 

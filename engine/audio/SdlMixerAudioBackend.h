@@ -20,8 +20,8 @@ class SdlMixerAudioBackend : public AudioBackend {
 public:
     struct Options {
         int frequency = 44100;
-        int channels = 16;       // effects that can sound at once
-        int chunkSize = 1024;    // samples per mixing buffer
+        int channels = 16;  // effects that can sound at once
+        int chunkSize = 1024;  // samples per mixing buffer
     };
 
     // Opens the audio device; empty (with a log line) when there is none.
@@ -54,9 +54,9 @@ private:
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::set<std::string> reported_;
-    std::vector<unsigned> channelIds_;      // id now on each channel, 0 for none
+    std::vector<unsigned> channelIds_;  // id now on each channel, 0 for none
     _Mix_Music* music_ = nullptr;
-    std::string musicBytes_;                // the mixer streams the music from these while it plays
+    std::string musicBytes_;  // the mixer streams the music from these while it plays
     unsigned nextId_ = 1;
     bool initialisedFormats_ = false;
 };

@@ -52,7 +52,8 @@ AppRunner::AppRunner(Backend& port, const Config& config) : port_(port), config_
     const Size design = app.designSize.width > 0 && app.designSize.height > 0 ? app.designSize : d->getFrameSize();
     d->setDesignResolutionSize(design.width, design.height, app.policy);
     d->setAnimationInterval(kDefaultInterval);
-    if (std::unique_ptr<AudioBackend> audio = port_.openAudio()) AudioEngine::getInstance()->setBackend(std::move(audio));
+    if (std::unique_ptr<AudioBackend> audio = port_.openAudio())
+        AudioEngine::getInstance()->setBackend(std::move(audio));
 }
 
 AppRunner::~AppRunner() {
@@ -126,28 +127,18 @@ void AppRunner::deliver(const InputEvent& e) {
         case InputEvent::Kind::TouchBegan:
         case InputEvent::Kind::TouchMoved:
         case InputEvent::Kind::TouchEnded:
-        case InputEvent::Kind::TouchCancelled:
-            touch(e.kind, e.location);
-            break;
+        case InputEvent::Kind::TouchCancelled: touch(e.kind, e.location); break;
         case InputEvent::Kind::KeyPressed:
         case InputEvent::Kind::KeyReleased:
-            Director::getInstance()->getEventDispatcher()->dispatchKey(e.keyCode, e.kind == InputEvent::Kind::KeyPressed);
+            Director::getInstance()->getEventDispatcher()->dispatchKey(e.keyCode,
+                                                                       e.kind == InputEvent::Kind::KeyPressed);
             break;
-        case InputEvent::Kind::Background:
-            enterBackground();
-            break;
-        case InputEvent::Kind::Foreground:
-            enterForeground();
-            break;
-        case InputEvent::Kind::Resized:
-            resized();
-            break;
-        case InputEvent::Kind::Exposed:
-            Director::markFrameDirty();
-            break;
+        case InputEvent::Kind::Background: enterBackground(); break;
+        case InputEvent::Kind::Foreground: enterForeground(); break;
+        case InputEvent::Kind::Resized: resized(); break;
+        case InputEvent::Kind::Exposed: Director::markFrameDirty(); break;
         case InputEvent::Kind::Quit:
-        case InputEvent::Kind::None:
-            break;
+        case InputEvent::Kind::None: break;
     }
 }
 

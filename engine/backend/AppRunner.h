@@ -21,7 +21,7 @@ namespace engine {
 class AppRunner {
 public:
     struct Config {
-        bool surfaceAtLaunch = true;   // false: the port opens the surface itself, if ever (openSurface)
+        bool surfaceAtLaunch = true;  // false: the port opens the surface itself, if ever (openSurface)
         // false: step() only steps, and the port draws when its view asks (draw()). For a view that
         // shows its buffer after every draw call-back (Android's GLSurfaceView), so a frame with
         // nothing new must not reach it at all.
@@ -46,8 +46,8 @@ public:
     bool launch();
 
     // ---- what happens, in order ----
-    void post(const InputEvent& event);   // queued; delivered by the next step() or deliverInput()
-    void deliverInput();                  // at once (the port is between frames)
+    void post(const InputEvent& event);  // queued; delivered by the next step() or deliverInput()
+    void deliverInput();  // at once (the port is between frames)
     // The drawable changed size: the renderer follows framePixels(); so does the design size until
     // launch() has run, after which the screens keep theirs and are fitted in (Director::fitFrameSize).
     void resized();
@@ -95,9 +95,9 @@ private:
     std::deque<InputEvent> queue_;
     RefPtr<Touch> touch_;
     bool surface_ = false;
-    bool launched_ = false;       // the app's screens are laid out: resizes letterbox them
+    bool launched_ = false;  // the app's screens are laid out: resizes letterbox them
     bool background_ = false;
-    bool clockStarted_ = false;   // false until the first step
+    bool clockStarted_ = false;  // false until the first step
     double lastStep_ = 0;
     double nextStep_ = 0;
 };

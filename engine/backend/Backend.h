@@ -19,19 +19,22 @@ class AudioBackend;
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual const char* portName() const = 0;            // "desktop", "headless", "web", ...
+    virtual const char* portName() const = 0;  // "desktop", "headless", "web", ...
 
     // ---- window and GL context ----
-    virtual bool openSurface();                          // window or offscreen surface with a GLES2 context made from Director::getGLContextAttrs()
-    virtual Size framePixels() const;                    // the drawable's size in pixels; the director's frame size follows it
-    virtual void presentFrame();                         // shows the frame just drawn (buffer swap)
-    virtual bool keepsFramePixels() const { return false; }   // the surface still holds the last frame when the next is drawn: only what changed is drawn again
-    virtual void closeSurface();                         // drops the GL context, then the window
+    virtual bool
+    openSurface();  // window or offscreen surface with a GLES2 context made from Director::getGLContextAttrs()
+    virtual Size framePixels() const;  // the drawable's size in pixels; the director's frame size follows it
+    virtual void presentFrame();  // shows the frame just drawn (buffer swap)
+    virtual bool keepsFramePixels() const {
+        return false;
+    }  // the surface still holds the last frame when the next is drawn: only what changed is drawn again
+    virtual void closeSurface();  // drops the GL context, then the window
 
     // ---- devices and platform services ----
-    virtual std::unique_ptr<AudioBackend> openAudio();   // the sound device; empty keeps AudioEngine's recording backend
-    virtual std::unique_ptr<AssetSource> openAssets();   // the app package, read by name; empty keeps FileUtils' folder
-    virtual std::string writableFolder() const;          // where the app's own files go; "" keeps FileUtils' default
+    virtual std::unique_ptr<AudioBackend> openAudio();  // the sound device; empty keeps AudioEngine's recording backend
+    virtual std::unique_ptr<AssetSource> openAssets();  // the app package, read by name; empty keeps FileUtils' folder
+    virtual std::string writableFolder() const;  // where the app's own files go; "" keeps FileUtils' default
 
 protected:
     void notAvailable(const char* function) const;

@@ -17,9 +17,9 @@ struct InputEvent {
         KeyReleased,
         Background,
         Foreground,
-        Resized,   // the port's drawable has a new size (AppRunner::resized)
-        Exposed,   // what the window showed may be gone: draw the frame again
-        Quit,      // for the port's own loop; the engine ignores it
+        Resized,  // the port's drawable has a new size (AppRunner::resized)
+        Exposed,  // what the window showed may be gone: draw the frame again
+        Quit,  // for the port's own loop; the engine ignores it
     };
     Kind kind = Kind::None;
     Vec2 location;

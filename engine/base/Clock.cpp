@@ -22,8 +22,8 @@ struct SteadySum {
 
 SteadySum g_frameTime;
 bool g_virtualWall = false;
-double g_wallBase = 0;     // the time set last
-SteadySum g_wallElapsed;   // stepped since then
+double g_wallBase = 0;  // the time set last
+SteadySum g_wallElapsed;  // stepped since then
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 #include "engine/base/RealText.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace engine {
 
@@ -46,7 +46,7 @@ void decimalDigits(double value, int precision, std::string& digits, int& expone
     digits.clear();
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (isDigit(*p)) digits += *p;   // skips the decimal point, whatever the locale made it
+        if (isDigit(*p)) digits += *p;  // skips the decimal point, whatever the locale made it
     exponent = *p == 'e' ? std::atoi(p + 1) : 0;
 }
 

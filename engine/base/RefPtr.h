@@ -13,7 +13,9 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     template <class U>
@@ -22,13 +24,30 @@ public:
     RefPtr(RefPtr<U>&& o) noexcept : p_(o.detach()) {}
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
 
     // Takes over the reference the caller holds, without retaining again.
-    static RefPtr adopt(T* p) { RefPtr r; r.p_ = p; return r; }
-    T* detach() { T* p = p_; p_ = nullptr; return p; }
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
+    T* detach() {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
 
-    void reset() { if (p_) { T* p = p_; p_ = nullptr; p->release(); } }
+    void reset() {
+        if (p_) {
+            T* p = p_;
+            p_ = nullptr;
+            p->release();
+        }
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }

@@ -17,15 +17,26 @@ public:
     RefVector(const RefVector& o) : items_(o.items_) { retainAll(); }
     RefVector(RefVector&& o) noexcept : items_(std::move(o.items_)) { o.items_.clear(); }
     RefVector& operator=(const RefVector& o) {
-        if (this != &o) { RefVector copy(o); swap(copy); }
+        if (this != &o) {
+            RefVector copy(o);
+            swap(copy);
+        }
         return *this;
     }
-    RefVector& operator=(RefVector&& o) noexcept { swap(o); return *this; }
+    RefVector& operator=(RefVector&& o) noexcept {
+        swap(o);
+        return *this;
+    }
     ~RefVector() { clear(); }
 
     void swap(RefVector& o) noexcept { items_.swap(o.items_); }
 
-    void pushBack(T* item) { if (item) { item->retain(); items_.push_back(item); } }
+    void pushBack(T* item) {
+        if (item) {
+            item->retain();
+            items_.push_back(item);
+        }
+    }
     void insert(std::size_t index, T* item) {
         if (!item) return;
         item->retain();
@@ -67,10 +78,14 @@ public:
     const std::vector<T*>& raw() const { return items_; }
 
     template <class Less>
-    void stableSort(Less less) { std::stable_sort(items_.begin(), items_.end(), less); }
+    void stableSort(Less less) {
+        std::stable_sort(items_.begin(), items_.end(), less);
+    }
 
 private:
-    void retainAll() { for (T* p : items_) p->retain(); }
+    void retainAll() {
+        for (T* p : items_) p->retain();
+    }
     std::vector<T*> items_;
 };
 

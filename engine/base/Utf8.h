@@ -10,7 +10,7 @@ class Utf8 {
 public:
     struct Char {
         uint32_t codePoint = 0xFFFD;
-        size_t length = 1;   // bytes taken; 1 for a malformed byte
+        size_t length = 1;  // bytes taken; 1 for a malformed byte
         bool valid = false;
     };
 

@@ -106,8 +106,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const TargetEntry* e = find(target);
     if (!e) return 0;
-    return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(),
-                                             [](const Running& r) { return !r.removed; }));
+    return static_cast<size_t>(
+        std::count_if(e->actions.begin(), e->actions.end(), [](const Running& r) { return !r.removed; }));
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
@@ -160,8 +160,9 @@ void ActionManager::sweep() {
                         e.actions.end());
         if (e.actions.empty()) released.push_back(e.target);
     }
-    targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [](const TargetEntry& e) { return e.actions.empty(); }),
-                   targets_.end());
+    targets_.erase(
+        std::remove_if(targets_.begin(), targets_.end(), [](const TargetEntry& e) { return e.actions.empty(); }),
+        targets_.end());
     // Released last, once the lists are whole: a finished action or a target may hold the last
     // reference to a node whose end removes actions (and sweeps) in turn.
     dropped.clear();

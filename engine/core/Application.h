@@ -15,7 +15,7 @@ class Application;
 // first frame, and how its application object is made.
 struct AppInfo {
     std::string name = "app";
-    Size designSize;                                     // design points; empty: one point per pixel
+    Size designSize;  // design points; empty: one point per pixel
     ResolutionPolicy policy = ResolutionPolicy::FIXED_WIDTH;
     std::function<std::unique_ptr<Application>()> create;
 
@@ -40,8 +40,8 @@ public:
     // Only the factory of the registered app (tests of the engine use a small app of their own).
     static void setFactory(std::function<std::unique_ptr<Application>()> factory);
 
-    static Application* getInstance();   // null until created
-    static Application* createInstance(); // through the factory; replaces any earlier instance
+    static Application* getInstance();  // null until created
+    static Application* createInstance();  // through the factory; replaces any earlier instance
     static void destroyInstance();
 
 protected:

@@ -60,12 +60,8 @@ void Director::setDesignResolutionSize(float w, float h, ResolutionPolicy policy
             // Width stays at the design width; the height follows the screen's aspect, rounded up.
             winSize_ = {w, static_cast<float>(std::ceil(fh * w / fw))};
             break;
-        case ResolutionPolicy::FIXED_HEIGHT:
-            winSize_ = {static_cast<float>(std::ceil(fw * h / fh)), h};
-            break;
-        default:
-            winSize_ = {w, h};
-            break;
+        case ResolutionPolicy::FIXED_HEIGHT: winSize_ = {static_cast<float>(std::ceil(fw * h / fh)), h}; break;
+        default: winSize_ = {w, h}; break;
     }
     markFrameDirty();
     visible_ = Rect(0, 0, winSize_.width, winSize_.height);
@@ -86,7 +82,8 @@ void Director::fitFrameSize(const Size& px) {
     // sized to it), the frame shows exactly it: a bar of less than a pixel is none.
     const float slack = std::max(1.0f, 1.0f / scale);
     if (shown.width - winSize_.width < slack && shown.height - winSize_.height < slack) shown = winSize_;
-    visible_ = Rect((winSize_.width - shown.width) / 2, (winSize_.height - shown.height) / 2, shown.width, shown.height);
+    visible_ =
+        Rect((winSize_.width - shown.width) / 2, (winSize_.height - shown.height) / 2, shown.width, shown.height);
     scaleX_ = scaleY_ = static_cast<float>(px.width / shown.width);
     TextureCache::getInstance()->setPixelsPerPoint(scaleX_);
 }

@@ -31,18 +31,18 @@ struct GLContextAttrs {
 class Director {
 public:
     static Director* getInstance();
-    static void destroyInstance();   // ends the running scene and drops everything
-    static bool hasInstance();       // without creating one
+    static void destroyInstance();  // ends the running scene and drops everything
+    static bool hasInstance();  // without creating one
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
     // ---- window ----
-    void setFrameSize(const Size& pixels);            // the device's screen or window, in pixels
+    void setFrameSize(const Size& pixels);  // the device's screen or window, in pixels
     const Size& getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    const Size& getWinSize() const { return winSize_; }   // design points
+    const Size& getWinSize() const { return winSize_; }  // design points
     // The frame changed size while the app runs (a resized window): the screens keep the design
     // size they were laid out for and are shown whole, scaled into the middle of the frame; bars at
     // two sides show what lies outside the design rectangle (the clear colour, as a rule).
@@ -52,7 +52,7 @@ public:
     Size getVisibleSize() const { return visible_.size; }
     Vec2 getVisibleOrigin() const { return visible_.origin; }
     const Rect& getVisibleRect() const { return visible_; }
-    float getScaleX() const { return scaleX_; }          // pixels per design point
+    float getScaleX() const { return scaleX_; }  // pixels per design point
     float getScaleY() const { return scaleY_; }
     Mat4 getProjection() const;
     static void setGLContextAttrs(const GLContextAttrs& attrs);
@@ -75,7 +75,7 @@ public:
     bool mainLoop(double dt);
     // The two halves of a frame, for a backend that draws on its own terms.
     void stepFrame(double dt);
-    void stopAnimation() { animating_ = false; }     // background: no scheduling, no drawing
+    void stopAnimation() { animating_ = false; }  // background: no scheduling, no drawing
     void startAnimation() {
         animating_ = true;
         frameDirty_ = true;

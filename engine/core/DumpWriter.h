@@ -16,8 +16,8 @@ public:
     void field(const std::string& key, bool value);
     const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
 
-    static std::string quote(const std::string& text);   // JSON string literal
-    static std::string number(double value);             // JSON number (integers without ".0")
+    static std::string quote(const std::string& text);  // JSON string literal
+    static std::string number(double value);  // JSON number (integers without ".0")
     static std::string number(float value);
     static std::string validUtf8(const std::string& text);  // malformed bytes as U+FFFD
 

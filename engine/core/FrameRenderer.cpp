@@ -21,8 +21,8 @@ struct FrameState {
     Size pixels;
     FrameRenderer::Stats last;
     bool partial = false;
-    uint32_t generation = 0;   // of the context the last frame was drawn in
-    Size drawnPixels;          // the size it was drawn at
+    uint32_t generation = 0;  // of the context the last frame was drawn in
+    Size drawnPixels;  // the size it was drawn at
     std::vector<Renderer::PixelRect> areas;
 };
 FrameState* g_frame = nullptr;
@@ -78,7 +78,7 @@ void drawFrame(Scene* scene) {
         r->render();
         r->setFrameAreas({});
     } else {
-        r->discard();   // the frame is the last one, pixel for pixel
+        r->discard();  // the frame is the last one, pixel for pixel
     }
     Program::releaseCompilerIfUsed();
     g_frame->last = {r->getStats().drawCalls, r->getStats().vertices, static_cast<int>(Gl::calls() - glCallsBefore)};

@@ -22,8 +22,8 @@ public:
         int glCalls = 0;
     };
 
-    static bool attach(const Size& framePixels);   // needs a current GL context
-    static void detach();                          // before the context goes
+    static bool attach(const Size& framePixels);  // needs a current GL context
+    static void detach();  // before the context goes
     static void resize(const Size& framePixels);
     // For a surface that keeps its pixels from one frame to the next (an offscreen framebuffer,
     // a preserved swap): a frame of the frame loop draws again only the parts of it whose commands
@@ -38,7 +38,7 @@ public:
     static bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     static bool savePng(const std::string& path);
     static Stats lastFrameStats();
-    static Renderer* getRenderer();                // null when not attached
+    static Renderer* getRenderer();  // null when not attached
 };
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback cb, void* target, float interval, unsigned repeat, float delay, bool paused,
+                         const std::string& key) {
     for (Timer& t : timers_) {
         if (!t.dead && t.target == target && t.key == key) t.dead = deadMarked_ = true;
     }

@@ -19,8 +19,8 @@ public:
 
     // Fires every `interval` seconds (0: every frame) after `delay`, `repeat + 1` times in all
     // (REPEAT_FOREVER: until unscheduled). A key already scheduled for the target is replaced.
-    void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay, bool paused,
+                  const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key);
     void scheduleOnce(Callback callback, void* target, float delay, const std::string& key);
     void unschedule(const std::string& key, void* target);
@@ -76,11 +76,11 @@ private:
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::vector<const void*> pausedTargets_;   // few: nodes that left the scene and are not cleaned up yet
-    std::unordered_map<const void*, int> entries_;   // entries in the lists, by target
+    std::vector<const void*> pausedTargets_;  // few: nodes that left the scene and are not cleaned up yet
+    std::unordered_map<const void*, int> entries_;  // entries in the lists, by target
     std::function<void(float)> postUpdate_;
-    uint64_t frame_ = 0;     // frames started so far
-    bool deadMarked_ = false;   // an entry was marked dead since the last sweep
+    uint64_t frame_ = 0;  // frames started so far
+    bool deadMarked_ = false;  // an entry was marked dead since the last sweep
     bool walking_ = false;  // inside the timer or update loop: removals wait for the sweep
     bool updatesUnsorted_ = false;  // an update scheduled during the walk waits at the end
 };

@@ -4,10 +4,10 @@
 
 #include "engine/core/Director.h"
 #include "engine/events/EventListener.h"
-#include "engine/events/Touch.h"
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -88,14 +88,14 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 }
 
 size_t EventDispatcher::listenerCount() const {
-    return static_cast<size_t>(
-        std::count_if(listeners_.begin(), listeners_.end(), [](const RefPtr<EventListener>& l) { return l->isRegistered(); }));
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [](const RefPtr<EventListener>& l) { return l->isRegistered(); }));
 }
 
 size_t EventDispatcher::listenerCountForTarget(const Node* node) const {
-    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [node](const RefPtr<EventListener>& l) {
-        return l->isRegistered() && l->getAssociatedNode() == node;
-    }));
+    return static_cast<size_t>(std::count_if(
+        listeners_.begin(), listeners_.end(),
+        [node](const RefPtr<EventListener>& l) { return l->isRegistered() && l->getAssociatedNode() == node; }));
 }
 
 void EventDispatcher::sweep() {

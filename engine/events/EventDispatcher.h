@@ -46,9 +46,9 @@ private:
     // and ending asks.
     bool mayHaveListeners(const Node* node) const { return nodes_.count(node) != 0; }
 
-    std::vector<RefPtr<EventListener>> listeners_;   // in order of adding
-    std::unordered_set<const Node*> nodes_;          // the nodes of the listed listeners (and maybe some gone)
-    std::vector<RefPtr<EventListener>> claimed_;     // touch listeners that claimed the touch in progress
+    std::vector<RefPtr<EventListener>> listeners_;  // in order of adding
+    std::unordered_set<const Node*> nodes_;  // the nodes of the listed listeners (and maybe some gone)
+    std::vector<RefPtr<EventListener>> claimed_;  // touch listeners that claimed the touch in progress
     uint64_t counter_ = 0;
     int dispatching_ = 0;
 };

@@ -19,11 +19,11 @@ public:
     // "" returns to the environment's; a code that names no language gives English, with a log line.
     static void setLanguageCode(const std::string& code);
     static bool isReduceMotion();
-    static void setReduceMotion(bool on);                    // false until a port or host says so
+    static void setReduceMotion(bool on);  // false until a port or host says so
     static bool isHighContrast();
-    static void setHighContrast(bool on);                    // false until a port or host says so
+    static void setHighContrast(bool on);  // false until a port or host says so
     static bool isPowerSave();
-    static void setPowerSave(bool on);                       // false until a port or host says so
+    static void setPowerSave(bool on);  // false until a port or host says so
 };
 
 }  // namespace engine

@@ -12,8 +12,8 @@ public:
     enum class Result {
         Held,
         TakenByAnother,
-        Missing,       // nothing of that name (yet), or a file where a folder of its path should be
-        Unavailable,   // it cannot be opened or locked (see lastError)
+        Missing,  // nothing of that name (yet), or a file where a folder of its path should be
+        Unavailable,  // it cannot be opened or locked (see lastError)
     };
 
     FileLock() = default;

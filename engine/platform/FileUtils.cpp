@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -261,8 +261,8 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::stri
     const SystemCalls& sys = SystemCalls::current();
     const auto [dir, base] = splitPath(fullPath);
     auto failed = [&](const char* what, const std::string& path) {
-        engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what,
-                         path.c_str(), std::strerror(errno));
+        engine::logLevel(LogLevel::Warning, "file: cannot write %s (%s %s: %s)", fullPath.c_str(), what, path.c_str(),
+                         std::strerror(errno));
         return false;
     };
     if (base.empty()) {
@@ -309,7 +309,8 @@ bool FileUtils::syncFolder(const std::string& dir) const {
     const SystemCalls& sys = SystemCalls::current();
     const int dfd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     const bool synced = dfd >= 0 && sys.fsync(dfd) == 0;
-    if (!synced) engine::logLevel(LogLevel::Warning, "file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
+    if (!synced)
+        engine::logLevel(LogLevel::Warning, "file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
     if (dfd >= 0) sys.close(dfd);
     return synced;
 }

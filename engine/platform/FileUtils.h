@@ -24,8 +24,8 @@ public:
     // The package. Default: the folder FolderAssetSource::locate() finds.
     void setAssetSource(std::unique_ptr<AssetSource> source);
     const AssetSource* getAssetSource() const { return assets_.get(); }
-    void setAssetRoot(const std::string& dir);      // the package as that folder
-    std::string getAssetRoot() const;               // the package's folder, "" when it is not a folder
+    void setAssetRoot(const std::string& dir);  // the package as that folder
+    std::string getAssetRoot() const;  // the package's folder, "" when it is not a folder
     void setSearchPaths(const std::vector<std::string>& paths);  // relative ones are in the package
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
@@ -34,8 +34,8 @@ public:
     // Reading goes through getContents(); this is for tools that hand a path to the disk.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    bool isDirectoryExist(const std::string& path) const;   // absolute, or in a package folder
-    bool createDirectory(const std::string& path) const;     // with parents
+    bool isDirectoryExist(const std::string& path) const;  // absolute, or in a package folder
+    bool createDirectory(const std::string& path) const;  // with parents
     bool removeFile(const std::string& path) const;
 
     // Whole file by name; false (and a log line) when it cannot be read.

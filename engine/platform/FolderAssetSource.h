@@ -8,7 +8,7 @@ namespace engine {
 // The app package as a folder on disk.
 class FolderAssetSource : public AssetSource {
 public:
-    explicit FolderAssetSource(const std::string& root);   // a trailing '/' is added
+    explicit FolderAssetSource(const std::string& root);  // a trailing '/' is added
 
     bool read(const std::string& name, std::string& bytes) const override;
     bool exists(const std::string& name) const override;

@@ -50,8 +50,8 @@ constexpr size_t kStampLength = 16;  // 20261225T141503Z
 
 // "20261225T141503Z": sorts in time order, and reads as a moment in any time zone.
 std::string utcStamp(double secondsSince1970) {
-    std::time_t t = std::isfinite(secondsSince1970) && secondsSince1970 > 0 ? static_cast<std::time_t>(secondsSince1970)
-                                                                          : 0;
+    std::time_t t =
+        std::isfinite(secondsSince1970) && secondsSince1970 > 0 ? static_cast<std::time_t>(secondsSince1970) : 0;
     std::tm parts{};
     gmtime_r(&t, &parts);
     char text[32];
@@ -106,16 +106,13 @@ void KeyValueStore::load() {
             keepCopyAside(bytes);
             break;
         case FileState::NotAFile:
-        case FileState::Damaged:
-            keepDamagedFileAside();
-            break;
+        case FileState::Damaged: keepDamagedFileAside(); break;
         case FileState::Unreadable:
             // It still holds the player's values while the game runs on defaults: it is never
             // replaced in this run, and the next start reads it again.
             setReadOnly(path_ + " could not be read at start");
             break;
-        case FileState::Missing:
-            break;
+        case FileState::Missing: break;
     }
 }
 
@@ -128,7 +125,8 @@ bool KeyValueStore::lockFolder() {
     const std::string folder = FileUtils::splitPath(path_).first;
     if (lock_.isHeld() && lock_.covers(folder)) return true;
     if (lock_.isHeld()) {
-        engine::logLevel(LogLevel::Warning, "settings: %s is no longer the folder this copy of the game locked; locking it again",
+        engine::logLevel(LogLevel::Warning,
+                         "settings: %s is no longer the folder this copy of the game locked; locking it again",
                          folder.c_str());
         lock_.unlock();
     }
@@ -267,8 +265,9 @@ KeyValueStore::FileState KeyValueStore::parseFile(const std::string& bytes, Valu
     int badValues = 0;
     const bool whole = Plist::parseKeepingBadValues(bytes, root, badValues) && root.isMap();
     if (whole && badValues > 0) {
-        engine::logLevel(LogLevel::Warning, "settings: %s has %d value(s) that do not read as their type; the rest is kept",
-                         path_.c_str(), badValues);
+        engine::logLevel(LogLevel::Warning,
+                         "settings: %s has %d value(s) that do not read as their type; the rest is kept", path_.c_str(),
+                         badValues);
     }
     // Text is UTF-8 by then, whatever the file's encoding; a byte that is not costs its entry.
     const int badText = whole ? dropBadText(root.asValueMap()) : 0;
@@ -283,14 +282,17 @@ KeyValueStore::FileState KeyValueStore::parseFile(const std::string& bytes, Valu
         return badText > 0 ? FileState::Salvaged : FileState::Read;
     }
     if (whole) {
-        engine::logLevel(LogLevel::Error, "settings: %s holds %zu bytes, more than the game writes; it is read, and the "
-                         "largest values the game does not use go at the next flush", path_.c_str(), bytes.size());
+        engine::logLevel(LogLevel::Error,
+                         "settings: %s holds %zu bytes, more than the game writes; it is read, and the "
+                         "largest values the game does not use go at the next flush",
+                         path_.c_str(), bytes.size());
         out = std::move(root.asValueMap());
         return FileState::Oversized;
     }
     PlistSalvage::Result salvage = PlistSalvage::read(bytes);
     if (salvage.values.empty()) return FileState::Damaged;
-    engine::logLevel(LogLevel::Error, "settings: %s is damaged; %d entr%s read from it, %d lost (they take their defaults)",
+    engine::logLevel(LogLevel::Error,
+                     "settings: %s is damaged; %d entr%s read from it, %d lost (they take their defaults)",
                      path_.c_str(), salvage.kept, salvage.kept == 1 ? "y" : "ies", salvage.lost);
     out = std::move(salvage.values);
     return FileState::Salvaged;
@@ -377,8 +379,9 @@ void KeyValueStore::noteReading(const std::string& key, const Value& v, bool rea
         engine::logLevel(LogLevel::Info, "settings: \"%s\" holds %s; read as %s", key.c_str(),
                          LenientValue::describe(v).c_str(), type);
     } else {
-        engine::logLevel(LogLevel::Warning, "settings: \"%s\" holds %s, which does not read as %s; it takes its default",
-                         key.c_str(), LenientValue::describe(v).c_str(), type);
+        engine::logLevel(LogLevel::Warning,
+                         "settings: \"%s\" holds %s, which does not read as %s; it takes its default", key.c_str(),
+                         LenientValue::describe(v).c_str(), type);
     }
 }
 
@@ -475,16 +478,19 @@ std::string KeyValueStore::fittedText() {
     size_t size = text.size();
     for (const auto& [written, key] : unknown) {
         if (size <= kMaxFileBytes) break;
-        engine::logLevel(LogLevel::Warning, "settings: \"%s\", %zu bytes written, is no value of the game's; it is "
-                         "dropped so that %s stays within %zu bytes", Utf8::cut(key, 60).c_str(), written,
-                         path_.c_str(), kMaxFileBytes);
+        engine::logLevel(LogLevel::Warning,
+                         "settings: \"%s\", %zu bytes written, is no value of the game's; it is "
+                         "dropped so that %s stays within %zu bytes",
+                         Utf8::cut(key, 60).c_str(), written, path_.c_str(), kMaxFileBytes);
         values_.erase(key);
         size = size > written ? size - written : 0;
     }
     text = Plist::write(Value(values_));
     if (text.size() > kMaxFileBytes) {
-        engine::logLevel(LogLevel::Warning, "settings: the game's own values come to %zu bytes, more than the %zu a "
-                         "settings file holds; written all the same", text.size(), kMaxFileBytes);
+        engine::logLevel(LogLevel::Warning,
+                         "settings: the game's own values come to %zu bytes, more than the %zu a "
+                         "settings file holds; written all the same",
+                         text.size(), kMaxFileBytes);
     }
     return text;
 }
@@ -514,8 +520,10 @@ bool KeyValueStore::flush() {
     }
     folderSyncOwed_ = !folderSynced;
     if (folderSyncOwed_) {
-        engine::logLevel(LogLevel::Warning, "settings: %s is replaced, but a power cut could still bring back the "
-                         "previous one; the next flush syncs its folder again", path_.c_str());
+        engine::logLevel(LogLevel::Warning,
+                         "settings: %s is replaced, but a power cut could still bring back the "
+                         "previous one; the next flush syncs its folder again",
+                         path_.c_str());
     }
     if (!commitHook()) {
         flushed_ = values_;

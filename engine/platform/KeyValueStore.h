@@ -35,8 +35,8 @@ namespace engine {
 // writing, saying so.
 class KeyValueStore {
 public:
-    static KeyValueStore* getInstance();   // file "settings.plist" in FileUtils' writable folder
-    static void destroyInstance();          // drops the in-memory values (no flush)
+    static KeyValueStore* getInstance();  // file "settings.plist" in FileUtils' writable folder
+    static void destroyInstance();  // drops the in-memory values (no flush)
 
     // The writer stays within this size (a file above it is not one the game wrote), and the
     // reader reads no further than kMaxReadBytes.
@@ -117,11 +117,11 @@ private:
     std::string readOnlyReason_;
     bool readOnlyReported_ = false;
     int failedFlushes_ = 0;
-    bool folderSyncOwed_ = false;   // the last replace's folder sync failed
+    bool folderSyncOwed_ = false;  // the last replace's folder sync failed
     std::map<int, FlushListener> listeners_;
     int nextListener_ = 1;
     mutable std::set<std::string> reportedKeys_;
-    mutable std::set<std::string> knownKeys_;   // read, written, asked about or deleted in this run
+    mutable std::set<std::string> knownKeys_;  // read, written, asked about or deleted in this run
     bool salvaged_ = false;
 };
 

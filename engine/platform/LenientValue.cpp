@@ -32,7 +32,7 @@ bool textToInt(const std::string& text, int& out) {
         out = static_cast<int>(whole);
         return true;
     }
-    double d = 0;   // inf and nan are no int
+    double d = 0;  // inf and nan are no int
     return NumberText::readReal(text, d) && realToInt(d, out);
 }
 
@@ -46,9 +46,7 @@ LenientValue::Reading LenientValue::toInt(const Value& v, int& out) {
             out = static_cast<int>(v.asInt64());
             return Reading::Exact;
         case Value::Type::Real: return realToInt(v.asDouble(), out) ? Reading::Lenient : Reading::Unreadable;
-        case Value::Type::Boolean:
-            out = v.asBool() ? 1 : 0;
-            return Reading::Lenient;
+        case Value::Type::Boolean: out = v.asBool() ? 1 : 0; return Reading::Lenient;
         case Value::Type::String: return textToInt(v.asString(), out) ? Reading::Lenient : Reading::Unreadable;
         default: return Reading::Unreadable;
     }

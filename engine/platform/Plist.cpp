@@ -74,8 +74,8 @@ std::string formatDate(double seconds) {
     int64_t y, m, d;
     civilFromDays(days, y, m, d);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", int(y), int(m), int(d),
-                  int(rem / 3600), int(rem / 60 % 60), int(rem % 60));
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", int(y), int(m), int(d), int(rem / 3600),
+                  int(rem / 60 % 60), int(rem % 60));
     return buf;
 }
 
@@ -99,10 +99,9 @@ bool parseDate(const std::string& text, double& out) {
     std::string s = AsciiText::trimmed(text);
     size_t p = 0;
     int64_t y, mo, d, h, mi, se;
-    if (!readDigits(s, p, 4, y) || !expect(s, p, '-') || !readDigits(s, p, 2, mo) ||
-        !expect(s, p, '-') || !readDigits(s, p, 2, d) || !expect(s, p, 'T') ||
-        !readDigits(s, p, 2, h) || !expect(s, p, ':') || !readDigits(s, p, 2, mi) ||
-        !expect(s, p, ':') || !readDigits(s, p, 2, se)) {
+    if (!readDigits(s, p, 4, y) || !expect(s, p, '-') || !readDigits(s, p, 2, mo) || !expect(s, p, '-') ||
+        !readDigits(s, p, 2, d) || !expect(s, p, 'T') || !readDigits(s, p, 2, h) || !expect(s, p, ':') ||
+        !readDigits(s, p, 2, mi) || !expect(s, p, ':') || !readDigits(s, p, 2, se)) {
         return false;
     }
     double fraction = 0, scale = 0.1;
@@ -278,8 +277,7 @@ public:
         pugi::xml_parse_result r =
             doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
         if (!r) {
-            return fail(std::string("malformed XML (") + r.description() + ") at offset " +
-                        std::to_string(r.offset));
+            return fail(std::string("malformed XML (") + r.description() + ") at offset " + std::to_string(r.offset));
         }
         std::vector<pugi::xml_node> top;
         if (!elementsOf(doc, top)) return false;
@@ -344,9 +342,7 @@ public:
 
     void indent(int depth) { out.append(static_cast<size_t>(depth), '\t'); }
 
-    void leaf(const char* tag, const std::string& text, int depth) {
-        tagged(tag, escaped(cleaned(text)), depth);
-    }
+    void leaf(const char* tag, const std::string& text, int depth) { tagged(tag, escaped(cleaned(text)), depth); }
 
     void tagged(const char* tag, const std::string& escapedText, int depth) {
         indent(depth);
@@ -459,8 +455,8 @@ bool readRoot(const std::string& name, Value::Type type, const char* kind, Value
         return false;
     }
     if (v.getType() != type) {
-        engine::logLevel(LogLevel::Warning, "plist: root of %s is not a%s %s", name.c_str(),
-                         kind[0] == 'a' ? "n" : "", kind);
+        engine::logLevel(LogLevel::Warning, "plist: root of %s is not a%s %s", name.c_str(), kind[0] == 'a' ? "n" : "",
+                         kind);
         return false;
     }
     return true;

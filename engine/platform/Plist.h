@@ -23,7 +23,7 @@ public:
     static std::string write(const Value& root);
 
     // Through FileUtils: reads a file by name (asset search paths, or a full path).
-    static ValueMap readMapFromFile(const std::string& name);   // empty map on any failure
+    static ValueMap readMapFromFile(const std::string& name);  // empty map on any failure
     static ValueVector readVectorFromFile(const std::string& name);
     static bool writeToFile(const Value& root, const std::string& fullPath);  // via writeFileAtomically
 

@@ -16,7 +16,7 @@ public:
     struct Result {
         ValueMap values;
         int kept = 0;
-        int lost = 0;   // entries seen but left out
+        int lost = 0;  // entries seen but left out
     };
 
     static Result read(const std::string& xml);

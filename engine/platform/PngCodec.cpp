@@ -69,7 +69,7 @@ bool PngCodec::decodeRows(const uint8_t* data, size_t size, const RowBegin& begi
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     const int colourType = png_get_color_type(png, info);
-    png_set_expand(png);                       // palette, low-bit grey and tRNS to 8-bit channels and alpha
+    png_set_expand(png);  // palette, low-bit grey and tRNS to 8-bit channels and alpha
     png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);  // opaque where the file has no alpha

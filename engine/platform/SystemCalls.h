@@ -17,7 +17,7 @@ struct SystemCalls {
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(const char* path)> unlink;
 
-    static const SystemCalls& system();   // the system's own
+    static const SystemCalls& system();  // the system's own
     static const SystemCalls& current();  // what the writes use: the system's unless a test set others
     static void use(const SystemCalls& calls);
     static void useSystem();

@@ -32,8 +32,7 @@ int64_t clampToInt64(double d) {
 
 }  // namespace
 
-Value::Value(const Value& o)
-    : type_(o.type_), int_(o.int_), real_(o.real_), str_(o.str_), bytes_(o.bytes_) {
+Value::Value(const Value& o) : type_(o.type_), int_(o.int_), real_(o.real_), str_(o.str_), bytes_(o.bytes_) {
     if (o.map_) map_ = std::make_shared<ValueMap>(*o.map_);
     if (o.vec_) vec_ = std::make_shared<ValueVector>(*o.vec_);
 }
@@ -138,13 +137,9 @@ bool Value::asBool() const {
     }
 }
 
-const ValueMap& Value::asValueMap() const {
-    return type_ == Type::Map && map_ ? *map_ : emptyMap();
-}
+const ValueMap& Value::asValueMap() const { return type_ == Type::Map && map_ ? *map_ : emptyMap(); }
 
-const ValueVector& Value::asValueVector() const {
-    return type_ == Type::Vector && vec_ ? *vec_ : emptyVector();
-}
+const ValueVector& Value::asValueVector() const { return type_ == Type::Vector && vec_ ? *vec_ : emptyVector(); }
 
 ValueMap& Value::asValueMap() {
     if (type_ != Type::Map) *this = Value(ValueMap());

@@ -18,9 +18,9 @@ class CustomCommand {
 public:
     enum class Primitive { TRIANGLES, TRIANGLE_STRIP, LINES };
     struct Attribute {
-        std::string name;        // e.g. "a_position"
-        int components = 2;      // floats per vertex, or bytes for unsigned-byte attributes
-        unsigned offset = 0;     // bytes from the start of a vertex
+        std::string name;  // e.g. "a_position"
+        int components = 2;  // floats per vertex, or bytes for unsigned-byte attributes
+        unsigned offset = 0;  // bytes from the start of a vertex
         bool normalized = false;
         bool unsignedByte = false;
     };

@@ -104,8 +104,10 @@ FT_Face FontCache::face(const std::string& fontFile, float size) {
     if (unreadable_.count(fontFile)) return nullptr;
     const std::string* bytes = fontBytes(fontFile);
     FT_Face f = nullptr;
-    if (!bytes || FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
-                                     static_cast<FT_Long>(bytes->size()), 0, &f) != 0 || !f) {
+    if (!bytes ||
+        FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                           static_cast<FT_Long>(bytes->size()), 0, &f) != 0 ||
+        !f) {
         log("FontCache: cannot read font '%s'", fontFile.c_str());
         unreadable_[fontFile] = true;
         return nullptr;

@@ -21,9 +21,9 @@ namespace engine {
 class FontCache {
 public:
     struct Glyph {
-        Texture2D* page = nullptr;   // null for glyphs without pixels (spaces)
-        Rect rect;                   // in the page, pixels
-        float left = 0, top = 0;     // bitmap offset from the pen position (y up)
+        Texture2D* page = nullptr;  // null for glyphs without pixels (spaces)
+        Rect rect;  // in the page, pixels
+        float left = 0, top = 0;  // bitmap offset from the pen position (y up)
         float width = 0, height = 0;
     };
 
@@ -60,8 +60,8 @@ private:
     const std::string* fontBytes(const std::string& fontFile);
 
     FT_Library library_ = nullptr;
-    std::map<std::string, std::string> fontData_;   // FreeType reads the faces' bytes from here
-    std::map<std::string, std::map<int, FT_Face>> faces_;   // file -> size in 1/64 points -> face
+    std::map<std::string, std::string> fontData_;  // FreeType reads the faces' bytes from here
+    std::map<std::string, std::map<int, FT_Face>> faces_;  // file -> size in 1/64 points -> face
     std::map<std::string, bool> unreadable_;
     std::map<std::string, bool> present_;
     std::map<std::pair<FT_Face, uint32_t>, FT_Face> fallbackFor_;

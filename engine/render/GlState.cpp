@@ -16,7 +16,7 @@ constexpr unsigned kUnknown = ~0u;
 struct Known {
     uint32_t generation = 0;
     unsigned program = kUnknown;
-    int blendOn = -1;   // -1 unknown
+    int blendOn = -1;  // -1 unknown
     BlendFunc blend{kUnknown, kUnknown};
     int activeUnit = -1;
     unsigned textures[kUnits] = {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};

@@ -12,7 +12,7 @@ namespace engine {
 // be uploaded lazily (no GL needed to load or measure) and again after a context is lost.
 class Image : public Ref {
 public:
-    static RefPtr<Image> create(int width, int height);        // transparent black
+    static RefPtr<Image> create(int width, int height);  // transparent black
     static RefPtr<Image> createFromFile(const std::string& name);  // PNG asset by name; null + log on failure
     static RefPtr<Image> createFromMemory(const uint8_t* data, size_t size);  // PNG bytes; null when not one
     // Takes pixels decoded elsewhere (as RGBA, width x height, premultiplied or not).
@@ -29,13 +29,13 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     const uint8_t* pixelAt(int x, int y) const { return &pixels_[(static_cast<size_t>(y) * width_ + x) * 4]; }
     bool isPremultiplied() const { return premultiplied_; }
-    void setPremultiplied(bool on) { premultiplied_ = on; }   // for pixels written that way
+    void setPremultiplied(bool on) { premultiplied_ = on; }  // for pixels written that way
 
     void premultiplyAlpha();
-    static void premultiply(std::vector<uint8_t>& rgba);   // the same, on bare RGBA pixels
+    static void premultiply(std::vector<uint8_t>& rgba);  // the same, on bare RGBA pixels
     void unpremultiplyAlpha();
     void flipRows();
-    bool savePng(const std::string& path) const;   // with its alpha channel
+    bool savePng(const std::string& path) const;  // with its alpha channel
 
 private:
     int width_ = 0, height_ = 0;

@@ -9,13 +9,12 @@
 
 namespace engine {
 
-bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result& out, std::string& error,
-                            int maxSide) {
+bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result& out, std::string& error, int maxSide) {
     out = {};
     Result read;
     bool halving = false;
-    std::vector<uint16_t> sums;   // a half-size row's sums of its 2 x 2 boxes, channel by channel
-    std::vector<uint8_t> line;    // the row at hand, premultiplied
+    std::vector<uint16_t> sums;  // a half-size row's sums of its 2 x 2 boxes, channel by channel
+    std::vector<uint8_t> line;  // the row at hand, premultiplied
     const bool ok = PngCodec::decodeRows(
         data, size,
         [&](int width, int height) {
@@ -24,18 +23,20 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result&
             halving = half && width % 2 == 0 && height % 2 == 0;
             read.pixels.width = halving ? width / 2 : width;
             read.pixels.height = halving ? height / 2 : height;
-            read.pixels.rgba.resize(static_cast<size_t>(read.pixels.width) * static_cast<size_t>(read.pixels.height) * 4);
+            read.pixels.rgba.resize(static_cast<size_t>(read.pixels.width) * static_cast<size_t>(read.pixels.height) *
+                                    4);
             if (halving) sums.assign(static_cast<size_t>(read.pixels.width) * 4, 0);
         },
         [&](int y, const uint8_t* rgba) {
             line.assign(rgba, rgba + static_cast<size_t>(read.fullWidth) * 4);
             Image::premultiply(line);
             if (!halving) {
-                std::copy(line.begin(), line.end(), read.pixels.rgba.begin() + static_cast<std::ptrdiff_t>(y) * line.size());
+                std::copy(line.begin(), line.end(),
+                          read.pixels.rgba.begin() + static_cast<std::ptrdiff_t>(y) * line.size());
                 return;
             }
             for (size_t i = 0; i < line.size(); ++i) {
-                uint16_t& s = sums[(i / 8) * 4 + i % 4];   // pixel i / 4 goes to box i / 8
+                uint16_t& s = sums[(i / 8) * 4 + i % 4];  // pixel i / 4 goes to box i / 8
                 s = static_cast<uint16_t>(s + line[i]);
             }
             if (y % 2 == 0) return;

@@ -15,7 +15,7 @@ namespace engine {
 class PictureDecoder {
 public:
     struct Result {
-        PngCodec::Pixels pixels;            // premultiplied; half the picture's size when halved
+        PngCodec::Pixels pixels;  // premultiplied; half the picture's size when halved
         int fullWidth = 0, fullHeight = 0;  // the picture's own size
         bool halved() const { return pixels.width != fullWidth; }
     };

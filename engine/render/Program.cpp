@@ -150,8 +150,8 @@ Program* Program::getBuiltin(Builtin which) {
     if (which < 0 || which >= BUILTIN_COUNT) return nullptr;
     if (!g_builtins[which]) {
         const char* frag = which == POSITION_TEXTURE_COLOR_ALPHA_TEST ? kAlphaTestFrag
-                           : which == POSITION_TEXTURE_ALPHA             ? kAlphaFrag
-                                                                         : kPtcFrag;
+                           : which == POSITION_TEXTURE_ALPHA          ? kAlphaFrag
+                                                                      : kPtcFrag;
         g_builtins[which] = create(kPtcVert, frag);
     }
     return g_builtins[which].get();
@@ -193,7 +193,8 @@ void Program::scanUniforms(const std::string& source) {
         if (word != "uniform") continue;
         std::string decl;
         std::getline(in, decl, ';');
-        for (char& c : decl) if (c == ',') c = ' ';
+        for (char& c : decl)
+            if (c == ',') c = ' ';
         std::istringstream d(decl);
         std::string type;
         d >> type;
@@ -290,7 +291,7 @@ bool Program::build() {
     }
     for (Uniform& u : uniforms_) {
         u.glLocation = Gl::getUniformLocation(name_, u.name.c_str());
-        u.sentKnown = false;   // a new program starts with its defaults
+        u.sentKnown = false;  // a new program starts with its defaults
     }
     attributes_.clear();
     return true;

@@ -21,11 +21,11 @@ public:
     // The standard program, its variant for one-channel (alpha) pictures, and the alpha test of
     // clipping stencils.
     enum Builtin { POSITION_TEXTURE_COLOR, POSITION_TEXTURE_ALPHA, POSITION_TEXTURE_COLOR_ALPHA_TEST, BUILTIN_COUNT };
-    static constexpr int ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2, ATTRIB_SIZE = 3,
-                         ATTRIB_LINEAR = 4, ATTRIB_TIME = 5, ATTRIB_EXTRA = 6;
+    static constexpr int ATTRIB_POSITION = 0, ATTRIB_TEXCOORD = 1, ATTRIB_COLOR = 2, ATTRIB_SIZE = 3, ATTRIB_LINEAR = 4,
+                         ATTRIB_TIME = 5, ATTRIB_EXTRA = 6;
 
     static RefPtr<Program> create(const std::string& vertexSource, const std::string& fragmentSource);
-    static Program* getBuiltin(Builtin which);   // shared; dropped when the renderer detaches
+    static Program* getBuiltin(Builtin which);  // shared; dropped when the renderer detaches
     static void releaseBuiltins();
     // Builds every builtin now (in the current context), so that a screen's first frame finds
     // them made.
@@ -44,7 +44,7 @@ public:
     // "a_texCoord" and "a_color", handed on as "v_texCoord" and "v_fragmentColor".
     static const char* positionVertexShader();
     static const char* positionTextureColorVertexShader();
-    static const char* positionTextureColorFragmentShader();   // samples "u_texture"
+    static const char* positionTextureColorFragmentShader();  // samples "u_texture"
     // GLSL source with its comments taken out (each as a space or a line break).
     static std::string withoutComments(const std::string& source);
 
@@ -59,8 +59,8 @@ public:
     // program can be used; use() also makes it the one in use.
     bool isUsable();
     bool use();
-    int getAttribLocation(const std::string& name);   // after use(); -1 when absent; asked of GL once
-    int glUniformLocation(int location) const;         // the GL location of a handle, after use()
+    int getAttribLocation(const std::string& name);  // after use(); -1 when absent; asked of GL once
+    int glUniformLocation(int location) const;  // the GL location of a handle, after use()
     // Whether these values differ from those last sent for the uniform; if so they count as sent.
     bool takeUniformChange(int location, const float* data, int count, int intValue);
     bool failed() const { return failed_; }
@@ -80,7 +80,7 @@ private:
 
     std::string vertexSource_, fragmentSource_;
     std::vector<Uniform> uniforms_;
-    std::vector<std::pair<std::string, int>> attributes_;   // asked of GL, in this context
+    std::vector<std::pair<std::string, int>> attributes_;  // asked of GL, in this context
     int mvp_ = -1, texture_ = -1;
     unsigned name_ = 0;
     uint32_t generation_ = 0;

@@ -9,9 +9,9 @@ namespace engine {
 class RenderContext {
 public:
     static bool isActive();
-    static uint32_t generation();   // 0 when no context was ever active
-    static void activate();         // a new context is current
-    static void deactivate();       // the context is about to go
+    static uint32_t generation();  // 0 when no context was ever active
+    static void activate();  // a new context is current
+    static void deactivate();  // the context is about to go
 };
 
 }  // namespace engine

@@ -171,10 +171,10 @@ void Renderer::addShaderQuad(const ShaderQuad& sq, const Mat4& t, float globalZ)
     r.box = b;
     if (!clipRecord(r)) return;
     if (strips) {
-        shaderQuads_.push_back(rect(0, 0, w, e));           // bottom
-        shaderQuads_.push_back(rect(0, h - e, w, h));       // top
-        shaderQuads_.push_back(rect(0, e, e, h - e));       // left
-        shaderQuads_.push_back(rect(w - e, e, w, h - e));   // right
+        shaderQuads_.push_back(rect(0, 0, w, e));  // bottom
+        shaderQuads_.push_back(rect(0, h - e, w, h));  // top
+        shaderQuads_.push_back(rect(0, e, e, h - e));  // left
+        shaderQuads_.push_back(rect(w - e, e, w, h - e));  // right
     } else {
         shaderQuads_.push_back(q);
     }
@@ -189,7 +189,7 @@ void Renderer::addCommand(CustomCommand* c) {
     r.kind = Kind::CUSTOM;
     r.globalZ = c->getGlobalZ();
     r.custom = c;
-    r.clip = clipStack_.empty() ? -1 : clipStack_.back();   // where it draws is its own affair
+    r.clip = clipStack_.empty() ? -1 : clipStack_.back();  // where it draws is its own affair
     if (c->getProgramState()) {
         keepAlive_.emplace_back(c->getProgramState());
         snapshots_.push_back(c->getProgramState()->getValues());
@@ -214,8 +214,10 @@ void Renderer::addCallback(std::function<void()> fn, float globalZ, uint64_t sam
 void Renderer::pushClip(const Mat4& t, const Rect& rect) {
     const float* a = t.m;
     float xs[4], ys[4];
-    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},
-                             {rect.getMinX(), rect.getMaxY()}, {rect.getMaxX(), rect.getMaxY()}};
+    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
+                             {rect.getMaxX(), rect.getMinY()},
+                             {rect.getMinX(), rect.getMaxY()},
+                             {rect.getMaxX(), rect.getMaxY()}};
     for (int i = 0; i < 4; ++i) {
         xs[i] = a[0] * corners[i].x + a[4] * corners[i].y + a[12];
         ys[i] = a[1] * corners[i].x + a[5] * corners[i].y + a[13];
@@ -284,8 +286,8 @@ bool Renderer::outsideFrameScissor(const Box& b) const {
     const float y0 = (b.minY + 1) * 0.5f * h + static_cast<float>(viewport_[1]);
     const float y1 = (b.maxY + 1) * 0.5f * h + static_cast<float>(viewport_[1]);
     const PixelRect& f = frameScissor_;
-    return x1 <= static_cast<float>(f.x) || x0 >= static_cast<float>(f.x + f.width) ||
-           y1 <= static_cast<float>(f.y) || y0 >= static_cast<float>(f.y + f.height);
+    return x1 <= static_cast<float>(f.x) || x0 >= static_cast<float>(f.x + f.width) || y1 <= static_cast<float>(f.y) ||
+           y0 >= static_cast<float>(f.y + f.height);
 }
 
 void Renderer::pushStateOverride(ProgramState* state) { overrides_.emplace_back(state); }
@@ -365,7 +367,7 @@ void Renderer::formBatches(const std::vector<const Record*>& order) {
                 }
             }
             if (!target && stopped) insertAt = i + 1;
-            if (!target && !stopped && looked < kLookBack) insertAt = 0;   // it lies over nothing
+            if (!target && !stopped && looked < kLookBack) insertAt = 0;  // it lies over nothing
         }
         if (target) {
             target->records.push_back(r);
@@ -393,8 +395,12 @@ void Renderer::ensureBuffers() {
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
         auto b = static_cast<uint16_t>(q * 4);
         uint16_t* o = &idx[q * 6];
-        o[0] = b; o[1] = static_cast<uint16_t>(b + 1); o[2] = static_cast<uint16_t>(b + 2);
-        o[3] = static_cast<uint16_t>(b + 2); o[4] = static_cast<uint16_t>(b + 1); o[5] = static_cast<uint16_t>(b + 3);
+        o[0] = b;
+        o[1] = static_cast<uint16_t>(b + 1);
+        o[2] = static_cast<uint16_t>(b + 2);
+        o[3] = static_cast<uint16_t>(b + 2);
+        o[4] = static_cast<uint16_t>(b + 1);
+        o[5] = static_cast<uint16_t>(b + 3);
     }
     GlState::bindElementBuffer(indexBuffer_);
     Gl::bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
@@ -448,9 +454,10 @@ void Renderer::drawRange(size_t firstQuad, size_t count) {
 
 void Renderer::drawQuads(const Batch& batch) {
     const Record& first = *batch.material;
-    Program* program = first.state ? first.state->getProgram()
-                                   : Program::getBuiltin(first.texture->isAlphaOnly() ? Program::POSITION_TEXTURE_ALPHA
-                                                                                     : Program::POSITION_TEXTURE_COLOR);
+    Program* program = first.state
+                           ? first.state->getProgram()
+                           : Program::getBuiltin(first.texture->isAlphaOnly() ? Program::POSITION_TEXTURE_ALPHA
+                                                                              : Program::POSITION_TEXTURE_COLOR);
     const auto& uniforms = first.uniforms >= 0 ? snapshots_[static_cast<size_t>(first.uniforms)] : kNoUniforms;
     if (!ProgramState::apply(program, uniforms)) return;
     const int mvp = program->getMVPLocation();
@@ -469,7 +476,8 @@ void Renderer::drawQuads(const Batch& batch) {
     if (GlState::vertexLayout() != layoutKey(kQuadLayout, quadBuffer_)) {
         const auto stride = static_cast<GLsizei>(sizeof(Vertex));
         Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, x)));
-        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(offsetof(Vertex, r)));
+        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                offset(offsetof(Vertex, r)));
         Gl::vertexAttribPointer(Program::ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(Vertex, u)));
         GlState::setVertexLayout(layoutKey(kQuadLayout, quadBuffer_));
     }
@@ -485,7 +493,8 @@ void Renderer::drawQuads(const Batch& batch) {
                             quads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
     for (size_t start = 0; start < uploadQuads_.size(); start += kMaxQuadsPerCall) {
         size_t n = std::min(kMaxQuadsPerCall, uploadQuads_.size() - start);
-        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &uploadQuads_[start], GL_STREAM_DRAW);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &uploadQuads_[start],
+                       GL_STREAM_DRAW);
         drawRange(0, n);
     }
 }
@@ -503,12 +512,18 @@ void Renderer::drawShaderQuads(const Batch& batch) {
     GlState::bindArrayBuffer(shaderBuffer_);
     if (GlState::vertexLayout() != layoutKey(kShaderLayout, shaderBuffer_)) {
         const auto stride = static_cast<GLsizei>(sizeof(ShaderVertex));
-        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, x)));
-        Gl::vertexAttribPointer(Program::ATTRIB_SIZE, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, width)));
-        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, r)));
-        Gl::vertexAttribPointer(Program::ATTRIB_LINEAR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, m00)));
-        Gl::vertexAttribPointer(Program::ATTRIB_TIME, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, time0)));
-        Gl::vertexAttribPointer(Program::ATTRIB_EXTRA, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, e0)));
+        Gl::vertexAttribPointer(Program::ATTRIB_POSITION, 4, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, x)));
+        Gl::vertexAttribPointer(Program::ATTRIB_SIZE, 4, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, width)));
+        Gl::vertexAttribPointer(Program::ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, r)));
+        Gl::vertexAttribPointer(Program::ATTRIB_LINEAR, 4, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, m00)));
+        Gl::vertexAttribPointer(Program::ATTRIB_TIME, 2, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, time0)));
+        Gl::vertexAttribPointer(Program::ATTRIB_EXTRA, 4, GL_FLOAT, GL_FALSE, stride,
+                                offset(offsetof(ShaderVertex, e0)));
         GlState::setVertexLayout(layoutKey(kShaderLayout, shaderBuffer_));
     }
     GlState::enableVertexArrays((1u << Program::ATTRIB_POSITION) | (1u << Program::ATTRIB_SIZE) |
@@ -520,7 +535,8 @@ void Renderer::drawShaderQuads(const Batch& batch) {
     }
     uploadShaderQuads_.clear();
     for (const Record* r : batch.records)
-        uploadShaderQuads_.insert(uploadShaderQuads_.end(), shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
+        uploadShaderQuads_.insert(uploadShaderQuads_.end(),
+                                  shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
                                   shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
     for (size_t start = 0; start < uploadShaderQuads_.size(); start += kMaxQuadsPerCall) {
         size_t n = std::min(kMaxQuadsPerCall, uploadShaderQuads_.size() - start);
@@ -602,7 +618,8 @@ Renderer::Signature Renderer::signature(const Record& r) const {
         }
     }
     if (r.kind == Kind::QUADS && r.count > 0) h.bytes(&quads_[r.first], r.count * sizeof(Quad));
-    if (r.kind == Kind::SHADER_QUADS && r.count > 0) h.bytes(&shaderQuads_[r.first], r.count * sizeof(ShaderQuadVertices));
+    if (r.kind == Kind::SHADER_QUADS && r.count > 0)
+        h.bytes(&shaderQuads_[r.first], r.count * sizeof(ShaderQuadVertices));
     Signature s;
     s.hash = h.h;
     s.box = r.box;
@@ -646,13 +663,17 @@ Renderer::Change Renderer::compareWithLastFrame(int viewportWidth, int viewportH
             anyMatch = true;
             continue;
         }
-        if (!s.hasBox) all = true;   // a state change that was not there
-        else changed.push_back(s.box);
+        if (!s.hasBox)
+            all = true;  // a state change that was not there
+        else
+            changed.push_back(s.box);
     }
     for (size_t i = 0; i < a.size(); ++i) {
         if (matchedOld[i]) continue;
-        if (!a[i].hasBox) all = true;
-        else changed.push_back(a[i].box);
+        if (!a[i].hasBox)
+            all = true;
+        else
+            changed.push_back(a[i].box);
     }
     lastFrame_.swap(thisFrame_);
     if (all || !ordered) return Change::ALL;
@@ -711,7 +732,8 @@ void Renderer::render() {
     order.clear();
     for (const Record& r : records_) order.push_back(&r);
     if (anyGlobalZ_)
-        std::stable_sort(order.begin(), order.end(), [](const Record* a, const Record* b) { return a->globalZ < b->globalZ; });
+        std::stable_sort(order.begin(), order.end(),
+                         [](const Record* a, const Record* b) { return a->globalZ < b->globalZ; });
     if (RenderContext::isActive()) {
         formBatches(order);
         upload();

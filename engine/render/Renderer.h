@@ -28,11 +28,11 @@ struct QuadMaterial {
 struct ShaderQuad {
     Program* program = nullptr;
     BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    Size size;                        // u_resolution
-    float color[4] = {0, 0, 1, 1};    // u_mainColor
-    float time[2] = {0, -1};          // u_time.xy: elapsed seconds, life time
-    float extra[4] = {0, 0, 0, 0};    // u_extraData
-    float screen[2] = {0, 0};         // u_screenSize, the device frame in pixels
+    Size size;  // u_resolution
+    float color[4] = {0, 0, 1, 1};  // u_mainColor
+    float time[2] = {0, -1};  // u_time.xy: elapsed seconds, life time
+    float extra[4] = {0, 0, 0, 0};  // u_extraData
+    float screen[2] = {0, 0};  // u_screenSize, the device frame in pixels
     // When positive, only a band this wide along the edges is drawn: a shader that leaves the
     // inside clear (a frame) then costs no fill there. Four strips instead of the rectangle.
     float band = 0;
@@ -49,7 +49,7 @@ class Renderer {
 public:
     struct Stats {
         int drawCalls = 0;
-        int vertices = 0;   // vertices sent: four a quad, a custom command's own count
+        int vertices = 0;  // vertices sent: four a quad, a custom command's own count
     };
 
     Renderer();
@@ -92,7 +92,7 @@ public:
 
     // Draws the queue into the bound framebuffer and empties it; the stats add up until reset.
     void render();
-    void discard();   // empties the queue, drawing nothing
+    void discard();  // empties the queue, drawing nothing
     void resetStats() { stats_ = {}; }
     const Stats& getStats() const { return stats_; }
     size_t queuedCommands() const { return records_.size(); }
@@ -109,7 +109,9 @@ public:
     void popClip();
     // Clipping depth at visit time: each nested clipping node takes one stencil bit.
     int pushClipLayer() { return clipLayers_++; }
-    void popClipLayer() { if (clipLayers_ > 0) --clipLayers_; }
+    void popClipLayer() {
+        if (clipLayers_ > 0) --clipLayers_;
+    }
     int clipLayers() const { return clipLayers_; }
 
 private:
@@ -125,23 +127,23 @@ private:
         float globalZ = 0;
         Texture2D* texture = nullptr;
         ProgramState* state = nullptr;
-        Program* program = nullptr;   // shader quads
+        Program* program = nullptr;  // shader quads
         BlendFunc blend;
-        int uniforms = -1;          // index into snapshots_
-        int clip = -1;              // index into clips_; -1: not cut
-        float screen[2] = {0, 0};   // shader quads
-        size_t first = 0, count = 0;   // quads in quads_ or shaderQuads_
+        int uniforms = -1;  // index into snapshots_
+        int clip = -1;  // index into clips_; -1: not cut
+        float screen[2] = {0, 0};  // shader quads
+        size_t first = 0, count = 0;  // quads in quads_ or shaderQuads_
         Box box;
-        size_t firstBox = 0, boxCount = 0;   // each quad's own box in quadBoxes_, for a few quads
+        size_t firstBox = 0, boxCount = 0;  // each quad's own box in quadBoxes_, for a few quads
         CustomCommand* custom = nullptr;
         int callback = -1;
-        uint64_t sameAs = 0;        // callbacks
+        uint64_t sameAs = 0;  // callbacks
     };
     struct Batch {
-        const Record* material = nullptr;   // the first record: what the batch shares
+        const Record* material = nullptr;  // the first record: what the batch shares
         std::vector<const Record*> records;
         Box box;
-        size_t first = 0, count = 0;        // quads in the uploaded stream
+        size_t first = 0, count = 0;  // quads in the uploaded stream
     };
     // Whether what the two commands cover on screen meets (their quads' own boxes where kept).
     bool overlaps(const Record& a, const Record& b) const;
@@ -161,8 +163,8 @@ private:
     struct Signature {
         uint64_t hash = 0;
         Box box;
-        bool boxKnown = true;   // false: it may draw anywhere
-        bool hasBox = true;     // false: it draws nothing itself (a state change)
+        bool boxKnown = true;  // false: it may draw anywhere
+        bool hasBox = true;  // false: it draws nothing itself (a state change)
     };
     Signature signature(const Record& r) const;
     static void mergeAreas(std::vector<PixelRect>& areas);
@@ -170,10 +172,10 @@ private:
     static const std::vector<UniformValue> kNoUniforms;
 
     std::vector<Signature> lastFrame_;
-    bool lastKnown_ = false;   // whether lastFrame_ is what the framebuffer holds
+    bool lastKnown_ = false;  // whether lastFrame_ is what the framebuffer holds
     std::vector<Signature> thisFrame_;
     std::vector<PixelRect> frameAreas_;
-    bool frameScissorOn_ = false;   // while one of them is drawn
+    bool frameScissorOn_ = false;  // while one of them is drawn
     PixelRect frameScissor_;
 
     std::vector<Record> records_;
@@ -188,8 +190,8 @@ private:
     std::vector<std::vector<UniformValue>> snapshots_;
     std::vector<std::function<void()>> callbacks_;
     std::vector<RefPtr<ProgramState>> overrides_;
-    std::vector<Box> clips_;          // every clip of the frame, in clip space
-    std::vector<int> clipStack_;      // the clips around what is queued now
+    std::vector<Box> clips_;  // every clip of the frame, in clip space
+    std::vector<int> clipStack_;  // the clips around what is queued now
     int viewport_[4] = {0, 0, 0, 0};
     std::vector<RefPtr<Ref>> keepAlive_;
     bool anyGlobalZ_ = false;

@@ -12,7 +12,7 @@ namespace {
 struct Input {
     const char* name;
     const char* type;
-    const char* fragment;       // with {p} for the declaration's precision, if it had one
+    const char* fragment;  // with {p} for the declaration's precision, if it had one
     const char* vertexDeclare;
     const char* vertexFeed;
 };
@@ -20,7 +20,8 @@ struct Input {
 const Input kInputs[] = {
     {"u_resolution", "vec2", "varying {p}vec2 u_resolution;", "varying vec2 u_resolution;",
      "    u_resolution = a_size.xy;\n"},
-    {"u_mainColor", "vec4", "varying {p}vec4 u_mainColor;", "varying vec4 u_mainColor;", "    u_mainColor = a_color;\n"},
+    {"u_mainColor", "vec4", "varying {p}vec4 u_mainColor;", "varying vec4 u_mainColor;",
+     "    u_mainColor = a_color;\n"},
     {"u_time", "vec4", "varying {p}vec4 u_time;", "varying vec4 u_time;", "    u_time = vec4(a_time, 0.0, 0.0);\n"},
     {"u_extraData", "vec4", "varying {p}vec4 u_extraData;", "varying vec4 u_extraData;",
      "    u_extraData = a_extra;\n"},
@@ -55,7 +56,8 @@ bool ShaderQuadProgram::sources(const std::string& fragmentSource, std::string& 
     static const std::regex declaration(R"(\buniform\s+((?:lowp|mediump|highp)\s+)?(\w+)\s+([^;]*);)");
     std::string fragment, declare, feed;
     size_t copied = 0;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), declaration); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), declaration); it != std::sregex_iterator();
+         ++it) {
         const std::smatch& m = *it;
         const std::string precision = m[1].str(), type = m[2].str(), name = m[3].str();
         fragment += source.substr(copied, static_cast<size_t>(m.position(0)) - copied);
@@ -67,7 +69,7 @@ bool ShaderQuadProgram::sources(const std::string& fragmentSource, std::string& 
         const Input* input = nullptr;
         for (const Input& in : kInputs)
             if (name == in.name && type == in.type) input = &in;
-        if (!input) return false;   // a uniform of its own, or one of another type
+        if (!input) return false;  // a uniform of its own, or one of another type
         std::string replacement = input->fragment;
         replacement.replace(replacement.find("{p}"), 3, precision);
         size_t more = replacement.find("{p}");

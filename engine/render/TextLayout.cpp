@@ -16,7 +16,7 @@ namespace {
 
 struct Char {
     uint32_t cp = 0;
-    size_t offset = 0, length = 0;   // bytes in the text
+    size_t offset = 0, length = 0;  // bytes in the text
 };
 
 // Decodes UTF-8; malformed sequences become U+FFFD.
@@ -35,16 +35,18 @@ bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 // The usual rule of Chinese and Japanese line breaking: no line starts with closing punctuation
 // (or a small mark that belongs to the character before), and none ends with opening punctuation.
 bool mayNotStartLine(uint32_t cp) {
-    static const char32_t closing[] = U"\uFF1F\uFF01\uFF0C\u3002\u3001\uFF1A\uFF1B\uFF09\uFF3D\uFF5D\u300D\u300F"
-                                      U"\u3011\u3009\u300B\u3015\u3017\u3019\u201D\u2019\u30FC\uFF0E\u2026\u00B7"
-                                      U"\u30FB\uFF5E)]}?!,.:;%";
+    static const char32_t closing[] =
+        U"\uFF1F\uFF01\uFF0C\u3002\u3001\uFF1A\uFF1B\uFF09\uFF3D\uFF5D\u300D\u300F"
+        U"\u3011\u3009\u300B\u3015\u3017\u3019\u201D\u2019\u30FC\uFF0E\u2026\u00B7"
+        U"\u30FB\uFF5E)]}?!,.:;%";
     for (const char32_t* c = closing; *c; ++c)
         if (*c == cp) return true;
     return false;
 }
 
 bool mayNotEndLine(uint32_t cp) {
-    static const char32_t opening[] = U"\uFF08\uFF3B\uFF5B\u300C\u300E\u3010\u3008\u300A\u3014\u3016\u3018\u201C\u2018([{";
+    static const char32_t opening[] =
+        U"\uFF08\uFF3B\uFF5B\u300C\u300E\u3010\u3008\u300A\u3014\u3016\u3018\u201C\u2018([{";
     for (const char32_t* c = opening; *c; ++c)
         if (*c == cp) return true;
     return false;
@@ -97,8 +99,7 @@ TextLayout::Line shape(const std::vector<Char>& chars, size_t from, size_t to, F
     return line;
 }
 
-float measure(const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary,
-              float size, bool rtl) {
+float measure(const std::vector<Char>& chars, size_t from, size_t to, FT_Face primary, float size, bool rtl) {
     while (to > from && isSpace(chars[to - 1].cp)) --to;
     return shape(chars, from, to, primary, size, rtl).width;
 }
@@ -154,7 +155,7 @@ TextLayout::Result TextLayout::layout(const std::string& utf8, FT_Face primary, 
                 while (end > lineStart && isSpace(chars[end - 1].cp)) --end;
                 r.lines.push_back(shape(chars, lineStart, end, primary, size, rtl));
                 lineStart = lastBreak;
-                k = lineStart;   // the loop's ++k looks at the next character
+                k = lineStart;  // the loop's ++k looks at the next character
                 lastBreak = lineStart;
             }
         }

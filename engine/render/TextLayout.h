@@ -17,8 +17,8 @@ public:
     struct Glyph {
         FT_Face face = nullptr;
         unsigned index = 0;
-        float x = 0, y = 0;        // pen position from the line's left end and baseline, points
-        uint32_t cluster = 0;      // byte offset of its character in the (cleaned) text
+        float x = 0, y = 0;  // pen position from the line's left end and baseline, points
+        uint32_t cluster = 0;  // byte offset of its character in the (cleaned) text
     };
     struct Line {
         std::vector<Glyph> glyphs;
@@ -28,8 +28,8 @@ public:
     struct Result {
         std::vector<Line> lines;
         float lineHeight = 0, ascender = 0, descender = 0;
-        float width = 0;           // widest line
-        std::string text;          // the text laid out: invalid UTF-8 replaced by U+FFFD
+        float width = 0;  // widest line
+        std::string text;  // the text laid out: invalid UTF-8 replaced by U+FFFD
     };
 
     // maxWidth <= 0: no wrapping (lines only at '\n').

@@ -27,7 +27,7 @@ private:
     // text, face, size, width (the floats as they are: a layout is the same only for the same ones)
     using Key = std::tuple<std::string, FT_Face, float, float>;
     std::map<Key, TextLayout::Result> entries_;
-    std::deque<Key> order_;   // oldest first
+    std::deque<Key> order_;  // oldest first
     uint32_t fontGeneration_ = 0;
 };
 

@@ -15,8 +15,8 @@ public:
     struct Glyph {
         FT_Face face = nullptr;
         unsigned index = 0;
-        float x = 0, y = 0;        // pen position from the line's left end and baseline, points
-        size_t character = 0;      // index of its first character in the line
+        float x = 0, y = 0;  // pen position from the line's left end and baseline, points
+        size_t character = 0;  // index of its first character in the line
     };
     struct Line {
         std::vector<Glyph> glyphs;  // left to right

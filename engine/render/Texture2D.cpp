@@ -106,7 +106,7 @@ void Texture2D::decodeAhead() {
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (fileName_.empty() || sizeKnown_ || unreadable_ || ahead_.valid()) return;
     std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
-    if (bytes.empty()) return;   // the first use reads again and says why
+    if (bytes.empty()) return;  // the first use reads again and says why
     try {
         ahead_ = std::async(std::launch::async, [bytes = std::move(bytes), half = half_] {
             Decoded d;
@@ -203,8 +203,8 @@ void Texture2D::upload() {
     } else {
         const void* data = image_ ? image_->pixels().data() : nullptr;
         const Size stored = storedSize();
-        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(stored.width), static_cast<GLsizei>(stored.height),
-                       0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        Gl::texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(stored.width),
+                       static_cast<GLsizei>(stored.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
     }
     dirty_ = false;
     changedFrom_ = changedTo_ = 0;

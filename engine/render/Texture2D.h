@@ -7,8 +7,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
-#include "engine/render/PictureDecoder.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureDecoder.h"
 
 namespace engine {
 
@@ -20,10 +20,10 @@ namespace engine {
 // a quarter of the memory, drawn with its colour from the vertices.
 class Texture2D : public Ref {
 public:
-    static RefPtr<Texture2D> createWithImage(Image* image);          // takes the pixels (premultiplies)
-    static RefPtr<Texture2D> createFromFile(const std::string& name); // null when the file is missing
+    static RefPtr<Texture2D> createWithImage(Image* image);  // takes the pixels (premultiplies)
+    static RefPtr<Texture2D> createFromFile(const std::string& name);  // null when the file is missing
     static RefPtr<Texture2D> createRenderTarget(int width, int height);  // GL only, no pixels
-    static RefPtr<Texture2D> createAlphaPage(int width, int height);   // transparent, one byte a pixel
+    static RefPtr<Texture2D> createAlphaPage(int width, int height);  // transparent, one byte a pixel
     ~Texture2D() override;
 
     // A file texture's file is read now and decoded on another thread, so that the first size or
@@ -40,7 +40,9 @@ public:
 
     int getPixelsWide() const;
     int getPixelsHigh() const;
-    Size getContentSize() const { return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh())); }
+    Size getContentSize() const {
+        return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh()));
+    }
     bool isRenderTarget() const { return renderTarget_; }
     bool isAlphaOnly() const { return alphaOnly_; }
     bool hasPremultipliedAlpha() const { return true; }
@@ -71,7 +73,7 @@ private:
     struct Decoded {
         PictureDecoder::Result picture;
         std::string error;
-        bool half = false;   // the size asked for
+        bool half = false;  // the size asked for
         bool ok = false;
     };
 
@@ -87,7 +89,7 @@ private:
     bool linear_ = true;
     bool half_ = false;
     bool dirty_ = true;
-    int changedFrom_ = 0, changedTo_ = 0;   // rows of an alpha page waiting to go up
+    int changedFrom_ = 0, changedTo_ = 0;  // rows of an alpha page waiting to go up
     unsigned name_ = 0;
     uint32_t generation_ = 0;
     uint64_t version_ = 0;

@@ -15,7 +15,7 @@ public:
     static TextureCache* getInstance();
     static void destroyInstance();
 
-    Texture2D* addImage(const std::string& name);    // loads on first use; null + log when unreadable
+    Texture2D* addImage(const std::string& name);  // loads on first use; null + log when unreadable
     Texture2D* addImage(Image* image, const std::string& key);
     // An atlas's picture. Its frames are drawn at about their own size, so on a screen that
     // shows a design point in half a pixel or less it is kept at half size (Texture2D::

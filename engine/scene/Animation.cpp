@@ -7,7 +7,8 @@ namespace engine {
 
 RefPtr<Animation> Animation::create() { return makeRef<Animation>(); }
 
-RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay, unsigned loops) {
+RefPtr<Animation> Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
+                                                    unsigned loops) {
     auto a = create();
     if (!a) return a;
     for (SpriteFrame* f : frames) a->addSpriteFrame(f);

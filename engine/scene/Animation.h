@@ -28,7 +28,9 @@ public:
     unsigned getLoops() const { return loops_; }
     void setRestoreOriginalFrame(bool on) { restoreOriginalFrame_ = on; }
     bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
-    float getDuration() const { return delayPerUnit_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_); }
+    float getDuration() const {
+        return delayPerUnit_ * static_cast<float>(frames_.size()) * static_cast<float>(loops_);
+    }
 
 private:
     RefVector<SpriteFrame> frames_;

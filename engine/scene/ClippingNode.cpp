@@ -11,7 +11,9 @@ namespace {
 constexpr int kStencilBits = 8;
 }
 
-RefPtr<ClippingNode> ClippingNode::create() { return makeRef<ClippingNode>([](ClippingNode& c) { return c.init(); }); }
+RefPtr<ClippingNode> ClippingNode::create() {
+    return makeRef<ClippingNode>([](ClippingNode& c) { return c.init(); });
+}
 
 RefPtr<ClippingNode> ClippingNode::create(Node* stencil) {
     auto c = create();
@@ -80,41 +82,48 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     // the last one, which compare them).
     const uint64_t same = (static_cast<uint64_t>(layer) << 1) | (inverted ? 1u : 0u);
     // 1. This layer's bit: all pass (inverted) or none; then the stencil's pixels flip it.
-    renderer->addCallback([=] {
-        Gl::enable(GL_STENCIL_TEST);
-        Gl::stencilMask(bit);
-        Gl::clearStencil(inverted ? 0xFF : 0);
-        Gl::clear(GL_STENCIL_BUFFER_BIT);
-        Gl::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        Gl::stencilFunc(GL_NEVER, bit, bit);
-        Gl::stencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
-    }, 0, (1ull << 40) | same);
+    renderer->addCallback(
+        [=] {
+            Gl::enable(GL_STENCIL_TEST);
+            Gl::stencilMask(bit);
+            Gl::clearStencil(inverted ? 0xFF : 0);
+            Gl::clear(GL_STENCIL_BUFFER_BIT);
+            Gl::colorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            Gl::stencilFunc(GL_NEVER, bit, bit);
+            Gl::stencilOp(inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+        },
+        0, (1ull << 40) | same);
     Mat4 own = parentTransform.timesAffine(getNodeToParentTransform());
     bool alphaTest = alphaThreshold_ < 1;
     if (alphaTest) {
-        if (!alphaTest_) alphaTest_ = ProgramState::create(Program::getBuiltin(Program::POSITION_TEXTURE_COLOR_ALPHA_TEST));
+        if (!alphaTest_)
+            alphaTest_ = ProgramState::create(Program::getBuiltin(Program::POSITION_TEXTURE_COLOR_ALPHA_TEST));
         alphaTest_->setUniformFloat(alphaTest_->getUniformLocation("u_alphaThreshold"), alphaThreshold_);
         renderer->pushStateOverride(alphaTest_.get());
     }
     stencil_->visit(renderer, own, flags);
     if (alphaTest) renderer->popStateOverride();
     // 2. The content: where this bit and every outer clipping bit are set.
-    renderer->addCallback([=] {
-        Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        Gl::stencilMask(0);
-        Gl::stencilFunc(GL_EQUAL, upTo, upTo);
-        Gl::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }, 0, (2ull << 40) | same);
+    renderer->addCallback(
+        [=] {
+            Gl::colorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            Gl::stencilMask(0);
+            Gl::stencilFunc(GL_EQUAL, upTo, upTo);
+            Gl::stencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        },
+        0, (2ull << 40) | same);
     Node::visit(renderer, parentTransform, flags);
     // 3. Back to the outer clipping node's test, or none.
-    renderer->addCallback([=] {
-        if (layer == 0) {
-            Gl::disable(GL_STENCIL_TEST);
-        } else {
-            Gl::stencilFunc(GL_EQUAL, below, below);
-        }
-        Gl::stencilMask(0xFF);
-    }, 0, (3ull << 40) | same);
+    renderer->addCallback(
+        [=] {
+            if (layer == 0) {
+                Gl::disable(GL_STENCIL_TEST);
+            } else {
+                Gl::stencilFunc(GL_EQUAL, below, below);
+            }
+            Gl::stencilMask(0xFF);
+        },
+        0, (3ull << 40) | same);
     renderer->popClipLayer();
 }
 

@@ -169,7 +169,7 @@ void Label::layOutAt(float size, float wrap) {
     float w = dimensions_.width > 0 ? dimensions_.width : (layout_.lines.empty() ? 0 : layout_.width + 2.0f * outline_);
     float h = dimensions_.height > 0 ? dimensions_.height : (layout_.lines.empty() ? 0 : textHeight_ + 2.0f * outline_);
     setContentSize({w, h});
-    markDirty();   // new glyphs, even where the size stays
+    markDirty();  // new glyphs, even where the size stays
 }
 
 bool Label::fitsBox() const {

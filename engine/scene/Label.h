@@ -28,7 +28,7 @@ public:
                                               const Size& dimensions = Size::ZERO,
                                               TextHAlignment hAlignment = TextHAlignment::LEFT,
                                               TextVAlignment vAlignment = TextVAlignment::TOP);
-    static RefPtr<Label> create();   // empty, default font, size 12
+    static RefPtr<Label> create();  // empty, default font, size 12
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -37,7 +37,7 @@ public:
         markDirty();
     }
     const Color4B& getTextColor() const { return textColor_; }
-    void enableOutline(const Color4B& color, int width);   // width <= 0 turns it off
+    void enableOutline(const Color4B& color, int width);  // width <= 0 turns it off
     void disableOutline() { enableOutline(outlineColor_, 0); }
     int getOutlineSize() const { return outline_; }
     void setMaxLineWidth(float width);
@@ -55,16 +55,16 @@ public:
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
     void setFontSize(float size);
-    float getFontSize() const { return fontSize_; }   // the size asked for
+    float getFontSize() const { return fontSize_; }  // the size asked for
     // Keeps the text inside `box`: a label that wraps (a maximum line width or dimensions) wraps
     // no wider than the box; text still wider or taller than the box is laid out at a smaller font
     // size, in whole points, down to `minFontSize` (<= 0: half the font size). A zero box stops
     // fitting. The content size stays that of the text as laid out.
     void setFitBox(const Size& box, float minFontSize = 0);
     const Size& getFitBox() const { return fitBox_; }
-    float getLaidOutFontSize() const { return laidOutSize_; }   // the size the text is drawn at
+    float getLaidOutFontSize() const { return laidOutSize_; }  // the size the text is drawn at
     void setFontFile(const std::string& fontFile);
-    const std::string& getFontFile() const { return fontFile_; }   // the file in use
+    const std::string& getFontFile() const { return fontFile_; }  // the file in use
     int getStringNumLines() const { return static_cast<int>(layout_.lines.size()); }
 
     // Where each glyph lands, in the label's own coordinates (pen position on the baseline), in

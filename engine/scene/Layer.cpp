@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Layer> Layer::create() { return makeRef<Layer>([](Layer& l) { return l.init(); }); }
+RefPtr<Layer> Layer::create() {
+    return makeRef<Layer>([](Layer& l) { return l.init(); });
+}
 
 bool Layer::init() {
     setContentSize(Director::getInstance()->getWinSize());

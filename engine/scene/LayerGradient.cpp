@@ -15,7 +15,8 @@ RefPtr<LayerGradient> LayerGradient::create(const Color4B& start, const Color4B&
 
 RefPtr<LayerGradient> LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
     Size win = Director::getInstance()->getWinSize();
-    auto l = makeRef<LayerGradient>([&](LayerGradient& g) { return g.initWith(Color4B::WHITE, win.width, win.height); });
+    auto l =
+        makeRef<LayerGradient>([&](LayerGradient& g) { return g.initWith(Color4B::WHITE, win.width, win.height); });
     if (l) {
         l->start_ = start;
         l->end_ = end;

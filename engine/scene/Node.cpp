@@ -22,7 +22,9 @@ uint64_t g_arrival = 0;
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
-RefPtr<Node> Node::create() { return makeRef<Node>([](Node& n) { return n.init(); }); }
+RefPtr<Node> Node::create() {
+    return makeRef<Node>([](Node& n) { return n.init(); });
+}
 
 Node::Node() {
     Director* d = Director::getInstance();
@@ -244,7 +246,8 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& pc) {
-    const Color3B shown{static_cast<uint8_t>(realColor_.r * pc.r / 255), static_cast<uint8_t>(realColor_.g * pc.g / 255),
+    const Color3B shown{static_cast<uint8_t>(realColor_.r * pc.r / 255),
+                        static_cast<uint8_t>(realColor_.g * pc.g / 255),
                         static_cast<uint8_t>(realColor_.b * pc.b / 255)};
     if (!(shown == displayedColor_)) markDirty();
     displayedColor_ = shown;
@@ -406,7 +409,8 @@ size_t Node::getNumberOfRunningActions() const { return actionManager_->getNumbe
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    scheduler_->scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
+    scheduler_->scheduleUpdate(
+        this, priority, [this](float dt) { update(dt); }, !running_);
 }
 
 void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
@@ -449,7 +453,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     sortAllChildren();
     // Drawing never changes the tree, so the children are walked in place.
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, transform, parentFlags);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(renderer, transform, parentFlags);
     draw(renderer, transform, parentFlags);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform, parentFlags);
 }

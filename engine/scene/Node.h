@@ -106,7 +106,7 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-    Rect getBoundingBox() const;       // in the parent's coordinates
+    Rect getBoundingBox() const;  // in the parent's coordinates
     Rect getWorldBoundingBox() const;  // in window points; the children's boxes not merged in
 
     // ---- life cycle ----
@@ -151,7 +151,7 @@ public:
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
     // ---- introspection (the runner's dump) ----
-    std::string getTypeName() const;               // class name; engine classes without "engine::"
+    std::string getTypeName() const;  // class name; engine classes without "engine::"
     virtual void addDumpFields(DumpWriter& out) const;  // extra fields of the node's JSON object
     void setUserObject(Ref* object) { userObject_ = object; }
     Ref* getUserObject() const { return userObject_.get(); }

@@ -26,7 +26,7 @@ public:
 
 private:
     std::map<std::string, ValueMap> descriptions_;
-    std::map<std::string, std::unique_ptr<ParticleSystem::Settings>> settings_;   // null: none
+    std::map<std::string, std::unique_ptr<ParticleSystem::Settings>> settings_;  // null: none
     std::map<std::string, std::string> pictures_;
 };
 

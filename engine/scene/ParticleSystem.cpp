@@ -39,7 +39,7 @@ std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in) {
         zs.avail_out = sizeof buf;
         rc = inflate(&zs, Z_NO_FLUSH);
         out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
-        if (out.size() > (64u << 20)) rc = Z_DATA_ERROR;   // a bomb, not a picture
+        if (out.size() > (64u << 20)) rc = Z_DATA_ERROR;  // a bomb, not a picture
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) out.clear();
@@ -61,8 +61,8 @@ int wholeNumber(const ValueMap& d, const char* key, int fallback, int lo, int hi
 }
 
 bool isBlendFactor(float f) {
-    const float factors[] = {0, 1, 0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305, 0x0306, 0x0307, 0x0308,
-                             0x8001, 0x8002, 0x8003, 0x8004};
+    const float factors[] = {0,      1,      0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0305,
+                             0x0306, 0x0307, 0x0308, 0x8001, 0x8002, 0x8003, 0x8004};
     return std::find(std::begin(factors), std::end(factors), f) != std::end(factors);
 }
 
@@ -113,7 +113,7 @@ bool ParticleSystem::initWithTotal(int count) {
     random_ = (g_seed += 0x6D2B79F5u);
     setTotalParticles(count);
     setAnchorPoint({0, 0});
-    setTexture(TextureCache::getInstance()->getWhiteTexture());   // plain squares until a picture is set
+    setTexture(TextureCache::getInstance()->getWhiteTexture());  // plain squares until a picture is set
     scheduleUpdate();
     return true;
 }
@@ -209,7 +209,8 @@ void ParticleSystem::loadTexture(Settings& s, const ValueMap& d, const std::stri
             raw.clear();
         }
         std::vector<uint8_t> png = inflateAll(raw);
-        RefPtr<Image> img = Image::createFromMemory(png.empty() ? raw.data() : png.data(), png.empty() ? raw.size() : png.size());
+        RefPtr<Image> img =
+            Image::createFromMemory(png.empty() ? raw.data() : png.data(), png.empty() ? raw.size() : png.size());
         if (img) {
             if (Texture2D* t = cache->addImage(img.get(), key)) {
                 use(t);
@@ -270,16 +271,15 @@ float ParticleSystem::random11() {
 
 // A setting with its variance: the base plus the variance times a random number in -1..1. Most
 // variances are zero, and drawing no number for them keeps a burst of sparks cheap.
-float ParticleSystem::vary(float base, float variance) {
-    return variance == 0 ? base : base + variance * random11();
-}
+float ParticleSystem::vary(float base, float variance) { return variance == 0 ? base : base + variance * random11(); }
 
 ParticleSystem::Emission ParticleSystem::emission(const Vec2& worldOrigin) const {
     Emission out;
     out.origin = worldOrigin;
     const Color4F& sv = s_.startColorVar;
     const Color4F& ev = s_.endColorVar;
-    out.fixedColour = sv.r == 0 && sv.g == 0 && sv.b == 0 && sv.a == 0 && ev.r == 0 && ev.g == 0 && ev.b == 0 && ev.a == 0;
+    out.fixedColour =
+        sv.r == 0 && sv.g == 0 && sv.b == 0 && sv.a == 0 && ev.r == 0 && ev.g == 0 && ev.b == 0 && ev.a == 0;
     if (out.fixedColour) {
         const Color4F& s = s_.startColor;
         const Color4F& e = s_.endColor;

@@ -31,15 +31,14 @@ public:
         float duration = DURATION_INFINITY, emissionRate = 0;
         Mode mode = Mode::GRAVITY;
         PositionType positionType = PositionType::FREE;
-        Vec2 position;   // the node's, as the file places it
+        Vec2 position;  // the node's, as the file places it
         Vec2 sourcePosition, posVar;
         float life = 1, lifeVar = 0, angle = 90, angleVar = 0;
         float startSize = 16, startSizeVar = 0, endSize = START_SIZE_EQUAL_TO_END_SIZE, endSizeVar = 0;
         Color4F startColor, startColorVar{0, 0, 0, 0}, endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
         float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
         Vec2 gravity;
-        float speed = 0, speedVar = 0, radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0,
-              tangentialAccelVar = 0;
+        float speed = 0, speedVar = 0, radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0, tangentialAccelVar = 0;
         bool rotationIsDir = false;
         float startRadius = 0, startRadiusVar = 0, endRadius = START_RADIUS_EQUAL_TO_END_RADIUS, endRadiusVar = 0,
               rotatePerSecond = 0, rotatePerSecondVar = 0;
@@ -50,7 +49,7 @@ public:
     };
 
     // A particle file's emitter; its settings are read once a file (ParticleFileCache).
-    static RefPtr<ParticleSystem> create(const std::string& plistFile);   // null + log when unreadable
+    static RefPtr<ParticleSystem> create(const std::string& plistFile);  // null + log when unreadable
     static RefPtr<ParticleSystem> createWithDictionary(const ValueMap& dict, const std::string& dirForTexture);
     static RefPtr<ParticleSystem> createWithSettings(const Settings& settings);
     static RefPtr<ParticleSystem> createWithTotalParticles(int count);
@@ -166,7 +165,7 @@ private:
     float vary(float base, float variance);
 
     std::vector<Particle> particles_;
-    std::vector<Quad> drawn_;   // the quads of the last draw, kept for their memory
+    std::vector<Quad> drawn_;  // the quads of the last draw, kept for their memory
     Settings s_;
     bool active_ = true, autoRemove_ = false;
     float elapsed_ = 0, emitCounter_ = 0;

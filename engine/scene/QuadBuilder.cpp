@@ -18,10 +18,14 @@ VertexColor premultiplied(const Color4F& c) {
 }
 
 void setRect(Quad& q, const Rect& r) {
-    q.bl.x = r.getMinX(); q.bl.y = r.getMinY();
-    q.br.x = r.getMaxX(); q.br.y = r.getMinY();
-    q.tl.x = r.getMinX(); q.tl.y = r.getMaxY();
-    q.tr.x = r.getMaxX(); q.tr.y = r.getMaxY();
+    q.bl.x = r.getMinX();
+    q.bl.y = r.getMinY();
+    q.br.x = r.getMaxX();
+    q.br.y = r.getMinY();
+    q.tl.x = r.getMinX();
+    q.tl.y = r.getMaxY();
+    q.tr.x = r.getMaxX();
+    q.tr.y = r.getMaxY();
     q.bl.z = q.br.z = q.tl.z = q.tr.z = 0;
 }
 

@@ -23,7 +23,7 @@ bool RenderTexture::initWithSize(int width, int height, bool stencil) {
     texture_ = Texture2D::createRenderTarget(width, height);
     sprite_ = Sprite::createWithTexture(texture_.get());
     if (!texture_ || !sprite_) return false;
-    sprite_->setFlippedY(true);   // GL's rows start at the bottom
+    sprite_->setFlippedY(true);  // GL's rows start at the bottom
     sprite_->setAnchorPoint({0, 0});
     addChild(sprite_);
     setContentSize({static_cast<float>(width), static_cast<float>(height)});
@@ -75,8 +75,8 @@ bool RenderTexture::drawNode(Node* node, const Mat4& transform, bool clear, cons
     if (!node) return false;
     Mat4 projection = Mat4::ortho(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1024, 1024);
     // The node is drawn as if its parent's space were the texture's.
-    return drawInto(
-        [&](Renderer& renderer) { node->visit(&renderer, projection * transform, 0); }, width_, height_, clear, c);
+    return drawInto([&](Renderer& renderer) { node->visit(&renderer, projection * transform, 0); }, width_, height_,
+                    clear, c);
 }
 
 bool RenderTexture::drawQueued(const Queue& queue, int viewportWidth, int viewportHeight) {
@@ -110,7 +110,7 @@ bool RenderTexture::drawInto(const Queue& queue, int viewportWidth, int viewport
     Gl::bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     Gl::viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     texture_->markContentChanged();
-    markDirty();   // the picture its sprite shows has changed
+    markDirty();  // the picture its sprite shows has changed
     return true;
 }
 

@@ -31,8 +31,8 @@ public:
     // `queue` places its commands in that viewport's clip space.
     using Queue = std::function<void(Renderer& renderer)>;
     bool drawQueued(const Queue& queue, int viewportWidth, int viewportHeight);
-    RefPtr<Image> newImage() const;    // rows from the top, straight (not premultiplied) alpha
-    bool saveToFile(const std::string& fullPath) const;   // PNG with alpha
+    RefPtr<Image> newImage() const;  // rows from the top, straight (not premultiplied) alpha
+    bool saveToFile(const std::string& fullPath) const;  // PNG with alpha
     Texture2D* getTexture() const { return texture_.get(); }
     Sprite* getSprite() const { return sprite_.get(); }
     int getPixelsWide() const { return width_; }

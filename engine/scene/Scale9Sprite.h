@@ -21,7 +21,7 @@ public:
     void setSpriteFrame(SpriteFrame* frame);
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     void setCapInsets(const Rect& insets);
-    const Rect& getCapInsets() const { return insets_; }   // the insets in use
+    const Rect& getCapInsets() const { return insets_; }  // the insets in use
     void setPreferredSize(const Size& size) { setContentSize(size); }
     const Size& getPreferredSize() const { return contentSize_; }
     void setBlendFunc(const BlendFunc& b) {

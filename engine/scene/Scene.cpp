@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RefPtr<Scene> Scene::create() { return makeRef<Scene>([](Scene& s) { return s.init(); }); }
+RefPtr<Scene> Scene::create() {
+    return makeRef<Scene>([](Scene& s) { return s.init(); });
+}
 
 bool Scene::init() {
     setContentSize(Director::getInstance()->getWinSize());

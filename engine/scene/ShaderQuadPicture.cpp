@@ -22,8 +22,8 @@ void ShaderQuadPicture::release() {
     key_ = {};
 }
 
-bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const Mat4& transform,
-                             const Size& framePixels, float globalZ) {
+bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const Mat4& transform, const Size& framePixels,
+                             float globalZ) {
     if (!renderer || !quad.program || !RenderContext::isActive()) return false;
     const float* m = transform.m;
     const float halfW = 0.5f * framePixels.width, halfH = 0.5f * framePixels.height;
@@ -32,9 +32,10 @@ bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const M
     const float originX = (m[12] + 1) * halfW, originY = (m[13] + 1) * halfH;
     const float sx = std::hypot(axX, axY), sy = std::hypot(ayX, ayY);
     const float w = quad.size.width, h = quad.size.height;
-    if (sx <= 0 || sy <= 0 || w <= 0 || h <= 0) return true;   // nothing to see
+    if (sx <= 0 || sy <= 0 || w <= 0 || h <= 0) return true;  // nothing to see
     // Not turned: the picture's pixels are laid on the frame's, starting where the node does.
-    const bool upright = std::fabs(axY) < kPixelEpsilon * sx && std::fabs(ayX) < kPixelEpsilon * sy && axX > 0 && ayY > 0;
+    const bool upright =
+        std::fabs(axY) < kPixelEpsilon * sx && std::fabs(ayX) < kPixelEpsilon * sy && axX > 0 && ayY > 0;
     // (A place a rounding error short of a whole pixel is on it.)
     const float fx = upright ? std::max(0.0f, originX - std::floor(originX + kPixelEpsilon)) : 0.0f;
     const float fy = upright ? std::max(0.0f, originY - std::floor(originY + kPixelEpsilon)) : 0.0f;
@@ -53,11 +54,11 @@ bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const M
     // again on the grid it rests on.
     const bool resting = sameTransform(transform, lastTransform_);
     lastTransform_ = transform;
-    const bool sizeChanged = !picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height ||
-                             upright != upright_;
+    const bool sizeChanged =
+        !picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height || upright != upright_;
     if (sizeChanged || !(key == key_) || (moved && resting)) {
         if (sizeChanged) {
-            picture_ = RenderTexture::create(width, height, false);   // a shader quad needs no stencil
+            picture_ = RenderTexture::create(width, height, false);  // a shader quad needs no stencil
             if (!picture_) return false;
             // Upright, its pixels fall on the frame's one for one: the nearest is exact, and
             // costs a software renderer less than filtering. Turned, it is filtered.
@@ -78,8 +79,7 @@ bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const M
         q.screen[1] = static_cast<float>(viewH);
         // Drawn over transparent, straight into the texture: premultiplied, as textures are here.
         q.blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        const bool drawn =
-            picture_->drawQueued([&](Renderer& r) { r.addShaderQuad(q, place); }, viewW, viewH);
+        const bool drawn = picture_->drawQueued([&](Renderer& r) { r.addShaderQuad(q, place); }, viewW, viewH);
         if (!drawn) {
             release();
             return false;
@@ -95,7 +95,7 @@ bool ShaderQuadPicture::draw(Renderer* renderer, const ShaderQuad& quad, const M
     const float x1 = (static_cast<float>(width) - fractionX_) / sx, y1 = (static_cast<float>(height) - fractionY_) / sy;
     auto rect = [&](float left, float bottom, float right, float top) {
         auto u = [&](float x) { return (x - x0) / (x1 - x0); };
-        auto v = [&](float y) { return (y - y0) / (y1 - y0); };   // the texture's rows start at the bottom
+        auto v = [&](float y) { return (y - y0) / (y1 - y0); };  // the texture's rows start at the bottom
         Quad q;
         q.bl = {left, bottom, 0, 255, 255, 255, 255, u(left), v(bottom)};
         q.br = {right, bottom, 0, 255, 255, 255, 255, u(right), v(bottom)};

@@ -26,8 +26,8 @@ public:
     // picture above RenderTexture::MAX_SIDE): the caller then draws the quad itself.
     bool draw(Renderer* renderer, const ShaderQuad& quad, const Mat4& transform, const Size& framePixels,
               float globalZ = 0);
-    void release();                       // the texture goes; the next draw makes it again
-    int timesDrawn() const { return timesDrawn_; }   // how often the shader itself has run
+    void release();  // the texture goes; the next draw makes it again
+    int timesDrawn() const { return timesDrawn_; }  // how often the shader itself has run
     bool holdsPicture() const { return picture_ != nullptr; }
 
 private:
@@ -43,7 +43,7 @@ private:
 
     RefPtr<RenderTexture> picture_;
     Key key_;
-    float fractionX_ = 0, fractionY_ = 0;   // where the picture's pixel grid lay, within a pixel
+    float fractionX_ = 0, fractionY_ = 0;  // where the picture's pixel grid lay, within a pixel
     bool upright_ = false;
     Mat4 lastTransform_;
     int timesDrawn_ = 0;

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-RefPtr<Sprite> Sprite::create() { return makeRef<Sprite>([](Sprite& s) { return s.init(); }); }
+RefPtr<Sprite> Sprite::create() {
+    return makeRef<Sprite>([](Sprite& s) { return s.init(); });
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& file) {
     return makeRef<Sprite>([&](Sprite& s) { return s.initWithFile(file); });

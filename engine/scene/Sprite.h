@@ -15,7 +15,7 @@ namespace engine {
 class Sprite : public Node {
 public:
     static RefPtr<Sprite> create();
-    static RefPtr<Sprite> create(const std::string& file);             // null + log when unreadable
+    static RefPtr<Sprite> create(const std::string& file);  // null + log when unreadable
     static RefPtr<Sprite> createWithTexture(Texture2D* texture);
     static RefPtr<Sprite> createWithTexture(Texture2D* texture, const Rect& rect);
     static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
@@ -27,12 +27,12 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame);
 
     void setSpriteFrame(SpriteFrame* frame);
-    void setSpriteFrame(const std::string& name);     // from the cache; unknown names log and keep the frame
+    void setSpriteFrame(const std::string& name);  // from the cache; unknown names log and keep the frame
     SpriteFrame* getSpriteFrame() const { return frame_.get(); }
     bool isFrameDisplayed(SpriteFrame* frame) const { return frame_.get() == frame; }
-    void setTexture(Texture2D* texture);               // the whole texture
+    void setTexture(Texture2D* texture);  // the whole texture
     Texture2D* getTexture() const { return texture_.get(); }
-    void setTextureRect(const Rect& rect);             // part of the current texture, not rotated
+    void setTextureRect(const Rect& rect);  // part of the current texture, not rotated
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
 
@@ -47,14 +47,14 @@ public:
     ProgramState* getProgramState() const { return state_.get(); }
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
-    Quad makeQuad() const;   // the quad draw() queues, in node coordinates
+    Quad makeQuad() const;  // the quad draw() queues, in node coordinates
 
 protected:
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> frame_;
     Rect rect_;
     bool rotated_ = false;
-    Rect trimmed_;   // where the picture sits inside the content size
+    Rect trimmed_;  // where the picture sits inside the content size
     bool flippedX_ = false, flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<ProgramState> state_;

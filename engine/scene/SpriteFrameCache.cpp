@@ -114,8 +114,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         }
     }
     Texture2D* texture = TextureCache::getInstance()->addAtlasImage(texName);
-    if (texture) texture->decodeAhead();   // while the frames are read and the screen is built
-    if (!texture) log("SpriteFrameCache: atlas '%s' has no picture '%s'; its frames draw nothing", plist.c_str(), texName.c_str());
+    if (texture) texture->decodeAhead();  // while the frames are read and the screen is built
+    if (!texture)
+        log("SpriteFrameCache: atlas '%s' has no picture '%s'; its frames draw nothing", plist.c_str(),
+            texName.c_str());
     return addSpriteFramesWithDictionary(dict, texture, plist);
 }
 

@@ -79,8 +79,10 @@ bool ScriptCommand::parse(const std::string& line, ScriptCommand& out, std::stri
         v.push_back(code);
     } else if (cmd == "back" || cmd == "background" || cmd == "foreground" || cmd == "quit") {
         if (w.size() != 1) return bad("a command without arguments");
-        out.kind = cmd == "back" ? Kind::Back : cmd == "background" ? Kind::Background
-                 : cmd == "foreground" ? Kind::Foreground : Kind::Quit;
+        out.kind = cmd == "back"         ? Kind::Back
+                   : cmd == "background" ? Kind::Background
+                   : cmd == "foreground" ? Kind::Foreground
+                                         : Kind::Quit;
     } else if (cmd == "clock") {
         if (!numbers(w, 1, 1, v)) return bad("clock SECONDS_SINCE_1970");
         out.kind = Kind::Clock;
@@ -104,7 +106,7 @@ bool ScriptCommand::parse(const std::string& line, ScriptCommand& out, std::stri
 
 int ScriptCommand::keyCodeForName(const std::string& name) {
     static const std::pair<const char*, int> names[] = {
-        {"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP},          {"down", KEY_DOWN},
+        {"left", KEY_LEFT},   {"right", KEY_RIGHT}, {"up", KEY_UP},       {"down", KEY_DOWN},
         {"space", KEY_SPACE}, {"p", KEY_P},         {"escape", KEY_BACK}, {"backspace", KEY_BACK},
     };
     for (const auto& [known, code] : names) {

@@ -65,7 +65,8 @@ ScriptPlayer::Result ScriptPlayer::play(const std::string& line, std::string& me
         }
         case Kind::Screenshot:
         case Kind::Dump: {
-            const bool kept = c.kind == Kind::Dump ? port_.scriptDump(c.text, why) : port_.scriptScreenshot(c.text, why);
+            const bool kept =
+                c.kind == Kind::Dump ? port_.scriptDump(c.text, why) : port_.scriptScreenshot(c.text, why);
             if (!kept) {
                 message = where + why;
                 return Result::Failed;

@@ -23,16 +23,16 @@ public:
     // way message says which line and why.
     Result play(const std::string& line, std::string& message);
 
-    bool holding() const { return !steps_.empty(); }   // timed steps of the last line are left
-    double secondsToNextStep() const;                  // after the step before it (or the line's start)
+    bool holding() const { return !steps_.empty(); }  // timed steps of the last line are left
+    double secondsToNextStep() const;  // after the step before it (or the line's start)
     void playNextStep();
 
 private:
     struct Step {
         double seconds = 0;
-        bool moves = false;   // the touch moves to moveTo
+        bool moves = false;  // the touch moves to moveTo
         Vec2 moveTo;
-        bool lifts = false;   // then is lifted at liftAt
+        bool lifts = false;  // then is lifted at liftAt
         Vec2 liftAt;
     };
 

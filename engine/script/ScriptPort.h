@@ -11,10 +11,10 @@ namespace engine {
 class ScriptPort {
 public:
     virtual ~ScriptPort() = default;
-    virtual void scriptTouchDown(Vec2 at) = 0;   // window (design) points, origin bottom-left
+    virtual void scriptTouchDown(Vec2 at) = 0;  // window (design) points, origin bottom-left
     virtual void scriptTouchMove(Vec2 at) = 0;
     virtual void scriptTouchUp(Vec2 at) = 0;
-    virtual void scriptKey(int keyCode) = 0;     // a press and release
+    virtual void scriptKey(int keyCode) = 0;  // a press and release
     virtual void scriptBackground(bool background) = 0;
     // False for a key or value the host does not know.
     virtual bool scriptHost(const std::string& key, const std::string& value) = 0;

@@ -4,7 +4,9 @@
 
 namespace engine::ui {
 
-RefPtr<Layout> Layout::create() { return makeRef<Layout>([](Layout& l) { return l.init(); }); }
+RefPtr<Layout> Layout::create() {
+    return makeRef<Layout>([](Layout& l) { return l.init(); });
+}
 
 void Layout::setClippingEnabled(bool enabled) {
     clipping_ = enabled;

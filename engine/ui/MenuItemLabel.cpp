@@ -39,8 +39,10 @@ void MenuItemLabel::activate() {
 void MenuItemLabel::selected() {
     if (!enabled_) return;
     MenuItem::selected();
-    if (getActionByTag(kZoomActionTag)) stopAllActionsByTag(kZoomActionTag);
-    else originalScale_ = getScale();
+    if (getActionByTag(kZoomActionTag))
+        stopAllActionsByTag(kZoomActionTag);
+    else
+        originalScale_ = getScale();
     auto zoom = ScaleTo::create(kZoomSeconds, originalScale_ * kZoom);
     zoom->setTag(kZoomActionTag);
     runAction(zoom);

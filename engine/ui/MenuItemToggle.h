@@ -16,7 +16,7 @@ public:
     void addSubItem(MenuItem* item);
     const RefVector<MenuItem>& getSubItems() const { return subItems_; }
     MenuItem* getSelectedItem() const;
-    void setSelectedIndex(unsigned index);   // out of range: ignored
+    void setSelectedIndex(unsigned index);  // out of range: ignored
     unsigned getSelectedIndex() const { return selectedIndex_; }
 
     void activate() override;

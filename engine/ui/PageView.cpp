@@ -10,7 +10,9 @@
 
 namespace engine::ui {
 
-RefPtr<PageView> PageView::create() { return makeRef<PageView>([](PageView& p) { return p.init(); }); }
+RefPtr<PageView> PageView::create() {
+    return makeRef<PageView>([](PageView& p) { return p.init(); });
+}
 
 bool PageView::init() {
     if (!Layout::init()) return false;
@@ -148,7 +150,7 @@ void PageView::onTouchEnded(Touch* touch) {
     dragging_ = false;
     float w = std::max(1.0f, contentSize_.width);
     float x = inner_->getPosition().x;
-    float dragged = x - dragStartX_;   // > 0: pulled towards the previous page
+    float dragged = x - dragStartX_;  // > 0: pulled towards the previous page
     int start = static_cast<int>(std::lround(-dragStartX_ / w));
     int target = static_cast<int>(std::lround(-x / w));
     float threshold = threshold_ > 0 ? threshold_ : w / 4;

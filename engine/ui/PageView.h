@@ -24,7 +24,7 @@ public:
     bool init() override;
 
     void setContentSize(const Size& size) override;
-    void addPage(Node* page);                  // sized to the view
+    void addPage(Node* page);  // sized to the view
     void insertPage(Node* page, int index);
     void removePage(Node* page);
     void removeAllPages();
@@ -33,33 +33,33 @@ public:
     Layout* getInnerContainer() const { return inner_.get(); }
 
     void scrollToPage(int index) { scrollToPage(index, kTurnSeconds); }
-    void scrollToPage(int index, float seconds);   // index clamped to the pages
-    void setCurrentPageIndex(int index);            // at once, without an event
+    void scrollToPage(int index, float seconds);  // index clamped to the pages
+    void setCurrentPageIndex(int index);  // at once, without an event
     int getCurrentPageIndex() const { return current_; }
     void addEventListener(Callback callback) { callback_ = std::move(callback); }
-    void setCustomScrollThreshold(float points) { threshold_ = points; }   // 0: a quarter of the width
+    void setCustomScrollThreshold(float points) { threshold_ = points; }  // 0: a quarter of the width
 
     // ---- page indicator ----
     void setIndicatorEnabled(bool enabled);
     bool isIndicatorEnabled() const { return indicatorEnabled_; }
-    void setIndicatorPositionAsAnchorPoint(const Vec2& anchor);   // (0.5, 0.1): centred, near the bottom
+    void setIndicatorPositionAsAnchorPoint(const Vec2& anchor);  // (0.5, 0.1): centred, near the bottom
     const Vec2& getIndicatorPositionAsAnchorPoint() const { return indicatorAnchor_; }
-    void setIndicatorPosition(const Vec2& position);               // in the view's coordinates
+    void setIndicatorPosition(const Vec2& position);  // in the view's coordinates
     Vec2 getIndicatorPosition() const;
-    void setIndicatorSpaceBetweenIndexNodes(float points);         // centre to centre
+    void setIndicatorSpaceBetweenIndexNodes(float points);  // centre to centre
     void setIndicatorSelectedIndexColor(const Color3B& color);
     void setIndicatorIndexNodesColor(const Color3B& color);
     void setIndicatorIndexNodesOpacity(uint8_t opacity);
     void setIndicatorSelectedIndexOpacity(uint8_t opacity);
     void setIndicatorIndexNodesScale(float scale);
-    Node* getIndicator() const { return indicator_.get(); }   // null while disabled
+    Node* getIndicator() const { return indicator_.get(); }  // null while disabled
 
     void update(float dt) override;
     void onExit() override;
-    void addDumpFields(DumpWriter& out) const override;   // currentPage
+    void addDumpFields(DumpWriter& out) const override;  // currentPage
 
     static constexpr float kTurnSeconds = 0.3f;
-    static constexpr float kFlickSpeed = 800;   // points per second
+    static constexpr float kFlickSpeed = 800;  // points per second
 
 protected:
     bool onTouchBegan(Touch* touch) override;

@@ -10,14 +10,16 @@
 namespace engine::ui {
 
 namespace {
-constexpr float kInertiaDecay = 4.0f;    // per second: a flick loses most of its speed in half a second
-constexpr float kMinInertia = 20.0f;     // points per second below which a flick stops
+constexpr float kInertiaDecay = 4.0f;  // per second: a flick loses most of its speed in half a second
+constexpr float kMinInertia = 20.0f;  // points per second below which a flick stops
 constexpr float kMaxInertia = 6000.0f;
 constexpr float kMinBarLength = 40.0f;
 
 }  // namespace
 
-RefPtr<ScrollView> ScrollView::create() { return makeRef<ScrollView>([](ScrollView& v) { return v.init(); }); }
+RefPtr<ScrollView> ScrollView::create() {
+    return makeRef<ScrollView>([](ScrollView& v) { return v.init(); });
+}
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;

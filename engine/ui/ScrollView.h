@@ -21,9 +21,9 @@ public:
     void setDirection(Direction direction);
     Direction getDirection() const { return direction_; }
     Layout* getInnerContainer() const { return inner_.get(); }
-    void setInnerContainerSize(const Size& size);   // never smaller than the view
+    void setInnerContainerSize(const Size& size);  // never smaller than the view
     const Size& getInnerContainerSize() const { return inner_->getContentSize(); }
-    void setInnerContainerPosition(const Vec2& position);   // kept within the edges
+    void setInnerContainerPosition(const Vec2& position);  // kept within the edges
     const Vec2& getInnerContainerPosition() const { return inner_->getPosition(); }
     void setContentSize(const Size& size) override;
 
@@ -35,8 +35,8 @@ public:
 
     void jumpToTop();
     void jumpToBottom();
-    void jumpToPercentVertical(float percent);      // 0 top .. 100 bottom
-    void jumpToPercentHorizontal(float percent);    // 0 left .. 100 right
+    void jumpToPercentVertical(float percent);  // 0 top .. 100 bottom
+    void jumpToPercentHorizontal(float percent);  // 0 left .. 100 right
     void scrollToTop(float seconds);
     void scrollToBottom(float seconds);
     void scrollToPercentVertical(float percent, float seconds);
@@ -72,7 +72,7 @@ public:
     void update(float dt) override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void onExit() override;
-    void addDumpFields(DumpWriter& out) const override;   // scrolledPercent (0 at the top or left)
+    void addDumpFields(DumpWriter& out) const override;  // scrolledPercent (0 at the top or left)
 
 protected:
     bool onTouchBegan(Touch* touch) override;
@@ -81,9 +81,9 @@ protected:
     void onTouchCancelled(Touch* touch) override;
 
 private:
-    Vec2 minPosition() const;   // the container's lowest allowed position (upper bound is 0, 0)
+    Vec2 minPosition() const;  // the container's lowest allowed position (upper bound is 0, 0)
     Vec2 clamp(Vec2 p) const;
-    void moveBy(float delta);   // along the scrolling axis
+    void moveBy(float delta);  // along the scrolling axis
     void startAutoScroll(Vec2 target, float seconds);
     void stopMotion();
     void emit(EventType type);
@@ -93,8 +93,8 @@ private:
     Callback callback_;
     bool dragging_ = false;
     float movedThisFrame_ = 0;
-    float velocity_ = 0;        // points per second along the axis while dragging
-    float inertia_ = 0;         // the same after release
+    float velocity_ = 0;  // points per second along the axis while dragging
+    float inertia_ = 0;  // the same after release
     bool inertiaEnabled_ = true;
     bool autoScrolling_ = false;
     Vec2 autoFrom_, autoTo_;

@@ -6,13 +6,15 @@
 #include "engine/base/Log.h"
 #include "engine/core/DumpWriter.h"
 #include "engine/events/Touch.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 
 namespace engine::ui {
 
-RefPtr<Slider> Slider::create() { return makeRef<Slider>([](Slider& s) { return s.init(); }); }
+RefPtr<Slider> Slider::create() {
+    return makeRef<Slider>([](Slider& s) { return s.init(); });
+}
 
 RefPtr<Slider> Slider::create(const std::string& bar, const std::string& ball, TextureResType type) {
     RefPtr<Slider> s = create();
@@ -31,7 +33,8 @@ bool Slider::init() {
     ballNormal_ = Sprite::create();
     ballPressed_ = Sprite::create();
     ballDisabled_ = Sprite::create();
-    if (!bar_ || !progress_ || !progressClip_ || !ball_ || !ballNormal_ || !ballPressed_ || !ballDisabled_) return false;
+    if (!bar_ || !progress_ || !progressClip_ || !ball_ || !ballNormal_ || !ballPressed_ || !ballDisabled_)
+        return false;
     progressClip_->setClippingEnabled(true);
     progressClip_->addChild(progress_);
     progress_->setAnchorPoint(Vec2::ZERO);

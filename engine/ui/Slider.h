@@ -17,7 +17,7 @@ namespace engine::ui {
 // reported, as are the ball's press and release.
 class Slider : public Widget {
 public:
-    enum class TextureResType { LOCAL, PLIST };   // a picture file, or a sprite-frame name
+    enum class TextureResType { LOCAL, PLIST };  // a picture file, or a sprite-frame name
     enum class EventType { ON_PERCENTAGE_CHANGED, ON_SLIDEBALL_DOWN, ON_SLIDEBALL_UP, ON_SLIDEBALL_CANCEL };
     using Callback = std::function<void(Ref* sender, EventType type)>;
 
@@ -34,7 +34,7 @@ public:
     void loadSlidBallTexturePressed(const std::string& name, TextureResType type = TextureResType::LOCAL);
     void loadSlidBallTextureDisabled(const std::string& name, TextureResType type = TextureResType::LOCAL);
 
-    void setPercent(int percent);       // clamped to 0..max; no event
+    void setPercent(int percent);  // clamped to 0..max; no event
     int getPercent() const { return percent_; }
     void setMaxPercent(int maxPercent);  // at least 1
     int getMaxPercent() const { return maxPercent_; }
@@ -42,14 +42,14 @@ public:
 
     Sprite* getBarRenderer() const { return bar_.get(); }
     Sprite* getProgressBarRenderer() const { return progress_.get(); }
-    Node* getSlidBallRenderer() const { return ball_.get(); }   // tinting it tints all three balls
+    Node* getSlidBallRenderer() const { return ball_.get(); }  // tinting it tints all three balls
     Sprite* getSlidBallNormalRenderer() const { return ballNormal_.get(); }
     Sprite* getSlidBallPressedRenderer() const { return ballPressed_.get(); }
     Sprite* getSlidBallDisabledRenderer() const { return ballDisabled_.get(); }
 
     void setEnabled(bool enabled) override;
     bool hitTest(const Vec2& world) const override;
-    void addDumpFields(DumpWriter& out) const override;   // percent, maxPercent
+    void addDumpFields(DumpWriter& out) const override;  // percent, maxPercent
 
 protected:
     bool onTouchBegan(Touch* touch) override;

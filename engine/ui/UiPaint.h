@@ -13,7 +13,7 @@ class Node;
 class UiPaint {
 public:
     static Texture2D* whiteTexture();
-    static Texture2D* dotTexture();   // a white disc with a soft edge, kDotSize pixels across
+    static Texture2D* dotTexture();  // a white disc with a soft edge, kDotSize pixels across
     static constexpr int kDotSize = 32;
 
     // A rectangle in node coordinates, in colour with opacity.
@@ -25,7 +25,7 @@ public:
     static void beginClip(Renderer* renderer, const Node* node, const Mat4& parentTransform);
     static void endClip(Renderer* renderer);
 
-    static void release();   // drops the shared textures
+    static void release();  // drops the shared textures
 
     // The deceleration curve of scrolls and page turns: fast start, soft landing.
     static float easeOut(float t) {

@@ -43,8 +43,8 @@ void AppDelegate::registerApp() {
 
 const std::vector<std::string>& AppDelegate::shaderFiles() {
     static const std::vector<std::string> files = {
-        "shaders/center_glow_bg.frag", "shaders/circle.frag",      "shaders/grid_bg.frag",   "shaders/hollow_border.frag",
-        "shaders/rect_merge.frag",     "shaders/rectangle.frag",   "shaders/rectbreak.frag",
+        "shaders/center_glow_bg.frag", "shaders/circle.frag",    "shaders/grid_bg.frag",   "shaders/hollow_border.frag",
+        "shaders/rect_merge.frag",     "shaders/rectangle.frag", "shaders/rectbreak.frag",
     };
     return files;
 }
@@ -69,9 +69,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const engine::Size screen = director->getFrameSize();
     if (screen.width > screen.height) {
         // Taken as it comes, but said once: the screens then keep to a portrait box in the middle.
-        engine::log("AppDelegate: the screen is %.0f x %.0f, landscape; the game is made for portrait screens, "
-                    "so it is shown in a portrait box in the middle",
-                    screen.width, screen.height);
+        engine::log(
+            "AppDelegate: the screen is %.0f x %.0f, landscape; the game is made for portrait screens, "
+            "so it is shown in a portrait box in the middle",
+            screen.width, screen.height);
     }
     KtShaderNode::prepareShaders(shaderFiles());
     // Let the compiler go now, before the first frame's pictures and the driver's own code come.

@@ -6,12 +6,12 @@
 // The command line of the `vantor` binary.
 struct RunnerOptions {
     bool headless = false;
-    bool render = true;        // headless runs draw offscreen so screenshots work; --no-render skips it
-    std::string scriptFile;    // empty: standard input
+    bool render = true;  // headless runs draw offscreen so screenshots work; --no-render skips it
+    std::string scriptFile;  // empty: standard input
     float screenWidth = 1080, screenHeight = 2340;
-    bool hasScreen = false;    // --screen was given (the window takes its shape)
-    bool help = false;         // --help or -h: print the usage and stop
-    std::string language;      // empty: the environment's
+    bool hasScreen = false;  // --screen was given (the window takes its shape)
+    bool help = false;  // --help or -h: print the usage and stop
+    std::string language;  // empty: the environment's
     std::string dataDir;
     bool hasSeed = false;
     unsigned seed = 0;

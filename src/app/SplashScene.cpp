@@ -41,7 +41,8 @@ std::string SplashScene::getHealthAdvice() {
 }
 
 std::string SplashScene::getCopyrightNotice() {
-    return std::string("软件著作权人：") + GameInfo::copyrightHolder() + "\n\n登记号：" + GameInfo::registrationNumber();
+    return std::string("软件著作权人：") + GameInfo::copyrightHolder() + "\n\n登记号：" +
+           GameInfo::registrationNumber();
 }
 
 bool SplashScene::init() {
@@ -81,8 +82,8 @@ void SplashScene::addAgeBadge(float w, float h) {
         age->setPosition(static_cast<float>(0.5 * bw), static_cast<float>(0.56 * bh));
         badge->addChild(age.get());
     }
-    engine::RefPtr<engine::Label> caption = KtLabelUtils::createLabelWithFontSizeAndColor(
-        "适龄提示", static_cast<float>(0.2 * bw), engine::Color4B::BLACK);
+    engine::RefPtr<engine::Label> caption =
+        KtLabelUtils::createLabelWithFontSizeAndColor("适龄提示", static_cast<float>(0.2 * bw), engine::Color4B::BLACK);
     if (caption) {
         caption->setPosition(static_cast<float>(0.5 * bw), static_cast<float>(0.14 * bh));
         badge->addChild(caption.get());
@@ -103,10 +104,8 @@ void SplashScene::onEnter() {
     engine::Scene::onEnter();
     // Entering again (never in the game's own flow) must not queue a second replacement.
     stopActionByTag(kShowEndActionTag);
-    engine::RefPtr<engine::Sequence> wait =
-        engine::Sequence::create({engine::DelayTime::create(SHOW_SECONDS), engine::CallFunc::create([this] {
-                                      showEndCallback();
-                                  })});
+    engine::RefPtr<engine::Sequence> wait = engine::Sequence::create(
+        {engine::DelayTime::create(SHOW_SECONDS), engine::CallFunc::create([this] { showEndCallback(); })});
     if (!wait) return;
     wait->setTag(kShowEndActionTag);
     runAction(wait.get());

@@ -33,5 +33,5 @@ private:
     void addAgeBadge(float w, float h);
     void addCentredLabel(const std::string& text, double fontSize, double x, double y);
 
-    engine::RefPtr<engine::Node> content;   // the box the badge and the texts are laid out in
+    engine::RefPtr<engine::Node> content;  // the box the badge and the texts are laid out in
 };

@@ -7,8 +7,8 @@
 #include "engine/backend/android/AndroidJni.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_qbrt_vantor_VantorNative_start(JNIEnv* env, jclass, jobject assets,
-                                                                           jstring filesDir, jstring language,
-                                                                           jboolean reduceMotion, jboolean powerSave) {
+                                                                          jstring filesDir, jstring language,
+                                                                          jboolean reduceMotion, jboolean powerSave) {
     if (engine::androidPort()) return;
     vantor_android_app_init(env);
     engine::startAndroidPort(env, assets, engine::javaText(env, filesDir), engine::javaText(env, language),

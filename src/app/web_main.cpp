@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
     // A bad query string is the page's mistake, not the player's: the game starts all the same.
-    if (!RunnerOptions::parse(argc, argv, options, error)) std::cerr << "vantor: ignoring the page's options: " << error << "\n";
+    if (!RunnerOptions::parse(argc, argv, options, error))
+        std::cerr << "vantor: ignoring the page's options: " << error << "\n";
     if (options.hasSeed) engine::setRandomSeedOverride(options.seed);
     for (const auto& kv : options.host) {
         if (!DesktopHost::configure(kv.first, kv.second))

@@ -17,7 +17,8 @@ bool BlockGroup::initWithParam(float width, int countX, int countY) {
 }
 
 void BlockGroup::updateContentSize() {
-    setContentSize(engine::Size(static_cast<float>(xBlockCount) * gridWidth, static_cast<float>(yBlockCount) * gridWidth));
+    setContentSize(
+        engine::Size(static_cast<float>(xBlockCount) * gridWidth, static_cast<float>(yBlockCount) * gridWidth));
 }
 
 void BlockGroup::addABlock(int level, int x, int y) {
@@ -59,7 +60,8 @@ void BlockGroup::setBlockPropertyByGroup(BlockGroup* other) {
     if (!other || other == this) return;
     std::vector<Cell> cells;
     cells.reserve(other->blocks.size());
-    for (ColorBlock* block : other->blocks) cells.push_back({block->getBlockLevel(), block->getGridX(), block->getGridY()});
+    for (ColorBlock* block : other->blocks)
+        cells.push_back({block->getBlockLevel(), block->getGridX(), block->getGridY()});
     setBlocks(other->getGroupType(), other->getXBlockCount(), other->getYBlockCount(), cells);
 }
 

@@ -8,7 +8,7 @@
 
 enum BLOCK_GROUP_TYPE : int {
     BLOCK_GROUP_NONE = -1,  // not given a type yet
-    BLOCK_GROUP_PAIR = 1,   // two tiles, the only kind handed out
+    BLOCK_GROUP_PAIR = 1,  // two tiles, the only kind handed out
 };
 
 // A small arrangement of tiles outside the board: the falling piece or the preview. Each tile's

@@ -57,10 +57,10 @@ public:
     };
     // What a finished merge pays, at the moment the scene's merge ends.
     struct MergePayment {
-        int level = 0;        // the merged tile's level, for the game's maximum
+        int level = 0;  // the merged tile's level, for the game's maximum
         int mergeNumber = 0;  // its place in the streak
         int points = 0;
-        int x = 0;            // its cell, where the combo shows
+        int x = 0;  // its cell, where the combo shows
         int y = 0;
     };
     // What the merges under way will add to the record when they end.

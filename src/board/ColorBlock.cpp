@@ -44,7 +44,7 @@ engine::RefPtr<ColorBlock> ColorBlock::create(int level, float width, bool useSh
 
 bool ColorBlock::initWithParam(int level, float width, bool shader) {
     if (!Node::init()) return false;
-    setCoverable(true);   // a toast may lie over a tile, number and all: it holds no message
+    setCoverable(true);  // a toast may lie over a tile, number and all: it holds no message
     blockLevel = level;
     blockWidth = width;
     useShader = shader;
@@ -72,8 +72,8 @@ void ColorBlock::moveToGrid(int x, int y, BlockCallback onEnd) {
     double distance = getPosition().distance(target);
     double speed = static_cast<double>(kCellsPerSecond) * blockWidth;
     double duration = speed > 0 ? distance / speed : 0.0;
-    runAction(engine::Sequence::create({engine::MoveTo::create(duration, target),
-                                        engine::CallFunc::create([this] { moveEnd(); })}));
+    runAction(engine::Sequence::create(
+        {engine::MoveTo::create(duration, target), engine::CallFunc::create([this] { moveEnd(); })}));
 }
 
 void ColorBlock::moveEnd() {
@@ -100,10 +100,9 @@ void ColorBlock::mergeBlock(int maxDistance, BlockCallback onEnd) {
     double step = static_cast<double>(mergeDuration) + 0.02;
     double wait = step * (maxDistance - lastMergeDistance);
     double hold = lastMergeDistance != 0 ? mergeDuration : 2.0 * mergeDuration;
-    runAction(engine::Sequence::create({engine::DelayTime::create(wait),
-                                        engine::CallFunc::create([this] { showMergeEffect(); }),
-                                        engine::DelayTime::create(hold),
-                                        engine::CallFunc::create([this] { mergeEnd(); })}));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(wait), engine::CallFunc::create([this] { showMergeEffect(); }),
+         engine::DelayTime::create(hold), engine::CallFunc::create([this] { mergeEnd(); })}));
 }
 
 void ColorBlock::showMergeEffect() {
@@ -161,18 +160,17 @@ void ColorBlock::blockBreak() {
 
 void ColorBlock::blockBomb() {
     setDoomed(true);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kBombDelay),
-                                        engine::ScaleTo::create(kBombShrink, 0.0f),
-                                        engine::CallFunc::create([this] { blockDie(); })}));
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(kBombDelay), engine::ScaleTo::create(kBombShrink, 0.0f),
+                                  engine::CallFunc::create([this] { blockDie(); })}));
 }
 
 void ColorBlock::lightingShock() {
     state = BLOCK_STATE_DYING;
     tell(Moment::STRUCK);
-    runAction(engine::Sequence::create({engine::DelayTime::create(kShockFlashDelay),
-                                        engine::CallFunc::create([this] { showShockFlash(); }),
-                                        engine::DelayTime::create(kShockFlashTime),
-                                        engine::CallFunc::create([this] { blockDie(); })}));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(kShockFlashDelay), engine::CallFunc::create([this] { showShockFlash(); }),
+         engine::DelayTime::create(kShockFlashTime), engine::CallFunc::create([this] { blockDie(); })}));
 }
 
 void ColorBlock::showShockFlash() {
@@ -295,7 +293,8 @@ void ColorBlock::showMergeStreak() {
 }
 
 void ColorBlock::showMergeGrowth() {
-    engine::RefPtr<engine::ParticleSystem> sparks = engine::ParticleSystem::create("particles/particle_block_merge.plist");
+    engine::RefPtr<engine::ParticleSystem> sparks =
+        engine::ParticleSystem::create("particles/particle_block_merge.plist");
     if (sparks) {
         sparks->setAutoRemoveOnFinish(true);
         sparks->setPosition(0.0f, 0.0f);

@@ -13,11 +13,11 @@ class KtShaderNode;
 
 // Tile states. A settled board is one whose tiles are all normal.
 enum BLOCK_STATE : int {
-    BLOCK_STATE_NORMAL = 0,   // at rest in its cell
-    BLOCK_STATE_MOVING = 1,   // on its way to (moveToGridX, moveToGridY)
+    BLOCK_STATE_NORMAL = 0,  // at rest in its cell
+    BLOCK_STATE_MOVING = 1,  // on its way to (moveToGridX, moveToGridY)
     BLOCK_STATE_MERGING = 2,  // running its merge sequence
-    BLOCK_STATE_DYING = 3,    // broken or struck, waiting to die
-    BLOCK_STATE_DEAD = 4,     // invisible, to be taken off the board
+    BLOCK_STATE_DYING = 3,  // broken or struck, waiting to die
+    BLOCK_STATE_DEAD = 4,  // invisible, to be taken off the board
 };
 
 // One numbered tile of level n (value 2^n). Its position is the centre of its cell (gridX, gridY) in
@@ -148,7 +148,7 @@ private:
     int moveToGridY = 0;
     engine::RefPtr<engine::Label> numLabel;
     engine::RefPtr<engine::Sprite> infinityIcon;
-    engine::RefPtr<KtShaderNode> shaderNode;    // the square of a tile made with useShader
+    engine::RefPtr<KtShaderNode> shaderNode;  // the square of a tile made with useShader
     engine::RefPtr<engine::Sprite> shapeSprite;  // the square of a tile made without
     engine::Color4B blockColor;
     bool useShader = true;

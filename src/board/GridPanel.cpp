@@ -18,14 +18,15 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "kit/KtAnimationManager.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/KtShaderNode.h"
 
-static_assert(int(BoardModel::NORMAL) == int(BLOCK_STATE_NORMAL) && int(BoardModel::MOVING) == int(BLOCK_STATE_MOVING) &&
+static_assert(int(BoardModel::NORMAL) == int(BLOCK_STATE_NORMAL) &&
+                  int(BoardModel::MOVING) == int(BLOCK_STATE_MOVING) &&
                   int(BoardModel::MERGING) == int(BLOCK_STATE_MERGING) &&
                   int(BoardModel::DYING) == int(BLOCK_STATE_DYING) && int(BoardModel::DEAD) == int(BLOCK_STATE_DEAD),
               "the model's tile states are the tiles'");
@@ -52,7 +53,8 @@ GridPanel::~GridPanel() {
 bool GridPanel::initPanel(float width, int countX, int countY) {
     if (!Node::init()) return false;
     if (!(width > 0.0f) || !std::isfinite(width) || countX < 1 || countY < 1) {
-        engine::log("GridPanel: refusing a board of %d x %d cells of width %g", countX, countY, static_cast<double>(width));
+        engine::log("GridPanel: refusing a board of %d x %d cells of width %g", countX, countY,
+                    static_cast<double>(width));
         return false;
     }
     gridWidth = width;
@@ -323,8 +325,8 @@ void GridPanel::breakBlock(int x, int y) {
     if (!effect) return;
     effect->setPosition(block->getPosition());
     addChild(effect, kPropEffectZ);
-    effect->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kBreakEffectLife), engine::RemoveSelf::create()}));
+    effect->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kBreakEffectLife), engine::RemoveSelf::create()}));
 }
 
 void GridPanel::bombBlock(int x, int y) {
@@ -348,7 +350,8 @@ void GridPanel::lightingShockBlock(int row) {
         if (frameWidth > 0.0f) flash->setScale(boardWidth / frameWidth);
         flash->setPosition(boardWidth * 0.5f, gridWidth * 0.5f + gridWidth * static_cast<float>(row));
         addChild(flash, kPropEffectZ);
-        engine::RefPtr<engine::Animation> animation = KtAnimationManager::getInstance()->getAnimationByName("flash", 4, 0.1f);
+        engine::RefPtr<engine::Animation> animation =
+            KtAnimationManager::getInstance()->getAnimationByName("flash", 4, 0.1f);
         engine::RefPtr<engine::Animate> animate = engine::Animate::create(animation.get());
         // Without its frames the strike still goes away after as long as it would have shown.
         engine::RefPtr<engine::FiniteTimeAction> show;
@@ -379,11 +382,12 @@ void GridPanel::revive() {
         // Doomed until its break comes, so a board saved before then is the board after the
         // second chance (the break itself may find another tile there, which then is the one broken).
         b->setDoomed(true);
-        b->runAction(engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * brk.order),
-                                               engine::CallFunc::create([this, b, x, y] {
-                                                   b->setDoomed(false);
-                                                   breakBlock(x, y);
-                                               })}));
+        b->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kReviveFirstBreak + kReviveBreakGap * brk.order),
+                                      engine::CallFunc::create([this, b, x, y] {
+                                          b->setDoomed(false);
+                                          breakBlock(x, y);
+                                      })}));
     }
     playEffect("sounds/effect_clean.wav");
 }
@@ -397,8 +401,8 @@ void GridPanel::saveBlockData() {
     // the game is paused.
     if (model.isBusyForSave()) {
         savePending = true;
-        runAction(engine::Sequence::create({engine::DelayTime::create(kSaveRetryDelay),
-                                            engine::CallFunc::create([this] { saveBlockData(); })}));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(kSaveRetryDelay), engine::CallFunc::create([this] { saveBlockData(); })}));
         return;
     }
     savePending = false;
@@ -427,9 +431,10 @@ void GridPanel::setBlockData(const std::string& text) {
     const SavedBoard::Reading reading = SavedBoard::read(text, gridCountX, gridCountY, ColorBlock::kMaxStoredLevel);
     for (const SavedBoard::Piece& piece : reading.pieces) addSavedBlock(piece.level, piece.x, piece.y);
     if (reading.malformed > 0 || reading.taken > 0) {
-        engine::log("GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, %d on a cell "
-                    "already taken, left out", reading.malformed, reading.pieceCount, gridCountX, gridCountY,
-                    reading.taken);
+        engine::log(
+            "GridPanel: saved board: %d of %zu pieces malformed or off the %d x %d grid, %d on a cell "
+            "already taken, left out",
+            reading.malformed, reading.pieceCount, gridCountX, gridCountY, reading.taken);
     }
     if (reading.capped > 0) {
         engine::log("GridPanel: saved board: %d levels above %d read as %d", reading.capped,
@@ -514,7 +519,7 @@ engine::RefPtr<engine::Node> GridPanel::createBackground() {
     node->setMainColor(ColorThemeData::getInstance()->getMainColor());
     // The shader draws one well per cell from the column count.
     node->setExtraData(static_cast<float>(gridCountX), 0.0f, 0.0f, 0.0f);
-    node->setKeepsPicture(true);   // a still board costs one texture a frame
+    node->setKeepsPicture(true);  // a still board costs one texture a frame
     node->setLocalZOrder(kBackgroundZ);
     return node;
 }
@@ -562,8 +567,8 @@ void GridPanel::showCombo(int x, int y) {
                     problem.c_str());
         text = "\xC3\x97" + std::to_string(mergeCount);  // "×n"
     }
-    engine::RefPtr<engine::Label> label =
-        KtLabelUtils::createLabelWithSizeColorAndOutline(text, 80.0f, engine::Color4B::WHITE, 4, engine::Color4B::BLACK, "");
+    engine::RefPtr<engine::Label> label = KtLabelUtils::createLabelWithSizeColorAndOutline(
+        text, 80.0f, engine::Color4B::WHITE, 4, engine::Color4B::BLACK, "");
     if (!label) return;
     label->setPosition((static_cast<float>(x) + 0.5f) * gridWidth, (static_cast<float>(y) + 0.5f) * gridWidth);
     addChild(label, kComboLabelZ);

@@ -14,11 +14,11 @@ public:
         bool operator==(const Piece& o) const { return level == o.level && x == o.x && y == o.y; }
     };
     struct Reading {
-        std::vector<Piece> pieces;   // in the order of the text
-        size_t pieceCount = 0;       // pieces in the text, kept or not
-        int malformed = 0;           // not three numbers, a level below 1, or off the grid
-        int taken = 0;               // on a cell an earlier piece has
-        int capped = 0;              // levels above the highest, read as it
+        std::vector<Piece> pieces;  // in the order of the text
+        size_t pieceCount = 0;  // pieces in the text, kept or not
+        int malformed = 0;  // not three numbers, a level below 1, or off the grid
+        int taken = 0;  // on a cell an earlier piece has
+        int capped = 0;  // levels above the highest, read as it
     };
 
     // The pieces of `text` on a grid of `columns` x `rows`. Numbers are read as the C library's

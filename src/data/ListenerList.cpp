@@ -11,7 +11,8 @@ void ListenerList::add(KtDataChangeListener* listener, int code) {
 }
 
 void ListenerList::remove(KtDataChangeListener* listener) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [listener](const Entry& e) { return e.listener == listener; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [listener](const Entry& e) { return e.listener == listener; });
     if (it == entries_.end()) return;
     engine::Ref* ref = it->ref;
     entries_.erase(it);

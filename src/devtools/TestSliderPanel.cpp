@@ -23,8 +23,8 @@ const char* const kAddFrame = "icon_add.png";
 const char* const kGridShader = "shaders/grid_bg.frag";
 const engine::Color3B kBarColor(20, 20, 20);
 const engine::Color3B kBallColor(45, 97, 200);
-const float kSliderX = 0.45f;     // of the window width
-const float kLabelGap = 0.03f;    // of the window width, between a slider's end and its labels
+const float kSliderX = 0.45f;  // of the window width
+const float kLabelGap = 0.03f;  // of the window width, between a slider's end and its labels
 const float kCloseBtnAt = 0.95f;  // of the window width and height
 }  // namespace
 

@@ -43,7 +43,7 @@ public:
 protected:
     struct RowSetup {
         std::string name;
-        float yFraction;               // of the window height
+        float yFraction;  // of the window height
         engine::Color3B progressColor;
         int value;
     };

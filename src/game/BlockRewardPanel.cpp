@@ -19,17 +19,16 @@
 #include "widgets/GameLogic.h"
 #include "widgets/KtAmbientMotion.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/RightToLeft.h"
 #include "widgets/KtToastManager.h"
+#include "widgets/RightToLeft.h"
 
 namespace {
 const char* const kSunBurstFrame = "sun_burst.png";
 const char* const kAdFrame = "icon_ad.png";
 const char* const kCoinFrame = "icon_coin.png";
 constexpr float kSunBurstTurnSeconds = 3.0f;
-constexpr int kSunBurstTurnTag = 1;   // its turning action
+constexpr int kSunBurstTurnTag = 1;  // its turning action
 constexpr float kButtonFontSize = 56.0f;
-
 
 }  // namespace
 
@@ -76,8 +75,8 @@ bool BlockRewardPanel::initPanel(int level) {
     rewardGold = rewardGoldOfLevel(level);
     const engine::Size win = SafeBox::size();
 
-    engine::RefPtr<engine::Label> title =
-        KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_goal_attainment"), 68, engine::Color4B::WHITE);
+    engine::RefPtr<engine::Label> title = KtLabelUtils::createLabelWithFontSizeAndColor(
+        KtTextManager::text("str_goal_attainment"), 68, engine::Color4B::WHITE);
     if (title) {
         title->setPosition(0.5f * win.width, 0.82f * win.height);
         bgNode->addChild(title.get());

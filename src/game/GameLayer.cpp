@@ -33,10 +33,10 @@
 #include "game/PropUsePanel.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/HelpPanel.h"
 #include "ui/ConfirmPanel.h"
@@ -88,7 +88,6 @@ float frameHeight(const std::string& name) {
 engine::Size winSize() { return engine::Director::getInstance()->getWinSize(); }
 
 }  // namespace
-
 
 engine::RefPtr<GameLayer> GameLayer::create() {
     return engine::makeRef<GameLayer>([](GameLayer& layer) { return layer.init(); });
@@ -155,10 +154,11 @@ void GameLayer::buildBackground(const engine::Size& win) {
     const float scale = getScale() > 0 ? getScale() : 1.0f;
     const engine::Size window = winSize();
     const engine::Size cover(std::max(win.width, window.width / scale), std::max(win.height, window.height / scale));
-    engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", "shaders/center_glow_bg.frag", cover.width, cover.height);
+    engine::RefPtr<KtShaderNode> glow =
+        KtShaderNode::create("", "shaders/center_glow_bg.frag", cover.width, cover.height);
     if (!glow) return;
     glow->setMainColor(ColorThemeData::getInstance()->getMainColor());
-    glow->setKeepsPicture(true);   // still, under a game waiting for its player
+    glow->setKeepsPicture(true);  // still, under a game waiting for its player
     glow->setPosition(win.width / 2, win.height / 2);
     addChild(glow.get());
     bgGlowNode = glow.get();
@@ -319,9 +319,9 @@ void GameLayer::buildPropBar(const engine::Size& win) {
     addChild(menu.get());
     propMenu = menu.get();
     for (int i = 0; i < 4; ++i) {
-        engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtn(
-            "bg_box_lite.png", {c, c}, engine::Color3B::WHITE, engine::Color3B(214, 195, 195),
-            engine::Color3B(166, 166, 166));
+        engine::RefPtr<engine::MenuItemSprite> button =
+            KtButtonUtils::create9SpriteBtn("bg_box_lite.png", {c, c}, engine::Color3B::WHITE,
+                                            engine::Color3B(214, 195, 195), engine::Color3B(166, 166, 166));
         if (!button) continue;
         if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(kPropIcons[i])) {
             const float h = icon->getContentSize().height;
@@ -392,8 +392,8 @@ void GameLayer::onEnter() {
     // by a panel or a guide, a prop in use, the grace after a second chance) is stored then as the
     // pause button stores it, so it resumes instead of being lost. An ending one is not resumed.
     backgroundListener = engine::EventListenerCustom::create(engine::kEventAppBackground, [this](engine::Event*) {
-        const bool underWay = gameState == GAME_STATE_PLAYING || gameState == GAME_STATE_USE_PROP ||
-                              gameState == GAME_STATE_REVIVED;
+        const bool underWay =
+            gameState == GAME_STATE_PLAYING || gameState == GAME_STATE_USE_PROP || gameState == GAME_STATE_REVIVED;
         if (underWay) saveGameInProgress();
         // The frame loop stops now, and with it the board's wait to settle: the board it is
         // settling into is stored at once, in case the app is ended before it comes back.
@@ -428,15 +428,12 @@ void GameLayer::dataChangedHandle(int code) {
         case KT_DATA_THEME:
             if (bgGlowNode) bgGlowNode->setMainColor(ColorThemeData::getInstance()->getMainColor());
             break;
-        case KT_DATA_AD:
-            handleRewardResult();
-            break;
+        case KT_DATA_AD: handleRewardResult(); break;
         case KT_DATA_LEVEL:
             if (scoreNode) scoreNode->setCurrencyNum(LevelData::getInstance()->getScore(), CURRENCY_DIGITS);
             if (maxLevelBlock) maxLevelBlock->setBlockLevel(LevelData::getInstance()->getMaxNumLevel());
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -499,12 +496,8 @@ void GameLayer::gameLoop(float dt) {
     if (isPaused) return;
     stateTime += dt;
     switch (gameState) {
-        case GAME_STATE_INIT:
-            startGame();
-            break;
-        case GAME_STATE_PLAYING:
-            playingStep(dt);
-            break;
+        case GAME_STATE_INIT: startGame(); break;
+        case GAME_STATE_PLAYING: playingStep(dt); break;
         case GAME_STATE_WAIT_OVER:
             if (stateTime > WAIT_OVER_SECONDS) {
                 changeGameState(GAME_STATE_OVER);
@@ -514,8 +507,7 @@ void GameLayer::gameLoop(float dt) {
         case GAME_STATE_REVIVED:
             if (stateTime > REVIVED_SECONDS) changeGameState(GAME_STATE_PLAYING);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -816,10 +808,12 @@ void GameLayer::onPropHandler(int index) {
     }
     // A prop never seen before shows its demonstration first; closing it chooses the prop again.
     engine::RefPtr<GameLayer> self(this);
-    if (PropGuidePanel::showFirstUseGuide(index, [this] { pauseGame(); }, [self, index] {
-            self->continueGame();
-            self->onPropHandler(index);
-        }))
+    if (PropGuidePanel::showFirstUseGuide(
+            index, [this] { pauseGame(); },
+            [self, index] {
+                self->continueGame();
+                self->onPropHandler(index);
+            }))
         return;
     if (LevelData::getInstance()->getPropUsedCount(index) >= PROP_USE_LIMIT) {
         showPropCountTips();
@@ -852,15 +846,14 @@ void GameLayer::onPropHandler(int index) {
         // The first tile goes to the lower left, the others to the lower right.
         const float side = j == 0 ? -1.0f : 1.0f;
         const engine::Vec2 target(p.x + side * 0.5f * win.width, p.y - 0.6f * win.height);
-        flung->runAction(engine::Sequence::create(
-            {engine::Spawn::create({engine::JumpTo::create(0.5, target, 4 * gridWidth, 1),
-                                    engine::RotateTo::create(0.5, side * 66.0f)}),
-             engine::RemoveSelf::create()}));
+        flung->runAction(
+            engine::Sequence::create({engine::Spawn::create({engine::JumpTo::create(0.5, target, 4 * gridWidth, 1),
+                                                             engine::RotateTo::create(0.5, side * 66.0f)}),
+                                      engine::RemoveSelf::create()}));
     }
-    runAction(engine::Sequence::create({engine::DelayTime::create(0.1),
-                                        engine::CallFunc::create([] { playEffect("sounds/effect_drop.wav"); }),
-                                        engine::DelayTime::create(0.5),
-                                        engine::CallFunc::create([this] { endDeleteAnimation(); })}));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.1), engine::CallFunc::create([] { playEffect("sounds/effect_drop.wav"); }),
+         engine::DelayTime::create(0.5), engine::CallFunc::create([this] { endDeleteAnimation(); })}));
     curGroup->cleanAllBlocks();
     curPropIndex = -1;
 }

@@ -4,8 +4,8 @@
 #include "board/GridPanel.h"
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
-#include "data/LevelData.h"
 #include "data/KtDataChangeListener.h"
+#include "data/LevelData.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListenerCustom.h"
@@ -26,12 +26,12 @@ class KtShaderNode;
 
 // States of a game on the game screen.
 enum GAME_STATE : int {
-    GAME_STATE_INIT = 0,       // the screen is built; the game has not started
-    GAME_STATE_PLAYING = 1,    // the board runs and the player controls the piece
+    GAME_STATE_INIT = 0,  // the screen is built; the game has not started
+    GAME_STATE_PLAYING = 1,  // the board runs and the player controls the piece
     GAME_STATE_WAIT_OVER = 2,  // the grid is full; a short pause before the end
-    GAME_STATE_OVER = 3,       // the second-chance offer or the game-over panel is up
-    GAME_STATE_USE_PROP = 4,   // a prop is being used
-    GAME_STATE_REVIVED = 5,    // grace time after a second chance
+    GAME_STATE_OVER = 3,  // the second-chance offer or the game-over panel is up
+    GAME_STATE_USE_PROP = 4,  // a prop is being used
+    GAME_STATE_REVIVED = 5,  // grace time after a second chance
 };
 
 // Props, in the order of the prop bar. "Lighting" is the lightning prop in these names and in
@@ -139,7 +139,7 @@ public:
     CurrencyNode* getGoldNode() const { return goldNode; }
     CurrencyNode* getScoreNode() const { return scoreNode; }
     ColorBlock* getMaxLevelBlock() const { return maxLevelBlock; }
-    engine::Menu* getButtonMenu() const { return buttonMenu; }   // pause, colour theme
+    engine::Menu* getButtonMenu() const { return buttonMenu; }  // pause, colour theme
     engine::Menu* getPropMenu() const { return propMenu; }
 
     void addDumpFields(engine::DumpWriter& out) const override;

@@ -28,8 +28,6 @@ namespace {
 const engine::Color3B kBoxTint(16, 16, 16);
 const engine::Color4B kWhite(255, 255, 255, 255);
 
-
-
 // A white label of that size centred at `at` in `parent`; answers it (null when it could not be made).
 engine::RefPtr<engine::Label> addLabel(engine::Node* parent, const std::string& caption, float fontSize,
                                        const engine::Vec2& at) {
@@ -126,7 +124,8 @@ void GameOverPanel::buildGameArea(const engine::Size& size, int level, int score
         box->addChild(gameBlock.get());
     }
     addStar(box, {RightToLeft::x(0.75f * a.width, a.width), 0.65f * a.height});
-    scoreLabel = addLabel(box, KtTools::ktIntToStr(score, -1), 60, {RightToLeft::x(0.75f * a.width, a.width), 0.35f * a.height});
+    scoreLabel =
+        addLabel(box, KtTools::ktIntToStr(score, -1), 60, {RightToLeft::x(0.75f * a.width, a.width), 0.35f * a.height});
     fitWidth(scoreLabel.get(), 0.5f * a.width);
 }
 
@@ -142,15 +141,17 @@ void GameOverPanel::buildRecordArea(const engine::Size& size, int bestLevel, int
         box->addChild(bestBlock.get());
     }
     addStar(box, {RightToLeft::x(0.75f * a.width, a.width), 0.54f * a.height});
-    bestScoreLabel =
-        addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54, {RightToLeft::x(0.75f * a.width, a.width), 0.24f * a.height});
+    bestScoreLabel = addLabel(box, KtTools::ktIntToStr(bestScore, -1), 54,
+                              {RightToLeft::x(0.75f * a.width, a.width), 0.24f * a.height});
     fitWidth(bestScoreLabel.get(), 0.5f * a.width);
 }
 
 void GameOverPanel::buildMainButtons(const engine::Size& size) {
     const engine::Size buttonSize(0.36f * size.width, 0.13f * size.width);
-    restartBtn = GameLogic::createNormalBtnWithIcon("icon_reset.png", KtTextManager::text("str_restart"), buttonSize, 42, true);
-    homeBtn = GameLogic::createNormalBtnWithIcon("icon_home.png", KtTextManager::text("str_home"), buttonSize, 42, true);
+    restartBtn =
+        GameLogic::createNormalBtnWithIcon("icon_reset.png", KtTextManager::text("str_restart"), buttonSize, 42, true);
+    homeBtn =
+        GameLogic::createNormalBtnWithIcon("icon_home.png", KtTextManager::text("str_home"), buttonSize, 42, true);
     engine::RefPtr<engine::Menu> menu = engine::Menu::create();
     if (!menu) return;
     if (restartBtn) {
@@ -170,8 +171,8 @@ void GameOverPanel::buildBottomButtons(const engine::Size& size) {
     bottomMenu = engine::Menu::create();
     if (!bottomMenu) return;
     if (PlatformHandler::isShowLeaderboard()) {
-        if (engine::RefPtr<engine::MenuItemSprite> board = GameLogic::createIconBtn("icon_statistics.png",
-                                                                                    "str_leaderboard")) {
+        if (engine::RefPtr<engine::MenuItemSprite> board =
+                GameLogic::createIconBtn("icon_statistics.png", "str_leaderboard")) {
             board->setCallback([this](engine::Ref* sender) { onLeaderboard(sender); });
             bottomMenu->addItem(board.get());
         }
@@ -181,7 +182,8 @@ void GameOverPanel::buildBottomButtons(const engine::Size& size) {
         helpBtn->setCallback([this](engine::Ref* sender) { onHelp(sender); });
         bottomMenu->addItem(helpBtn.get());
     }
-    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"),
+                                         "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onSound(sender); });

@@ -73,7 +73,8 @@ void PausePanel::buildBottomButtons(const engine::Size& size) {
         helpBtn->setCallback([this](engine::Ref* sender) { onHelp(sender); });
         menu->addItem(helpBtn.get());
     }
-    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"),
+                                         "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onMusic(sender); });

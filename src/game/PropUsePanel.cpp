@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Menu.h"
-#include "ui/SafeBox.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
 #include "widgets/RightToLeft.h"
@@ -58,7 +58,8 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
             content->addChild(icon.get());
         }
         const std::string text = KtTextManager::getInstance()->getStringByName(kDescriptions[prop]);
-        if (engine::RefPtr<engine::Label> info = KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.04f * W, kWhite)) {
+        if (engine::RefPtr<engine::Label> info =
+                KtLabelUtils::createLabelWithFontSizeAndColor(text, 0.04f * W, kWhite)) {
             info->setMaxLineWidth(0.5f * W);
             RightToLeft::place(info.get(), {0.34f * W, y0}, W, {0.0f, 0.5f});
             content->addChild(info.get());
@@ -101,7 +102,8 @@ bool PropUsePanel::initPanel(int prop, const engine::Rect& rect) {
         } else {
             // Without the picture a plain rectangle keeps the window clear.
             engine::log("PropUsePanel: frame \"round_corner.png\" missing; the window is square");
-            engine::RefPtr<engine::LayerColor> square = engine::LayerColor::create(kWhite, rect.size.width, rect.size.height);
+            engine::RefPtr<engine::LayerColor> square =
+                engine::LayerColor::create(kWhite, rect.size.width, rect.size.height);
             if (square) {
                 square->setPosition(rect.origin.x, rect.origin.y);
                 clipNode->setAlphaThreshold(1);

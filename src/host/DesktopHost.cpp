@@ -12,8 +12,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "host/KtAdManager.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 
 namespace {
 
@@ -32,10 +32,14 @@ bool parseBool(const std::string& v, bool& out) {
 }
 
 bool parseRewardResult(const std::string& v, int& out) {
-    if (v == "1") out = 1;
-    else if (v == "0" || v == "-1") out = -1;
-    else if (v == "none") out = 0;
-    else return false;
+    if (v == "1")
+        out = 1;
+    else if (v == "0" || v == "-1")
+        out = -1;
+    else if (v == "none")
+        out = 0;
+    else
+        return false;
     return true;
 }
 
@@ -152,8 +156,10 @@ bool DesktopHost::set(const std::string& key, const std::string& value) {
     if (key == "rate") return parseBool(value, a.rate);
     if (key == "reward_result") return parseRewardResult(value, a.rewardResult);
     if (key == "reward_delay") return parseSeconds(value, a.rewardDelay);
-    if (key == "reduce_motion") return setDeviceFlag(value, &engine::Device::isReduceMotion, &engine::Device::setReduceMotion);
-    if (key == "high_contrast") return setDeviceFlag(value, &engine::Device::isHighContrast, &engine::Device::setHighContrast);
+    if (key == "reduce_motion")
+        return setDeviceFlag(value, &engine::Device::isReduceMotion, &engine::Device::setReduceMotion);
+    if (key == "high_contrast")
+        return setDeviceFlag(value, &engine::Device::isHighContrast, &engine::Device::setHighContrast);
     // Saving may begin or end at any moment: the open screens follow.
     if (key == "power_save") return setDeviceFlag(value, &engine::Device::isPowerSave, &engine::Device::setPowerSave);
     if (key == "interstitial_ready" || key == "reward_ready") {

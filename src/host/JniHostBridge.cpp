@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/base/Utf8.h"
 #include "engine/base/Singletons.h"
+#include "engine/base/Utf8.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
 

@@ -62,7 +62,6 @@ JNIEXPORT void JNICALL Java_com_qbrt_hostbridge_PlatformHandler_rewardAdHandle(J
                                                                                jboolean success);
 JNIEXPORT void JNICALL Java_com_qbrt_hostbridge_PlatformHandler_interstitialAdReady(JNIEnv* env, jclass cls,
                                                                                     jboolean ready);
-JNIEXPORT void JNICALL Java_com_qbrt_hostbridge_PlatformHandler_rewardAdReady(JNIEnv* env, jclass cls,
-                                                                              jboolean ready);
+JNIEXPORT void JNICALL Java_com_qbrt_hostbridge_PlatformHandler_rewardAdReady(JNIEnv* env, jclass cls, jboolean ready);
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 }

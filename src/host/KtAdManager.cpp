@@ -10,7 +10,7 @@
 namespace {
 KtAdManager* g_adManager = nullptr;
 const char* const kWaitKey = "rewardWait";
-}
+}  // namespace
 
 KtAdManager* KtAdManager::getInstance() {
     if (!g_adManager) {

@@ -156,7 +156,8 @@ void KtAtlasResolver::saveImageCallback(engine::Image* picture) {
     if (!active) return;
     if (!picture) {
         // The capture already said why; the remaining frames would fail the same way.
-        engine::log("KtAtlasResolver: frame '%s' was not captured; '%s' stopped", outputFile.c_str(), atlasName.c_str());
+        engine::log("KtAtlasResolver: frame '%s' was not captured; '%s' stopped", outputFile.c_str(),
+                    atlasName.c_str());
         finish();
         return;
     }

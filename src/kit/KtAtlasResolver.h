@@ -29,7 +29,7 @@ private:
     bool showFrame(const std::string& frameName);
     void finish();
 
-    std::string atlasName;   // as the game names it in the app package
+    std::string atlasName;  // as the game names it in the app package
     std::string outputDir;
     int frameIndex = -1;
     std::vector<std::string> frameNames;

@@ -114,8 +114,8 @@ std::string KtTextManager::fillTemplate(const std::string& templ, const std::vec
     std::string problem;
     if (!TemplateFormatter::fill(templ, args, bufferSize, out, &problem) &&
         reportedTemplates_.size() < kMaxReportedTemplates && reportedTemplates_.insert(templ).second) {
-        engine::log("KtTextManager: template \"%s\" does not fit its arguments (%s); shown as it is",
-                    templ.c_str(), problem.c_str());
+        engine::log("KtTextManager: template \"%s\" does not fit its arguments (%s); shown as it is", templ.c_str(),
+                    problem.c_str());
     }
     return out;
 }

@@ -20,7 +20,7 @@ public:
     void removeTextureByImgFile(const std::string& imageFile);
     void removeTextureByKey(const std::string& key);
 
-    KtTexture* getTexture(const std::string& key) const;   // null for an unknown key
+    KtTexture* getTexture(const std::string& key) const;  // null for an unknown key
     size_t size() const { return textures.size(); }
 
 private:

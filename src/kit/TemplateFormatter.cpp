@@ -60,7 +60,8 @@ std::string formatInt(const Conversion& conv, int value) {
     f += 'd';
     char buffer[128];
     int n = std::snprintf(buffer, sizeof buffer, f.c_str(), value);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1)
+    return n > 0 ? std::string(buffer,
+                               static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1)
                  : std::string();
 }
 
@@ -111,7 +112,7 @@ bool fillAll(const std::string& t, const std::vector<TemplateFormatter::Arg>& ar
 }  // namespace
 
 bool TemplateFormatter::fill(const std::string& templ, const std::vector<Arg>& args, size_t bufferSize,
-                       std::string& out, std::string* problem) {
+                             std::string& out, std::string* problem) {
     size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
     std::string filled;
     std::string why;
@@ -121,6 +122,8 @@ bool TemplateFormatter::fill(const std::string& templ, const std::vector<Arg>& a
     return ok;
 }
 
-std::string TemplateFormatter::cutUtf8(const std::string& text, size_t maxBytes) { return engine::Utf8::cut(text, maxBytes); }
+std::string TemplateFormatter::cutUtf8(const std::string& text, size_t maxBytes) {
+    return engine::Utf8::cut(text, maxBytes);
+}
 
 bool TemplateFormatter::isValidUtf8(const std::string& text) { return engine::Utf8::isValid(text); }

@@ -36,8 +36,8 @@ public:
     // boundary. A text argument that is not valid UTF-8 is put in as an empty text. When the
     // template does not fit the arguments, answers false, `out` is the template as it stands (cut
     // the same way) and `problem`, when given, says why.
-    static bool fill(const std::string& templ, const std::vector<Arg>& args, size_t bufferSize,
-                     std::string& out, std::string* problem = nullptr);
+    static bool fill(const std::string& templ, const std::vector<Arg>& args, size_t bufferSize, std::string& out,
+                     std::string* problem = nullptr);
 
     // The longest start of `text` of at most maxBytes bytes that does not end inside a character.
     static std::string cutUtf8(const std::string& text, size_t maxBytes);

@@ -8,10 +8,10 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ScrollView.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtLabelUtils.h"
@@ -28,8 +28,9 @@ const engine::Color3B kRowColor(16, 16, 16);
 enum Task : int { LOGIN = 0, GAMES_2 = 1, TILE_512 = 2, GAMES_5 = 3, TILE_4096 = 4, WHEEL = 5, AD = 6 };
 
 const char* const formatDailyArr[DailyRewardPanel::TASK_COUNT] = {
-    "str_daily_login",           "format_daily_game",  "format_daily_merge_number", "format_daily_game",
-    "format_daily_merge_number", "format_daily_wheel", "format_daily_ad"};
+    "str_daily_login",   "format_daily_game",         "format_daily_merge_number",
+    "format_daily_game", "format_daily_merge_number", "format_daily_wheel",
+    "format_daily_ad"};
 const int dailyTargetArr[DailyRewardPanel::TASK_COUNT] = {0, 2, 9, 5, 12, 1, 1};
 const int dailyRewardArr[DailyRewardPanel::TASK_COUNT] = {30, 20, 30, 40, 50, 20, 20};
 
@@ -68,17 +69,12 @@ int DailyRewardPanel::taskProgress(int task) {
     const bool today = countersAreToday(data);
     switch (task) {
         case GAMES_2:
-        case GAMES_5:
-            return today ? data->getTodayGameCount() : 0;
+        case GAMES_5: return today ? data->getTodayGameCount() : 0;
         case TILE_512:
-        case TILE_4096:
-            return today ? data->getTodayNumRecord() : kFreshLevel;
-        case WHEEL:
-            return wheelSpunToday(data) ? 1 : 0;
-        case AD:
-            return today ? data->getTodayRewardAdCount() : 0;
-        default:
-            return 0;
+        case TILE_4096: return today ? data->getTodayNumRecord() : kFreshLevel;
+        case WHEEL: return wheelSpunToday(data) ? 1 : 0;
+        case AD: return today ? data->getTodayRewardAdCount() : 0;
+        default: return 0;
     }
 }
 
@@ -100,8 +96,7 @@ std::string DailyRewardPanel::taskText(int task) {
     KtTextManager* text = KtTextManager::getInstance();
     const int target = dailyTargetArr[task];
     switch (task) {
-        case LOGIN:
-            return text->getStringByName(formatDailyArr[task]);
+        case LOGIN: return text->getStringByName(formatDailyArr[task]);
         case TILE_512:
         case TILE_4096:
             return text->formatString(formatDailyArr[task], {KtTools::ktLevelToNumStr(target)},
@@ -188,8 +183,8 @@ bool DailyRewardPanel::addRow(engine::Node* content, engine::Node* menu, int tas
         row->addChild(reward.get());
     }
 
-    claimBtns[task] = GameLogic::createNormalBtn(KtTextManager::getInstance()->getStringByName("str_receive"),
-                                                 claimSize, 36);
+    claimBtns[task] =
+        GameLogic::createNormalBtn(KtTextManager::getInstance()->getStringByName("str_receive"), claimSize, 36);
     if (!claimBtns[task]) {
         engine::log("DailyRewardPanel: no claim button for task %d", task);
         return false;
@@ -218,7 +213,8 @@ void DailyRewardPanel::addClaimedMark(engine::Node* row, int task) {
     const float width = claimedMarks[task]->getContentSize().width;
     if (width > 0) claimedMarks[task]->setScale(0.5f * rowSize.height / width);
     claimedMarks[task]->setColor(kClaimedColor);
-    RightToLeft::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height}, rowSize.width);
+    RightToLeft::place(claimedMarks[task].get(), {0.1f * rowSize.width + 0.25f * rowSize.height, 0.3f * rowSize.height},
+                       rowSize.width);
     claimedMarks[task]->setVisible(false);
     row->addChild(claimedMarks[task].get(), 1);
 }
@@ -262,7 +258,8 @@ void DailyRewardPanel::refresh() {
         if (taskLabels[task]) taskLabels[task]->setString(taskText(task));
         GameLogic::setNormalBtnEnabled(claimBtns[task].get(), isTaskClaimable(task));
         if (claimedMarks[task])
-            claimedMarks[task]->setVisible(GameData::getInstance()->getDailyRewardDay(task) == KtTools::ktDaysFrom1970());
+            claimedMarks[task]->setVisible(GameData::getInstance()->getDailyRewardDay(task) ==
+                                           KtTools::ktDaysFrom1970());
     }
 }
 

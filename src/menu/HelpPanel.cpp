@@ -39,14 +39,14 @@ struct SampleRow {
 };
 // A tile of level 110 or more shows the infinity sign that the last line speaks of.
 const SampleRow kSampleRows[] = {
-    {8, "str_normal_block", nullptr},   {10, nullptr, "1K = 2^10 = 1,024"}, {20, nullptr, "1M = 2^20"},
-    {30, nullptr, "1G = 2^30"},         {40, nullptr, "1T = 2^40"},         {50, nullptr, "1P = 2^50"},
-    {60, nullptr, "1E = 2^60"},         {70, nullptr, "1Z = 2^70"},         {80, nullptr, "1Y = 2^80"},
-    {90, nullptr, "1B = 2^90"},         {100, nullptr, "1N = 2^100"},
-    {ColorBlock::kInfinityLevel, "str_infinity_block", nullptr},
+    {8, "str_normal_block", nullptr}, {10, nullptr, "1K = 2^10 = 1,024"},
+    {20, nullptr, "1M = 2^20"},       {30, nullptr, "1G = 2^30"},
+    {40, nullptr, "1T = 2^40"},       {50, nullptr, "1P = 2^50"},
+    {60, nullptr, "1E = 2^60"},       {70, nullptr, "1Z = 2^70"},
+    {80, nullptr, "1Y = 2^80"},       {90, nullptr, "1B = 2^90"},
+    {100, nullptr, "1N = 2^100"},     {ColorBlock::kInfinityLevel, "str_infinity_block", nullptr},
 };
 const int kSampleRowCount = static_cast<int>(sizeof(kSampleRows) / sizeof(kSampleRows[0]));
-
 
 // Wrapped at `maxWidth`; shrunk when it would still be taller than its row allows.
 engine::RefPtr<engine::Label> textLabel(const std::string& text, float maxWidth, float maxHeight) {
@@ -115,7 +115,8 @@ bool HelpPanel::initPanel() {
     const engine::Size size(0.9f * win.width, 0.8f * win.height);
     if (!initWithSize(size)) return false;
 
-    titleLabel = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text(kTitleKeys[0]), 64, engine::Color4B::WHITE);
+    titleLabel =
+        KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text(kTitleKeys[0]), 64, engine::Color4B::WHITE);
     if (titleLabel) {
         titleLabel->setPosition(0.5f * size.width, 0.95f * size.height);
         bgNode->addChild(titleLabel.get());
@@ -251,8 +252,8 @@ void HelpPanel::addMoveDemo(engine::Node* box, float t) {
     engine::Node* pairRaw = pair.get();
     const float bw = box->getContentSize().width, bh = box->getContentSize().height;
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> steps;
-    for (const engine::Vec2& to : {engine::Vec2(0.6f * t, 0.75f * bh), engine::Vec2(bw - 0.6f * t, 0.75f * bh),
-                                   engine::Vec2(0.5f * bw, t)}) {
+    for (const engine::Vec2& to :
+         {engine::Vec2(0.6f * t, 0.75f * bh), engine::Vec2(bw - 0.6f * t, 0.75f * bh), engine::Vec2(0.5f * bw, t)}) {
         steps.push_back(engine::MoveTo::create(1.0, to));
         steps.push_back(engine::CallFunc::create([upper, lower] {
             for (ColorBlock* tile : {upper, lower})
@@ -345,11 +346,10 @@ void HelpPanel::addMergeDemo(engine::Node* box, float t) {
         lower->setPosition(lowerStart);
         result->setPosition(resultStart);
     });
-    box->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                                                     {fall, engine::DelayTime::create(0.5 + 0.6), vanish,
-                                                      engine::DelayTime::create(1.0 + 1.1), settle,
-                                                      engine::DelayTime::create(0.6 + 2.0), reset,
-                                                      engine::DelayTime::create(0.5)}))
+    box->runAction(engine::RepeatForever::create(engine::Sequence::create({fall, engine::DelayTime::create(0.5 + 0.6),
+                                                                           vanish, engine::DelayTime::create(1.0 + 1.1),
+                                                                           settle, engine::DelayTime::create(0.6 + 2.0),
+                                                                           reset, engine::DelayTime::create(0.5)}))
                        .get());
 }
 

@@ -29,7 +29,7 @@ public:
     void onPageChanged(engine::Ref* sender, engine::ui::PageView::EventType event);
 
     void initHow2Play();
-    void initPorpIntroduce();   // "Porp" kept on purpose: outside suites call it by this name
+    void initPorpIntroduce();  // "Porp" kept on purpose: outside suites call it by this name
     void initBlockIntroduce();
 
     engine::Label* getTitleLabel() const { return titleLabel.get(); }

@@ -110,11 +110,10 @@ void runHandLoop(engine::Node* box, const engine::Vec2& target, std::function<vo
         handSprite->setOpacity(255);
         showTiles(touched);
     });
-    auto cycle = engine::Sequence::create({engine::DelayTime::create(0.5),
-                                           engine::MoveTo::create(0.5, target + engine::Vec2(0.5f * t, -0.5f * t)),
-                                           engine::DelayTime::create(0.5), tap, engine::DelayTime::create(0.4),
-                                           engine::CallFunc::create(std::move(effect)),
-                                           engine::DelayTime::create(1.2), reset});
+    auto cycle = engine::Sequence::create(
+        {engine::DelayTime::create(0.5), engine::MoveTo::create(0.5, target + engine::Vec2(0.5f * t, -0.5f * t)),
+         engine::DelayTime::create(0.5), tap, engine::DelayTime::create(0.4),
+         engine::CallFunc::create(std::move(effect)), engine::DelayTime::create(1.2), reset});
     hand->runAction(engine::RepeatForever::create(cycle).get());
 }
 
@@ -182,16 +181,15 @@ engine::RefPtr<engine::Node> HelpPropDemo::createDeleteDemo(const engine::Size& 
         box->addChild(tile.get());
         ColorBlock* raw = tile.get();
         const engine::Vec2 from = th.from;
-        auto cycle = engine::Sequence::create(
-            {engine::DelayTime::create(0.5),
-             engine::Spawn::create(
-                 {engine::JumpTo::create(0.5, th.to, jump, 1), engine::RotateTo::create(0.5, th.angle)}),
-             engine::CallFunc::create([raw] { raw->setOpacity(0); }), engine::DelayTime::create(0.5),
-             engine::CallFunc::create([raw, from] {
-                 raw->setOpacity(255);
-                 raw->setRotation(0);
-                 raw->setPosition(from);
-             })});
+        auto cycle = engine::Sequence::create({engine::DelayTime::create(0.5),
+                                               engine::Spawn::create({engine::JumpTo::create(0.5, th.to, jump, 1),
+                                                                      engine::RotateTo::create(0.5, th.angle)}),
+                                               engine::CallFunc::create([raw] { raw->setOpacity(0); }),
+                                               engine::DelayTime::create(0.5), engine::CallFunc::create([raw, from] {
+                                                   raw->setOpacity(255);
+                                                   raw->setRotation(0);
+                                                   raw->setPosition(from);
+                                               })});
         tile->runAction(engine::RepeatForever::create(cycle).get());
     }
     return box;
@@ -230,19 +228,20 @@ engine::RefPtr<engine::Node> HelpPropDemo::createBombDemo(const engine::Size& bo
     const std::vector<ColorBlock*> blasted = columnsOf(grid, 1, 3);
     engine::Node* boxRaw = box.get();
     const engine::Vec2 at = target->getPosition();
-    runHandLoop(box.get(), at,
-                [boxRaw, at, t, blasted] {
-                    engine::RefPtr<engine::ParticleSystem> blast =
-                        engine::ParticleSystem::create("particles/particle_bomb.plist");
-                    if (blast) {
-                        blast->setSpeed(2 * t);
-                        blast->setAutoRemoveOnFinish(true);
-                        blast->setPosition(at);
-                        boxRaw->addChild(blast.get(), 1);
-                    }
-                    fadeTiles(blasted, 0.5f);
-                },
-                blasted);
+    runHandLoop(
+        box.get(), at,
+        [boxRaw, at, t, blasted] {
+            engine::RefPtr<engine::ParticleSystem> blast =
+                engine::ParticleSystem::create("particles/particle_bomb.plist");
+            if (blast) {
+                blast->setSpeed(2 * t);
+                blast->setAutoRemoveOnFinish(true);
+                blast->setPosition(at);
+                boxRaw->addChild(blast.get(), 1);
+            }
+            fadeTiles(blasted, 0.5f);
+        },
+        blasted);
     return box;
 }
 
@@ -250,8 +249,7 @@ engine::RefPtr<engine::Node> HelpPropDemo::createLightningDemo(const engine::Siz
     engine::RefPtr<engine::Node> box = makeBox(boxSize);
     if (!box) return box;
     const float t = tileSide(box->getContentSize());
-    TileGrid grid = addTiles(box.get(),
-                             {{5, 4, 2, 3, 4, 2, 3}, {3, 2, 1, 5, 5, 6, 1}, {6, 3, 1, 2, 3, 4, 5}});
+    TileGrid grid = addTiles(box.get(), {{5, 4, 2, 3, 4, 2, 3}, {3, 2, 1, 5, 5, 6, 1}, {6, 3, 1, 2, 3, 4, 5}});
     ColorBlock* target = grid.at(1, 3);
     if (!target) return box;
     std::vector<ColorBlock*> struck;
@@ -263,22 +261,25 @@ engine::RefPtr<engine::Node> HelpPropDemo::createLightningDemo(const engine::Siz
         strike->setOpacity(0);
         box->addChild(strike.get(), 9, kStrikeTag);
     }
-    runHandLoop(box.get(), target->getPosition(),
-                [strikeRaw, struck] {
-                    if (strikeRaw) {
-                        strikeRaw->setOpacity(255);
-                        engine::RefPtr<engine::Animation> flash =
-                            KtAnimationManager::getInstance()->getAnimationByName("flash", 4, 0.1f);
-                        engine::RefPtr<engine::Animate> play = engine::Animate::create(flash.get());
-                        if (play) {
-                            strikeRaw->runAction(engine::Sequence::create(
-                                {play, engine::CallFunc::create([strikeRaw] { strikeRaw->setOpacity(0); })}).get());
-                        } else {
-                            strikeRaw->setOpacity(0);
-                        }
-                    }
-                    fadeTiles(struck, 0.5f);
-                },
-                struck);
+    runHandLoop(
+        box.get(), target->getPosition(),
+        [strikeRaw, struck] {
+            if (strikeRaw) {
+                strikeRaw->setOpacity(255);
+                engine::RefPtr<engine::Animation> flash =
+                    KtAnimationManager::getInstance()->getAnimationByName("flash", 4, 0.1f);
+                engine::RefPtr<engine::Animate> play = engine::Animate::create(flash.get());
+                if (play) {
+                    strikeRaw->runAction(engine::Sequence::create({play, engine::CallFunc::create([strikeRaw] {
+                                                                       strikeRaw->setOpacity(0);
+                                                                   })})
+                                             .get());
+                } else {
+                    strikeRaw->setOpacity(0);
+                }
+            }
+            fadeTiles(struck, 0.5f);
+        },
+        struck);
     return box;
 }

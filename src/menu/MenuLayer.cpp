@@ -7,18 +7,18 @@
 #include "data/GameData.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/ui/Layout.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/DailyRewardPanel.h"
 #include "menu/HelpPanel.h"
@@ -36,7 +36,6 @@ namespace {
 
 const char* const kMenuLoopKey = "menuLoop";
 const engine::Color4B kCircleColor(16, 16, 16, 128);
-
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void MenuLayer::addBackground(float w, float h) {
     bgShader = KtShaderNode::create("", "shaders/center_glow_bg.frag", w, h);
     if (!bgShader) return;
     bgShader->setMainColor(ColorThemeData::getInstance()->getMainColor());
-    bgShader->setKeepsPicture(true);   // still, under the moving stars
+    bgShader->setKeepsPicture(true);  // still, under the moving stars
     bgShader->setPosition(w / 2, h / 2);
     addChild(bgShader.get());
 }
@@ -129,7 +128,8 @@ void MenuLayer::addCarousel(float w, float h) {
         crown->setPosition(centre.x, centre.y + 0.58f * side);
         content->addChild(crown.get());
     }
-    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_today_record"), 48, engine::Color4B::WHITE);
+    recordTitle = KtLabelUtils::createLabelWithFontSizeAndColor(KtTextManager::text("str_today_record"), 48,
+                                                                engine::Color4B::WHITE);
     if (recordTitle) {
         recordTitle->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         recordTitle->setPosition(centre.x, centre.y - 0.62f * side);
@@ -186,8 +186,8 @@ void MenuLayer::addFeatureButtons(float w, float h) {
     menu->setPosition(engine::Vec2::ZERO);
     content->addChild(menu.get());
 
-    startBtn = GameLogic::createNormalBtnWithIcon("icon_play_fill.png", "", engine::Size(0.45f * w, 0.08f * h), 56,
-                                                  true);
+    startBtn =
+        GameLogic::createNormalBtnWithIcon("icon_play_fill.png", "", engine::Size(0.45f * w, 0.08f * h), 56, true);
     if (startBtn) {
         startBtn->setPosition(0.5f * w, 0.45f * h);
         startBtn->setCallback([this](engine::Ref* sender) { onStartGame(sender); });
@@ -200,8 +200,7 @@ void MenuLayer::addFeatureButtons(float w, float h) {
         // Half its scaled width past the display's right edge, so it stands beside the digits
         // rather than on the last of them.
         addGoldBtn->setScale(ADD_GOLD_SCALE);
-        addGoldBtn->setPosition(gold.x + 0.3f * w + 0.5f * ADD_GOLD_SCALE * addGoldBtn->getContentSize().width,
-                                gold.y);
+        addGoldBtn->setPosition(gold.x + 0.3f * w + 0.5f * ADD_GOLD_SCALE * addGoldBtn->getContentSize().width, gold.y);
         addGoldBtn->setVisible(false);
     }
     dailyBtn = addFeatureButton(menu.get(), "btn_daily.png", "str_daily_reward", &MenuLayer::onDaily,
@@ -272,7 +271,8 @@ void MenuLayer::addBottomRow(float w, float h) {
         button->setCallback([this, action](engine::Ref* sender) { (this->*action)(sender); });
         items.push_back(button);
     }
-    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"), "sound_on.png", "sound_off.png");
+    soundBtn = GameLogic::createSoundBtn(KtTextManager::text("str_sound_on"), KtTextManager::text("str_sound_off"),
+                                         "sound_on.png", "sound_off.png");
     if (soundBtn) {
         soundBtn->setSelectedIndex(KtSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
         soundBtn->setCallback([this](engine::Ref* sender) { onSound(sender); });
@@ -436,8 +436,8 @@ void MenuLayer::onFreeGold(engine::Ref*) {
     engine::RefPtr<ConfirmPanel> dialog =
         ConfirmPanel::create(engine::Size(0.8f * w, 0.6f * w), "str_watch_ad", "str_cancel");
     if (!dialog) return;
-    dialog->setMessage(
-        KtTextManager::getInstance()->formatString("format_reward_gold_msg", {FREE_GOLD}, TemplateFormatter::LARGE_BUFFER));
+    dialog->setMessage(KtTextManager::getInstance()->formatString("format_reward_gold_msg", {FREE_GOLD},
+                                                                  TemplateFormatter::LARGE_BUFFER));
     dialog->setConfirmCallback([] {
         KtAdManager::getInstance()->setRewardTag(KT_REWARD_TAG_MENU_GOLD);
         PlatformHandler::showRewardAd();

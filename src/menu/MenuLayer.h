@@ -27,7 +27,7 @@ class MenuLayer : public BaseLayer, public KtDataChangeListener {
 public:
     static constexpr int PAGE_TODAY = 0;
     static constexpr int PAGE_ALL_TIME = 1;
-    static constexpr float CAROUSEL_SECONDS = 10.0f;   // menuLoop's interval
+    static constexpr float CAROUSEL_SECONDS = 10.0f;  // menuLoop's interval
     static constexpr float CAROUSEL_TURN_SECONDS = 2.0f;
     static constexpr int FREE_GOLD = 100;
     static constexpr float TOAST_SECONDS = 4.0f;
@@ -70,9 +70,7 @@ public:
     int getShownLevel(int page) const { return validPage(page) ? shownLevel[page] : 0; }
     engine::Scale9Sprite* getRecordBlock(int page) const { return validPage(page) ? recordBlock[page].get() : nullptr; }
     engine::Label* getRecordLabel(int page) const { return validPage(page) ? recordLabel[page].get() : nullptr; }
-    engine::Sprite* getRecordInfinity(int page) const {
-        return validPage(page) ? recordInfinity[page].get() : nullptr;
-    }
+    engine::Sprite* getRecordInfinity(int page) const { return validPage(page) ? recordInfinity[page].get() : nullptr; }
     engine::Label* getRecordTitle() const { return recordTitle.get(); }
     engine::MenuItemSprite* getStartBtn() const { return startBtn.get(); }
     engine::MenuItemSprite* getAddGoldBtn() const { return addGoldBtn.get(); }
@@ -117,7 +115,7 @@ private:
     engine::RefPtr<KtAdManager> adSource;
 
     engine::RefPtr<KtShaderNode> bgShader;
-    engine::RefPtr<engine::Node> content;   // the box every element but the background is laid out in
+    engine::RefPtr<engine::Node> content;  // the box every element but the background is laid out in
     engine::RefPtr<CurrencyNode> goldNode;
     engine::RefPtr<CurrencyNode> scoreNode;
     engine::RefPtr<engine::ui::PageView> recordCarousel;

@@ -15,10 +15,10 @@
 #include "engine/ui/Menu.h"
 #include "host/KtAdManager.h"
 #include "host/PlatformHandler.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "ui/SafeBox.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
@@ -36,14 +36,14 @@ const char* const kRotateKey = "wheel_rotate";
 const char* const kPanelLoopKey = "wheel_panel_loop";
 
 constexpr float kWheelScale = 1.3f;
-constexpr float kSectorRadius = 0.293f;   // of the wheel picture's width
+constexpr float kSectorRadius = 0.293f;  // of the wheel picture's width
 constexpr float kSectorDegrees = 45.0f;
 // 5 full turns + 350 degrees: the drawn sector ends within 10 degrees of the top.
 constexpr float kSpinDegrees = 2150.0f;
 constexpr float kSpinJitter = 20.0f;
 constexpr float kSlowdownSeconds = 1.5f;
-constexpr float kMinSpeed = 60.0f;        // degrees per second over the last stretch
-constexpr int kDarkTextSector = 3;       // the light sector at 135 degrees
+constexpr float kMinSpeed = 60.0f;  // degrees per second over the last stretch
+constexpr int kDarkTextSector = 3;  // the light sector at 135 degrees
 
 int wallSeconds() {
     const double now = engine::Clock::wallTime();
@@ -153,8 +153,7 @@ void WheelPanel::addButtons(const engine::Size& win) {
     menu->addItem(adBtn.get());
 
     const engine::Vec2 at = adBtn->getPosition();
-    adTipLabel =
-        KtLabelUtils::createLabelWithFontSizeAndColor("", 56, ColorThemeData::getInstance()->getMainColor());
+    adTipLabel = KtLabelUtils::createLabelWithFontSizeAndColor("", 56, ColorThemeData::getInstance()->getMainColor());
     if (adTipLabel) {
         adTipLabel->setPosition(at.x, at.y - 0.8f * size.height);
         // Between the button above and the countdown below, inside the right half of the window.
@@ -178,9 +177,9 @@ void WheelPanel::onEnter() {
     // The system may end the app in the background: spins paid for are paid out before then.
     // Coming back, the video wait is worked out again from the clock (the countdown stood still).
     auto background = engine::EventListenerCustom::create(engine::kEventAppBackground,
-                                                         [this](engine::Event*) { payUnfinishedSpins(); });
-    auto foreground = engine::EventListenerCustom::create(engine::kEventAppForeground,
-                                                         [this](engine::Event*) { updateAdState(); });
+                                                          [this](engine::Event*) { payUnfinishedSpins(); });
+    auto foreground =
+        engine::EventListenerCustom::create(engine::kEventAppForeground, [this](engine::Event*) { updateAdState(); });
     for (auto* listener : {background.get(), foreground.get()})
         if (listener) eventDispatcher_->addEventListenerWithSceneGraphPriority(listener, this);
 }
@@ -265,7 +264,8 @@ void WheelPanel::updateAdState() {
     // set back after a video spin would otherwise lock the button for as long).
     const long long sinceStamp =
         static_cast<long long>(wallSeconds()) - GameData::getInstance()->getLastAdWheelSecond();
-    const int remaining = static_cast<int>(std::clamp<long long>(AD_COOLDOWN_SECONDS - sinceStamp, 0, AD_COOLDOWN_SECONDS));
+    const int remaining =
+        static_cast<int>(std::clamp<long long>(AD_COOLDOWN_SECONDS - sinceStamp, 0, AD_COOLDOWN_SECONDS));
     if (remaining <= 0) {
         adCooldown = 0;
         GameLogic::setNormalBtnEnabled(adBtn.get(), true);
@@ -316,7 +316,9 @@ void WheelPanel::onViewAd(engine::Ref*) {
     PlatformHandler::showRewardAd();
 }
 
-float WheelPanel::random01() { return static_cast<float>(engine::randomInt() / (static_cast<double>(engine::kRandomMax) + 1.0)); }
+float WheelPanel::random01() {
+    return static_cast<float>(engine::randomInt() / (static_cast<double>(engine::kRandomMax) + 1.0));
+}
 
 int WheelPanel::drawSector() { return static_cast<int>(random01() * 1000) % SECTOR_COUNT; }
 
@@ -345,8 +347,8 @@ void WheelPanel::rotateEnd() {
     isRotating = false;
     unschedule(kRotateKey);
     const int prize = prizeOfSector(resultSector);
-    infoLabel->setString(KtTextManager::getInstance()->formatString("format_reward_gold", {prize},
-                                                                    TemplateFormatter::LARGE_BUFFER));
+    infoLabel->setString(
+        KtTextManager::getInstance()->formatString("format_reward_gold", {prize}, TemplateFormatter::LARGE_BUFFER));
     if (!spinPaidAhead) GameData::getInstance()->addGoldCoin(prize);
     spinPaidAhead = false;
     const engine::Vec2 from = infoLabel->getParent()->convertToWorldSpace(infoLabel->getPosition());

@@ -35,7 +35,8 @@ void BaseLayer::handleKeyBack() {
             if (child->getTag() != PANEL_TAG) continue;
             auto* panel = dynamic_cast<KtKeyBackListener*>(child);
             if (!panel) {
-                engine::log("BaseLayer: a %s carries the panel tag but takes no Back key", child->getTypeName().c_str());
+                engine::log("BaseLayer: a %s carries the panel tag but takes no Back key",
+                            child->getTypeName().c_str());
                 continue;
             }
             engine::RefPtr<engine::Node> keepPanel(child);

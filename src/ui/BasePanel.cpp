@@ -56,18 +56,14 @@ bool BasePanel::buildBackground(const engine::Size& size) {
                 bgNode->setAnchorPoint({0.5f, 0.5f});
             }
             break;
-        case PANEL_BG_CORNER:
-            bgNode = engine::Scale9Sprite::create(kCornerFrame, size);
-            break;
+        case PANEL_BG_CORNER: bgNode = engine::Scale9Sprite::create(kCornerFrame, size); break;
         case PANEL_BG_GLOW: {
             engine::RefPtr<KtShaderNode> glow = KtShaderNode::create("", kGlowShader, size.width, size.height);
             if (glow) glow->setKeepsPicture(true);
             bgNode = glow;
             break;
         }
-        default:
-            engine::log("BasePanel: background style %d does not exist", bgType);
-            return false;
+        default: engine::log("BasePanel: background style %d does not exist", bgType); return false;
     }
     if (!bgNode) {
         engine::log("BasePanel: no background of style %d (frame \"%s\" missing?)", bgType, kCornerFrame);

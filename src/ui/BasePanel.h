@@ -6,14 +6,14 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "ui/KtKeyBackListener.h"
-#include "widgets/Modal.h"
 #include "widgets/KtShaderNode.h"
+#include "widgets/Modal.h"
 
 // Background styles of a panel.
 enum PANEL_BG_TYPE : int {
-    PANEL_BG_PLAIN = 0,   // an empty node of the window's size
+    PANEL_BG_PLAIN = 0,  // an empty node of the window's size
     PANEL_BG_CORNER = 1,  // a rounded nine-slice panel in the theme's dark colour
-    PANEL_BG_GLOW = 2,    // a shader rectangle glowing in the theme's main colour
+    PANEL_BG_GLOW = 2,  // a shader rectangle glowing in the theme's main colour
 };
 
 // The base of every modal panel. A panel dims what lies beneath it, swallows every touch while it
@@ -81,7 +81,7 @@ private:
     void finishClosing();
 
     engine::Size panelSize;
-    engine::RefPtr<KtShaderNode> backdrop;   // the glow around a full-box panel on a wide window
-    float shownScale = 1;                    // the background's scale when open: the box's
+    engine::RefPtr<KtShaderNode> backdrop;  // the glow around a full-box panel on a wide window
+    float shownScale = 1;  // the background's scale when open: the box's
     bool closing = false;
 };

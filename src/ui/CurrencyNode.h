@@ -9,7 +9,7 @@
 #include "engine/scene/Sprite.h"
 
 enum CURRENCY_LOCATION : int {
-    CURRENCY_LEFT = 0,    // icon at the left edge, number at the right edge
+    CURRENCY_LEFT = 0,  // icon at the left edge, number at the right edge
     CURRENCY_CENTER = 1,  // icon and number centred as a group
 };
 

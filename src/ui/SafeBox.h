@@ -17,11 +17,11 @@ struct SafeBox {
     // The game screen has rules of its own for tablets up to 3:4.
     static constexpr float TABLET_ASPECT = 3.0f / 4.0f;
 
-    engine::Rect rect;          // the box, in window points
-    engine::Size layoutSize;    // the size the layout is made for: the window's, or the widest shape's
-    float scale = 1;            // box points per layout point
+    engine::Rect rect;  // the box, in window points
+    engine::Size layoutSize;  // the size the layout is made for: the window's, or the widest shape's
+    float scale = 1;  // box points per layout point
 
-    static SafeBox get(float maxAspect = PHONE_ASPECT);   // for the running window
+    static SafeBox get(float maxAspect = PHONE_ASPECT);  // for the running window
     static SafeBox forWindow(const engine::Size& window, float maxAspect = PHONE_ASPECT);
     // The layout size of the running window's box (what screens take as W x H).
     static engine::Size size(float maxAspect = PHONE_ASPECT) { return get(maxAspect).layoutSize; }

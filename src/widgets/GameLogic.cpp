@@ -64,8 +64,7 @@ engine::Color4B GameLogic::formulaBlockColor(int level) {
 namespace {
 // HSV (hue in degrees) darkened, hue and saturation kept, just enough to stand out from `against`
 // by `ratio`: the largest value that reaches it.
-engine::Color4B darkenedHsv(double hue, double saturation, double value, const engine::Color3B& against,
-                            double ratio) {
+engine::Color4B darkenedHsv(double hue, double saturation, double value, const engine::Color3B& against, double ratio) {
     const engine::Color4B colour = hsvColour(hue, saturation, value);
     if (engine::contrastRatio(colour.rgb(), against) >= ratio) return colour;
     double low = 0, high = value;
@@ -149,8 +148,8 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtn(const std::str
                                                                   float fontSize) {
     const engine::Color4B textColor = ColorThemeData::getInstance()->getMainColor();
     engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtnWithLabel(
-        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, textColor, 0,
-        engine::Color4B::BLACK, engine::Vec2(0.5f, 0.5f));
+        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, textColor, 0, engine::Color4B::BLACK,
+        engine::Vec2(0.5f, 0.5f));
     markNormalCaption(button.get());
     return button;
 }
@@ -165,8 +164,8 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createNormalBtnWithIcon(const 
     }
     const engine::Color4B mainColor = ColorThemeData::getInstance()->getMainColor();
     engine::RefPtr<engine::MenuItemSprite> button = KtButtonUtils::create9SpriteBtnWithLabel(
-        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, mainColor, 0,
-        engine::Color4B::BLACK, engine::Vec2(RightToLeft::x(0.65f, 1.0f), 0.5f));
+        kRoundFrame, size, engine::Color3B::WHITE, kPressedRound, text, fontSize, mainColor, 0, engine::Color4B::BLACK,
+        engine::Vec2(RightToLeft::x(0.65f, 1.0f), 0.5f));
     if (!button) return {};
     markNormalCaption(button.get());
     engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(iconFrame);
@@ -192,17 +191,16 @@ engine::RefPtr<engine::MenuItemSprite> GameLogic::createIconBtn(const std::strin
                                                           engine::Vec2(0.5f, -0.05f));
 }
 
-engine::RefPtr<engine::MenuItemToggle> GameLogic::createSoundBtn(const std::string& onText,
-                                                                 const std::string& offText,
+engine::RefPtr<engine::MenuItemToggle> GameLogic::createSoundBtn(const std::string& onText, const std::string& offText,
                                                                  const std::string& onFrame,
                                                                  const std::string& offFrame) {
     const engine::Vec2 below(0.5f, 0.0f);
-    engine::RefPtr<engine::MenuItemSprite> on = KtButtonUtils::createScaleBtnWithColorAndLabel(
-        onFrame, engine::Color3B::WHITE, onText, kIconCaptionSize, engine::Color4B::WHITE, 0,
-        engine::Color4B::BLACK, below);
-    engine::RefPtr<engine::MenuItemSprite> off = KtButtonUtils::createScaleBtnWithColorAndLabel(
-        offFrame, engine::Color3B::WHITE, offText, kIconCaptionSize, engine::Color4B::WHITE, 0,
-        engine::Color4B::BLACK, below);
+    engine::RefPtr<engine::MenuItemSprite> on =
+        KtButtonUtils::createScaleBtnWithColorAndLabel(onFrame, engine::Color3B::WHITE, onText, kIconCaptionSize,
+                                                       engine::Color4B::WHITE, 0, engine::Color4B::BLACK, below);
+    engine::RefPtr<engine::MenuItemSprite> off =
+        KtButtonUtils::createScaleBtnWithColorAndLabel(offFrame, engine::Color3B::WHITE, offText, kIconCaptionSize,
+                                                       engine::Color4B::WHITE, 0, engine::Color4B::BLACK, below);
     if (!on || !off) return {};
     return engine::MenuItemToggle::create({on.get(), off.get()});
 }
@@ -212,12 +210,9 @@ engine::RefPtr<engine::Scale9Sprite> GameLogic::createScale9Spite(const std::str
     return ninePanel(frame, size, color);
 }
 
-engine::RefPtr<engine::MenuItemSprite> GameLogic::createScale9BtnWithLabel(const std::string& frame,
-                                                                           const engine::Size& size,
-                                                                           const engine::Color3B& normalColor,
-                                                                           const engine::Color3B& disabledColor,
-                                                                           const std::string& text, int fontSize,
-                                                                           const engine::Color4B& textColor) {
+engine::RefPtr<engine::MenuItemSprite> GameLogic::createScale9BtnWithLabel(
+    const std::string& frame, const engine::Size& size, const engine::Color3B& normalColor,
+    const engine::Color3B& disabledColor, const std::string& text, int fontSize, const engine::Color4B& textColor) {
     engine::RefPtr<engine::Scale9Sprite> normal = ninePanel(frame, size, normalColor);
     if (!normal) return {};
     // A smaller panel rather than a scaled one, so the pressed corners keep their size.
@@ -280,7 +275,8 @@ engine::RefPtr<engine::ParticleSystem> emitter(const engine::ValueMap& dict, con
 
 // Paper colours of the confetti, one a kind.
 const engine::Color4B kPaperColors[] = {
-    {229, 0, 97, 255}, {10, 164, 61, 255}, {255, 215, 0, 255}, {0, 160, 235, 255}, {230, 0, 40, 255}, {238, 117, 0, 255},
+    {229, 0, 97, 255},  {10, 164, 61, 255}, {255, 215, 0, 255},
+    {0, 160, 235, 255}, {230, 0, 40, 255},  {238, 117, 0, 255},
 };
 
 }  // namespace
@@ -319,8 +315,11 @@ void GameLogic::showFullSceneColorRibbon() {
             p->setEmissionRate(400.0f);
             const std::string frameName = "paper_" + std::to_string(j) + ".png";
             engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-            if (frame) p->setTextureWithSpriteFrame(frame);
-            else engine::log("GameLogic: sprite frame '%s' is missing; the paper keeps the file's picture", frameName.c_str());
+            if (frame)
+                p->setTextureWithSpriteFrame(frame);
+            else
+                engine::log("GameLogic: sprite frame '%s' is missing; the paper keeps the file's picture",
+                            frameName.c_str());
             const engine::Color4F color(kPaperColors[j]);
             p->setStartColor(color);
             p->setEndColor(color);
@@ -364,9 +363,11 @@ void GameLogic::showFlyCoins(float scale, const engine::Vec2& from, const engine
         engine::RefPtr<engine::Sequence> flight;
         if (i == 0) {
             // Only the leading coin sounds when it lands.
-            flight = engine::Sequence::create(
-                {jump, engine::CallFunc::create([] { KtSoundEngine::getInstance()->playEffect("sounds/effect_flycoin.mp3"); }),
-                 engine::RemoveSelf::create()});
+            flight =
+                engine::Sequence::create({jump, engine::CallFunc::create([] {
+                                              KtSoundEngine::getInstance()->playEffect("sounds/effect_flycoin.mp3");
+                                          }),
+                                          engine::RemoveSelf::create()});
         } else {
             flight = engine::Sequence::create(
                 {engine::DelayTime::create(i * kCoinInterval), jump, engine::RemoveSelf::create()});

@@ -69,12 +69,9 @@ public:
     static engine::RefPtr<engine::Scale9Sprite> createScale9Spite(const std::string& frame, const engine::Size& size,
                                                                   const engine::Color3B& color);
     // Nine-slice button whose pressed look is a 0.9-size panel, so its corners keep their size.
-    static engine::RefPtr<engine::MenuItemSprite> createScale9BtnWithLabel(const std::string& frame,
-                                                                           const engine::Size& size,
-                                                                           const engine::Color3B& normalColor,
-                                                                           const engine::Color3B& disabledColor,
-                                                                           const std::string& text, int fontSize,
-                                                                           const engine::Color4B& textColor);
+    static engine::RefPtr<engine::MenuItemSprite> createScale9BtnWithLabel(
+        const std::string& frame, const engine::Size& size, const engine::Color3B& normalColor,
+        const engine::Color3B& disabledColor, const std::string& text, int fontSize, const engine::Color4B& textColor);
 
     // ---- celebrations (fire and forget; nothing without a running scene) ----
     // Fireworks from both sides of the window.

@@ -56,8 +56,7 @@ engine::RefPtr<engine::Sprite> optionalSprite(const std::string& name, bool& ok)
     return sprite;
 }
 
-engine::RefPtr<engine::MenuItemSprite> makeItem(engine::Node* normal, engine::Node* selected,
-                                                engine::Node* disabled) {
+engine::RefPtr<engine::MenuItemSprite> makeItem(engine::Node* normal, engine::Node* selected, engine::Node* disabled) {
     if (!normal || !selected) return {};
     return engine::MenuItemSprite::create(normal, selected, disabled);
 }
@@ -195,8 +194,8 @@ engine::RefPtr<engine::MenuItemSprite> KtButtonUtils::createScaleBtn(const std::
 }
 
 engine::RefPtr<engine::MenuItemSprite> KtButtonUtils::createScaleBtnWithLabel(
-    const std::string& frame, const std::string& text, float fontSize, const engine::Color4B& color,
-    int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio) {
+    const std::string& frame, const std::string& text, float fontSize, const engine::Color4B& color, int outlineWidth,
+    const engine::Color4B& outlineColor, const engine::Vec2& ratio) {
     return withCaption(createScaleBtn(frame), text, fontSize, color, outlineWidth, outlineColor, ratio);
 }
 
@@ -234,6 +233,6 @@ engine::RefPtr<engine::MenuItemSprite> KtButtonUtils::create9SpriteBtnWithLabel(
     const std::string& frame, const engine::Size& size, const engine::Color3B& normalColor,
     const engine::Color3B& selectedColor, const std::string& text, float fontSize, const engine::Color4B& color,
     int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio) {
-    return withCaption(create9SpriteBtn(frame, size, normalColor, selectedColor, engine::Color3B::GRAY), text,
-                       fontSize, color, outlineWidth, outlineColor, ratio);
+    return withCaption(create9SpriteBtn(frame, size, normalColor, selectedColor, engine::Color3B::GRAY), text, fontSize,
+                       color, outlineWidth, outlineColor, ratio);
 }

@@ -28,8 +28,7 @@ public:
                                                                  const std::string& disabledFrame = "");
     static engine::RefPtr<engine::MenuItemSprite> createFlashBtnWithLabel(
         const std::string& normalFrame, const std::string& flashFrame, const std::string& text, float fontSize,
-        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor,
-        const engine::Vec2& ratio);
+        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio);
     // The icon is centred on the button, above both pictures.
     static engine::RefPtr<engine::MenuItemSprite> createIconFlashBtnWithLabel(
         const std::string& normalFrame, const std::string& flashFrame, const std::string& iconFrame,
@@ -47,8 +46,7 @@ public:
                                                                 const std::string& disabledFrame = "");
     static engine::RefPtr<engine::MenuItemSprite> createIconBtnWithLabel(
         const std::string& normalFrame, const std::string& selectedFrame, const std::string& text, float fontSize,
-        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor,
-        const engine::Vec2& ratio);
+        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio);
 
     // ---- shrink ----
     static engine::RefPtr<engine::MenuItemSprite> createScaleBtn(const std::string& frame,
@@ -62,8 +60,7 @@ public:
     // Disabled: the frame tinted (180, 180, 180).
     static engine::RefPtr<engine::MenuItemSprite> createScaleBtnWithColorAndLabel(
         const std::string& frame, const engine::Color3B& tint, const std::string& text, float fontSize,
-        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor,
-        const engine::Vec2& ratio);
+        const engine::Color4B& color, int outlineWidth, const engine::Color4B& outlineColor, const engine::Vec2& ratio);
 
     // ---- nine-slice ----
     static engine::RefPtr<engine::MenuItemSprite> create9SpriteBtn(const std::string& frame, const engine::Size& size,
@@ -88,7 +85,7 @@ public:
                                      const engine::Color4B& color, int outlineWidth,
                                      const engine::Color4B& outlineColor, const engine::Vec2& ratio);
     static constexpr float CAPTION_FILL = 0.86f;
-    static constexpr float CAPTION_GAP = 2.0f;   // points between a picture and the caption under it
+    static constexpr float CAPTION_GAP = 2.0f;  // points between a picture and the caption under it
 
 private:
     static void keepBelowPicture(engine::Node* button, engine::Label* caption);

@@ -33,7 +33,8 @@ bool KtShaderEffect::initWithFragFile(const std::string& fragmentFile) {
 void KtShaderEffect::setTarget(KtShaderSprite* sprite) {
     engine::Texture2D* texture = sprite ? sprite->getTexture() : nullptr;
     if (!texture) return;
-    resolution_ = engine::Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
+    resolution_ =
+        engine::Size(static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh()));
 }
 
 void KtShaderEffect::updateUniforms() {
@@ -44,5 +45,5 @@ void KtShaderEffect::updateUniforms() {
 
 void KtShaderEffect::setExtraData(float x, float y, float z, float w) {
     extraData_ = {{x, y, z, w}};
-    engine::Director::markFrameDirty();   // every sprite drawn through it changes
+    engine::Director::markFrameDirty();  // every sprite drawn through it changes
 }

@@ -127,8 +127,8 @@ void KtShaderNode::setProgramState(engine::ProgramState* state) {
     programState_ = state;
     command_.setProgramState(state);
     failureLogged_ = false;
-    resolutionLocation_ = mainColorLocation_ = mvpLocation_ = timeLocation_ = screenSizeLocation_ =
-        extraDataLocation_ = -1;
+    resolutionLocation_ = mainColorLocation_ = mvpLocation_ = timeLocation_ = screenSizeLocation_ = extraDataLocation_ =
+        -1;
     if (state) {
         resolutionLocation_ = state->getUniformLocation("u_resolution");
         mainColorLocation_ = state->getUniformLocation("u_mainColor");

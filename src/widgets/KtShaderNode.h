@@ -49,7 +49,7 @@ public:
     virtual void setProgramState(engine::ProgramState* state);
     engine::ProgramState* getProgramState() const { return programState_.get(); }
 
-    void setMainColor(const engine::Color4B& color);   // each channel / 255
+    void setMainColor(const engine::Color4B& color);  // each channel / 255
     const engine::Color4F& getMainColor() const { return mainColor_; }
     void setExtraData(float x, float y, float z, float w);
     const std::array<float, 4>& getExtraData() const { return extraData_; }
@@ -68,12 +68,12 @@ public:
     int pictureDraws() const { return picture_ ? picture_->timesDrawn() : 0; }
 
     virtual float getLifeTime() const { return lifeTime_; }
-    virtual void setLifeTime(float seconds);            // <= 0: for ever
+    virtual void setLifeTime(float seconds);  // <= 0: for ever
     virtual bool getIsEnable() const { return isEnable_; }
     virtual void setIsEnable(bool enable);
 
-    bool isLifeEnd() const;   // a positive life time has run out
-    void revive();            // drawing on again, time from zero
+    bool isLifeEnd() const;  // a positive life time has run out
+    void revive();  // drawing on again, time from zero
 
     float getElapsedTime() const { return elapsedTime_; }
     const engine::Size& getShaderSize() const { return shaderSize_; }
@@ -106,7 +106,7 @@ private:
     engine::CustomCommand command_;
     bool commandReady_ = false;
     engine::RefPtr<engine::ProgramState> programState_;
-    engine::RefPtr<engine::Program> batchProgram_;   // the shader-quad form, when the shader has one
+    engine::RefPtr<engine::Program> batchProgram_;  // the shader-quad form, when the shader has one
     int resolutionLocation_ = -1, mainColorLocation_ = -1, mvpLocation_ = -1, timeLocation_ = -1,
         screenSizeLocation_ = -1, extraDataLocation_ = -1;
     bool failureLogged_ = false;

@@ -21,7 +21,7 @@ engine::RefPtr<KtShaderSprite> KtShaderSprite::createWithSpriteFrameName(const s
     return createWithSpriteFrame(frame);
 }
 
-KtShaderSprite::~KtShaderSprite() = default;   // the held effect goes with its reference
+KtShaderSprite::~KtShaderSprite() = default;  // the held effect goes with its reference
 
 void KtShaderSprite::setEffect(KtShaderEffect* effect) {
     if (effect == effect_.get()) return;

@@ -10,7 +10,7 @@
 // draws as any sprite.
 class KtShaderSprite : public engine::Sprite {
 public:
-    static engine::RefPtr<KtShaderSprite> create(const std::string& file);   // nothing when unreadable
+    static engine::RefPtr<KtShaderSprite> create(const std::string& file);  // nothing when unreadable
     static engine::RefPtr<KtShaderSprite> createWithSpriteFrame(engine::SpriteFrame* frame);
     static engine::RefPtr<KtShaderSprite> createWithSpriteFrameName(const std::string& name);  // from the cache
 

@@ -9,7 +9,7 @@
 // shown together overlap, the later on top.
 class KtToastManager {
 public:
-    static constexpr float TOAST_SECONDS = 4.0f;   // every toast of the game lasts this long
+    static constexpr float TOAST_SECONDS = 4.0f;  // every toast of the game lasts this long
     static constexpr int TOAST_DEPTH = 999;
 
     // At the centre of the window.

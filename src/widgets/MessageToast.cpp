@@ -96,7 +96,7 @@ void MessageToast::check() {
 bool MessageToast::place() {
     engine::Size size;
     for (engine::Node* child : getChildren())
-        if (child->getLocalZOrder() < 0) size = child->getContentSize();   // the black box
+        if (child->getLocalZOrder() < 0) size = child->getContentSize();  // the black box
     engine::Vec2 at;
     if (!ToastPlacement::findPlace(getParent(), size, wanted, at)) return false;
     setPosition(at);

@@ -16,8 +16,8 @@ class MessageToast : public engine::Node {
 public:
     static constexpr float DEFAULT_DURATION = 4.0f;
     static constexpr float FONT_SIZE = 46.0f;
-    static constexpr float WRAP_WIDTH_RATIO = 0.6f;   // of the window width
-    static constexpr float BOX_RATIO = 1.2f;          // of the label's size
+    static constexpr float WRAP_WIDTH_RATIO = 0.6f;  // of the window width
+    static constexpr float BOX_RATIO = 1.2f;  // of the label's size
     static constexpr int REMOVAL_ACTION_TAG = 0x70A57;
 
     static engine::RefPtr<MessageToast> create();
@@ -40,9 +40,9 @@ private:
 
     float toastDuration = DEFAULT_DURATION;
     engine::Vec2 wanted;
-    bool managed = false;                 // placed by showIn(), not by hand
-    bool shown = false;                   // in the running scene: its time runs
-    bool placed = false;                  // placed at least once
-    bool stale = false;                   // placed while a dialog was still opening
-    engine::Node* context = nullptr;      // the dialog on top when it was last placed (not held)
+    bool managed = false;  // placed by showIn(), not by hand
+    bool shown = false;  // in the running scene: its time runs
+    bool placed = false;  // placed at least once
+    bool stale = false;  // placed while a dialog was still opening
+    engine::Node* context = nullptr;  // the dialog on top when it was last placed (not held)
 };

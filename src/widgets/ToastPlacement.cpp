@@ -8,8 +8,8 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/MenuItem.h"
-#include "widgets/Modal.h"
 #include "widgets/MessageToast.h"
+#include "widgets/Modal.h"
 
 namespace {
 
@@ -68,12 +68,13 @@ std::vector<engine::Rect> ToastPlacement::readableBoxes(engine::Node* root, cons
 }
 
 bool ToastPlacement::findPlace(engine::Node* scene, const engine::Size& size, const engine::Vec2& wanted,
-                                 engine::Vec2& out) {
+                               engine::Vec2& out) {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Node* modal = topModal(scene);
     std::vector<engine::Rect> keepClear = readableBoxes(modal ? modal : scene);
     for (engine::Rect& r : keepClear)
-        r = engine::Rect(r.getMinX() - kMargin, r.getMinY() - kMargin, r.size.width + 2 * kMargin, r.size.height + 2 * kMargin);
+        r = engine::Rect(r.getMinX() - kMargin, r.getMinY() - kMargin, r.size.width + 2 * kMargin,
+                         r.size.height + 2 * kMargin);
     // A dialog smaller than the window is best left wholly in view; a full-window panel cannot be.
     std::vector<engine::Rect> dialog;
     if (modal) {

@@ -16,8 +16,7 @@ public:
     static engine::Node* topModal(engine::Node* scene);
     // The nearest place to `wanted` (moving up or down, then any free place) where a box of `size`
     // stays inside the window and covers none of those texts and buttons. False when there is none.
-    static bool findPlace(engine::Node* scene, const engine::Size& size, const engine::Vec2& wanted,
-                          engine::Vec2& out);
+    static bool findPlace(engine::Node* scene, const engine::Size& size, const engine::Vec2& wanted, engine::Vec2& out);
     // The world boxes of the texts and buttons the player reads under `root`, as clipped on screen.
     static std::vector<engine::Rect> readableBoxes(engine::Node* root, const engine::Node* skip = nullptr);
 };

@@ -27,8 +27,8 @@ class ResumeAcceptanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dataDir_ = std::filesystem::temp_directory_path() /
-                   ("vantor-acceptance-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   ("vantor-acceptance-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
     }

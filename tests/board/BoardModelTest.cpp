@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardModel.h"
 #include "BoardPlay.h"
+#include "board/BoardModel.h"
 
 namespace {
 
@@ -130,8 +130,8 @@ TEST(BoardModelTest, ThreeTouchingEqualTilesMergeIntoTheOneThatLandedLast) {
     struct Case {
         const char* label;
         std::vector<Piece> before;
-        int column;           // where a 3 lands
-        std::string after;    // the settled board
+        int column;  // where a 3 lands
+        std::string after;  // the settled board
         int points;
     } cases[] = {
         {"two do not merge", {{3, 0, 0}}, 1, "3-0-0#3-1-0", 0},
@@ -252,8 +252,8 @@ TEST(BoardModelTest, PraiseFollowsTheMergesOfADropOrTheStreakOnceADrop) {
         int gained;
         int praise;
     } cases[] = {
-        {0, 3, -1}, {1, 0, -1}, {1, 1, 0}, {1, 2, 1}, {1, 3, 1}, {1, 4, 2}, {1, 5, 2}, {1, 6, 3},
-        {1, 20, 3}, {3, 1, 2},  {3, 4, 2}, {3, 5, 2}, {3, 6, 3}, {5, 1, 3},
+        {0, 3, -1}, {1, 0, -1}, {1, 1, 0}, {1, 2, 1}, {1, 3, 1}, {1, 4, 2}, {1, 5, 2},
+        {1, 6, 3},  {1, 20, 3}, {3, 1, 2}, {3, 4, 2}, {3, 5, 2}, {3, 6, 3}, {5, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("streak " + std::to_string(c.streak) + ", " + std::to_string(c.gained) + " merges");
@@ -344,8 +344,8 @@ TEST(BoardModelTest, TheSecondChanceBreaksTheBottomRowsInOrderAndClearsTheFullFl
     const std::vector<BoardModel::ReviveBreak> breaks = m.revive();
     EXPECT_FALSE(m.isPanelFull());
     std::vector<std::string> order;
-    for (const auto& b : breaks) order.push_back(std::to_string(b.x) + "," + std::to_string(b.y) + "#" +
-                                                 std::to_string(b.order));
+    for (const auto& b : breaks)
+        order.push_back(std::to_string(b.x) + "," + std::to_string(b.y) + "#" + std::to_string(b.order));
     EXPECT_EQ(order, (std::vector<std::string>{"0,0#0", "1,0#1", "0,1#2", "0,2#3"}));
     // Stored from now on as the board after the second chance.
     EXPECT_EQ(stored(m), "5-2-3#6-2-4");

@@ -155,8 +155,8 @@ inline std::string unmergedGroup(const BoardModel& m) {
                     group.push_back(j);
             }
         if (group.size() >= 3)
-            return std::to_string(tiles[s].level) + " at " + std::to_string(tiles[s].x) + "," + std::to_string(tiles[s].y);
+            return std::to_string(tiles[s].level) + " at " + std::to_string(tiles[s].x) + "," +
+                   std::to_string(tiles[s].y);
     }
     return "";
 }
-

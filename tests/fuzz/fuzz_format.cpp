@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool filled = TemplateFormatter::fill(templ, args, bufferSize, out, &problem);
     size_t limit = bufferSize > 0 ? bufferSize - 1 : 0;
     check(out.size() <= limit, "result longer than the buffer");
-    if (TemplateFormatter::isValidUtf8(templ)) check(TemplateFormatter::isValidUtf8(out), "valid template, invalid result");
+    if (TemplateFormatter::isValidUtf8(templ))
+        check(TemplateFormatter::isValidUtf8(out), "valid template, invalid result");
     if (!filled) {
         check(out == TemplateFormatter::cutUtf8(templ, limit), "refused template not shown as it stands");
         check(!problem.empty(), "refusal without a reason");

@@ -11,8 +11,8 @@
 
 #include "host/DesktopHost.h"
 #include "host/PlatformHandler.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtTools.h"
+#include "kit/TemplateFormatter.h"
 #include "tests/fuzz/QuietLog.h"
 #include "tests/fuzz/ScratchFolder.h"
 

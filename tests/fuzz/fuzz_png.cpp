@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!error.empty() && pixels.rgba.empty(), "a refusal without a reason");
         return 0;
     }
-    check(pixels.width > 0 && pixels.height > 0 && pixels.width <= 512 && pixels.height <= 512, "a picture out of bounds");
+    check(pixels.width > 0 && pixels.height > 0 && pixels.width <= 512 && pixels.height <= 512,
+          "a picture out of bounds");
     check(pixels.rgba.size() == static_cast<size_t>(pixels.width) * pixels.height * 4, "pixels of the wrong size");
     std::string png;
     check(engine::PngCodec::encode(pixels.rgba.data(), pixels.width, pixels.height, png, error), "encoding failed");
     engine::PngCodec::Pixels back;
     check(engine::PngCodec::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), back, error, 512),
           "its own encoding does not decode");
-    check(back.width == pixels.width && back.height == pixels.height && back.rgba == pixels.rgba, "round trip changed it");
+    check(back.width == pixels.width && back.height == pixels.height && back.rgba == pixels.rgba,
+          "round trip changed it");
     return 0;
 }

@@ -51,9 +51,9 @@ struct Snapshot {
             if (guided[i] != o.guided[i] || props[i] != o.props[i]) return false;
         for (int i = 0; i < ColorThemeData::THEME_COUNT; ++i)
             if (themeState[i] != o.themeState[i]) return false;
-        return needGuide == o.needGuide && score == o.score && maxLevel == o.maxLevel &&
-               rewardLevel == o.rewardLevel && revived == o.revived && board == o.board && theme == o.theme &&
-               sound == o.sound && music == o.music && effects == o.effects;
+        return needGuide == o.needGuide && score == o.score && maxLevel == o.maxLevel && rewardLevel == o.rewardLevel &&
+               revived == o.revived && board == o.board && theme == o.theme && sound == o.sound && music == o.music &&
+               effects == o.effects;
     }
 };
 
@@ -82,12 +82,25 @@ void finish() {
 Snapshot read() {
     Snapshot s{};
     GameData* g = GameData::getInstance();
-    const int profile[19] = {g->getGoldCount(), g->getScoreRecord(), g->getNumRecord(), g->getLastFreeWheelDay(),
-                             g->getLastAdWheelSecond(), g->getLastGameDay(), g->getTodayGameCount(),
-                             g->getTodayNumRecord(), g->getTodayScoreRecord(), g->getTodayWheelCount(),
-                             g->getTodayRewardAdCount(), g->getDailyLoginRewardDay(), g->getDailyWheelRewardDay(),
-                             g->getDailyGame2RewardDay(), g->getDailyGame5RewardDay(), g->getDailyNum512RewardDay(),
-                             g->getDailyNum2048RewardDay(), g->getDailyAd1RewardDay(), 0};
+    const int profile[19] = {g->getGoldCount(),
+                             g->getScoreRecord(),
+                             g->getNumRecord(),
+                             g->getLastFreeWheelDay(),
+                             g->getLastAdWheelSecond(),
+                             g->getLastGameDay(),
+                             g->getTodayGameCount(),
+                             g->getTodayNumRecord(),
+                             g->getTodayScoreRecord(),
+                             g->getTodayWheelCount(),
+                             g->getTodayRewardAdCount(),
+                             g->getDailyLoginRewardDay(),
+                             g->getDailyWheelRewardDay(),
+                             g->getDailyGame2RewardDay(),
+                             g->getDailyGame5RewardDay(),
+                             g->getDailyNum512RewardDay(),
+                             g->getDailyNum2048RewardDay(),
+                             g->getDailyAd1RewardDay(),
+                             0};
     for (int i = 0; i < 19; ++i) s.profile[i] = profile[i];
     s.needGuide = g->getIsNeedGuide();
     for (int i = 0; i < 4; ++i) s.guided[i] = g->isPropGuided(i);

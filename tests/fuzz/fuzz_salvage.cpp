@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(engine::Plist::parse(file, whole) && whole.isMap(), "the written file reads whole");
     const engine::PlistSalvage::Result fromWhole = engine::PlistSalvage::read(file);
     check(fromWhole.lost == 0, "a whole file loses no entry");
-    check(engine::Plist::write(engine::Value(fromWhole.values)) == file, "a whole file reads entry by entry as a whole");
+    check(engine::Plist::write(engine::Value(fromWhole.values)) == file,
+          "a whole file reads entry by entry as a whole");
 
     const size_t choice = size >= 2 ? (static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8) : 0;
     const std::string cut = file.substr(0, file.size() * choice / 65536);

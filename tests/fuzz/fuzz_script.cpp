@@ -52,7 +52,8 @@ void checkLine(const std::string& line) {
     if (c.kind == Kind::Wait) check(c.values[0] >= 0, "a wait below 0");
     if (c.kind == Kind::Swipe) check(c.values[4] >= 0, "a swipe time below 0");
     if (c.kind == Kind::Key) check(static_cast<int>(c.values[0]) != engine::KEY_NONE, "an unknown key");
-    if (c.kind == Kind::Host) check(c.text.find('=') != std::string::npos && c.text[0] != '=', "a host setting without its =");
+    if (c.kind == Kind::Host)
+        check(c.text.find('=') != std::string::npos && c.text[0] != '=', "a host setting without its =");
     if (c.kind == Kind::Screenshot || c.kind == Kind::Dump) check(!c.text.empty(), "a file without a name");
 }
 

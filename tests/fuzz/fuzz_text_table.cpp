@@ -14,8 +14,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Plist.h"
-#include "kit/TemplateFormatter.h"
 #include "kit/KtTextManager.h"
+#include "kit/TemplateFormatter.h"
 #include "tests/fuzz/QuietLog.h"
 #include "tests/fuzz/ScratchFolder.h"
 

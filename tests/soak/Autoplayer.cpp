@@ -110,7 +110,8 @@ int Autoplayer::step() {
 void Autoplayer::playPiece(GameLayer* layer) {
     (void)layer;
     const int moves = roll(7) - 3;
-    for (int i = 0; i < (moves < 0 ? -moves : moves); ++i) ht::pressKey(moves < 0 ? engine::KEY_LEFT : engine::KEY_RIGHT);
+    for (int i = 0; i < (moves < 0 ? -moves : moves); ++i)
+        ht::pressKey(moves < 0 ? engine::KEY_LEFT : engine::KEY_RIGHT);
     if (roll(2)) ht::pressKey(engine::KEY_UP);
     ht::pressKey(engine::KEY_DOWN);
     ++pieces_;

@@ -165,10 +165,11 @@ int soak(const Options& o) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
 
-    std::printf("soak: %d pieces in %d games (%s, %.0f s); after the %d-piece warm-up and at the end: resident "
-                "memory %.1f -> %.1f MB (peak %.1f), heap in use %.1f -> %.1f MB; %zu error lines\n",
-                o.pieces, games, o.render ? "drawn" : "not drawn", seconds, warmUp, firstRss, lastRss, peakRss,
-                firstHeap, lastHeap, errors.size());
+    std::printf(
+        "soak: %d pieces in %d games (%s, %.0f s); after the %d-piece warm-up and at the end: resident "
+        "memory %.1f -> %.1f MB (peak %.1f), heap in use %.1f -> %.1f MB; %zu error lines\n",
+        o.pieces, games, o.render ? "drawn" : "not drawn", seconds, warmUp, firstRss, lastRss, peakRss, firstHeap,
+        lastHeap, errors.size());
     for (size_t i = 0; i < errors.size() && i < 10; ++i) std::printf("soak: error line: %s\n", errors[i].c_str());
     bool ok = errors.empty();
     // Flat: what the program still takes after the warm-up is a leak, not a cache filling.

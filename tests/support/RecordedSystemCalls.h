@@ -40,7 +40,9 @@ public:
         calls.rename = [this, sys](const char* from, const char* to) {
             return failing("rename " + name(from) + " " + name(to)) ? -1 : sys->rename(from, to);
         };
-        calls.unlink = [this, sys](const char* path) { return failing("unlink " + name(path)) ? -1 : sys->unlink(path); };
+        calls.unlink = [this, sys](const char* path) {
+            return failing("unlink " + name(path)) ? -1 : sys->unlink(path);
+        };
         engine::SystemCalls::use(calls);
     }
     RecordedSystemCalls(const RecordedSystemCalls&) = delete;

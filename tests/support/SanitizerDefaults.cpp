@@ -9,8 +9,6 @@
 // glibc's own pointers, so leaks are still reported.
 extern "C" {
 
-__attribute__((visibility("default"), used)) const char* __asan_default_options() {
-    return "intercept_tls_get_addr=0";
-}
+__attribute__((visibility("default"), used)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 }  // extern "C"

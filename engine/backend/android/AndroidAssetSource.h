@@ -10,10 +10,10 @@ namespace engine {
 // AAsset_getLength, AAsset_getBuffer, AAsset_close), as plain pointers over opaque handles: the
 // device fills them with the NDK's own (NdkAssetManager.cpp), a test with a package of its own.
 struct AssetManagerCalls {
-    void* manager = nullptr;                                   // AAssetManager*
+    void* manager = nullptr;  // AAssetManager*
     void* (*open)(void* manager, const char* name) = nullptr;  // AAsset*, or null
     long (*length)(void* asset) = nullptr;
-    const void* (*buffer)(void* asset) = nullptr;              // null when it cannot be mapped
+    const void* (*buffer)(void* asset) = nullptr;  // null when it cannot be mapped
     void (*close)(void* asset) = nullptr;
 };
 

@@ -18,8 +18,8 @@ namespace {
 
 AppRunner::Config viewConfig() {
     AppRunner::Config c;
-    c.surfaceAtLaunch = false;   // the view's first onSurfaceCreated opens it
-    c.drawsInStep = false;       // the view draws in onDrawFrame, and only when asked
+    c.surfaceAtLaunch = false;  // the view's first onSurfaceCreated opens it
+    c.drawsInStep = false;  // the view draws in onDrawFrame, and only when asked
     return c;
 }
 
@@ -49,13 +49,9 @@ AndroidBackend::~AndroidBackend() {
     Device::setReduceMotion(false);
 }
 
-std::unique_ptr<AudioBackend> AndroidBackend::openAudio() {
-    return options_.audio ? options_.audio() : nullptr;
-}
+std::unique_ptr<AudioBackend> AndroidBackend::openAudio() { return options_.audio ? options_.audio() : nullptr; }
 
-std::unique_ptr<AssetSource> AndroidBackend::openAssets() {
-    return options_.assets ? options_.assets() : nullptr;
-}
+std::unique_ptr<AssetSource> AndroidBackend::openAssets() { return options_.assets ? options_.assets() : nullptr; }
 
 // ---------------------------------------------------------------- the view's call-backs
 
@@ -137,7 +133,7 @@ void AndroidBackend::touch(int action, float x, float y) {
     if (kind == InputEvent::Kind::None) return;
     std::lock_guard<std::mutex> hold(pendingLock_);
     pending_.push_back({kind, x, y, 0});
-    nextDue_.store(0);   // the next tick hands a step over at once
+    nextDue_.store(0);  // the next tick hands a step over at once
 }
 
 // Android's key codes are the engine's for the keys of keyboard play; Back (4) and Escape (111)

@@ -14,12 +14,12 @@ namespace engine {
 
 // What the activity knows when it starts the game.
 struct AndroidOptions {
-    std::string filesDir;        // Context.getFilesDir(): the settings store goes there
-    std::string language;        // the device's locale ("en", "zh_CN", "es-ES")
-    bool reduceMotion = false;   // the system's animator duration scale is 0
-    bool powerSave = false;      // the battery saver is on
-    std::function<std::unique_ptr<AssetSource>()> assets;   // the APK's assets
-    std::function<std::unique_ptr<AudioBackend>()> audio;   // the platform's sound; empty: recorded only
+    std::string filesDir;  // Context.getFilesDir(): the settings store goes there
+    std::string language;  // the device's locale ("en", "zh_CN", "es-ES")
+    bool reduceMotion = false;  // the system's animator duration scale is 0
+    bool powerSave = false;  // the battery saver is on
+    std::function<std::unique_ptr<AssetSource>()> assets;  // the APK's assets
+    std::function<std::unique_ptr<AudioBackend>()> audio;  // the platform's sound; empty: recorded only
 };
 
 // The game on Android's GLSurfaceView, in RENDERMODE_WHEN_DIRTY. The view owns the GL context and
@@ -41,10 +41,10 @@ public:
 
     // ---- the port's functions (engine/backend/Backend.h) ----
     const char* portName() const override { return "android"; }
-    bool openSurface() override { return true; }   // the view made the context; it is current
+    bool openSurface() override { return true; }  // the view made the context; it is current
     Size framePixels() const override { return pixels_; }
-    void presentFrame() override {}                 // the view swaps after onDrawFrame
-    void closeSurface() override {}                 // the view owns the context
+    void presentFrame() override {}  // the view swaps after onDrawFrame
+    void closeSurface() override {}  // the view owns the context
     std::unique_ptr<AudioBackend> openAudio() override;
     std::unique_ptr<AssetSource> openAssets() override;
     std::string writableFolder() const override { return options_.filesDir; }
@@ -76,7 +76,7 @@ public:
 private:
     struct Pending {
         InputEvent::Kind kind;
-        float x = 0, y = 0;     // pixels, for touches
+        float x = 0, y = 0;  // pixels, for touches
         int keyCode = 0;
     };
     void launch();
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<AppRunner> runner_;
     Size pixels_{1, 1};
     bool launched_ = false;
-    bool contextGone_ = false;        // paused: the next context is a new one
+    bool contextGone_ = false;  // paused: the next context is a new one
     mutable std::mutex pendingLock_;
     std::deque<Pending> pending_;
     std::atomic<double> nextDue_{0};

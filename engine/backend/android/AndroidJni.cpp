@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<AndroidBackend> g_port;
-jobject g_assetManager = nullptr;   // a global reference: the asset manager outlives the call
+jobject g_assetManager = nullptr;  // a global reference: the asset manager outlives the call
 
 int androidPriority(LogLevel level) {
     switch (level) {
@@ -44,7 +44,7 @@ AndroidBackend* androidPort() { return g_port.get(); }
 
 void startAndroidPort(JNIEnv* env, jobject assetManager, const std::string& filesDir, const std::string& language,
                       bool reduceMotion, bool powerSave) {
-    if (g_port) return;   // the activity made again (a turn, a new task): the game goes on
+    if (g_port) return;  // the activity made again (a turn, a new task): the game goes on
     setLogSink([](LogLevel level, const std::string& line) {
         __android_log_write(androidPriority(level), "vantor", line.c_str());
     });

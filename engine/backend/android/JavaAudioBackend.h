@@ -34,13 +34,23 @@ public:
     static const Method kMethods[9];
 
 private:
-    enum Slot { PlayMusic, StopMusic, IsMusicPlaying, SetMusicVolume, PlayEffect, PauseEffect, ResumeEffect, StopEffect, StopAllEffects };
+    enum Slot {
+        PlayMusic,
+        StopMusic,
+        IsMusicPlaying,
+        SetMusicVolume,
+        PlayEffect,
+        PauseEffect,
+        ResumeEffect,
+        StopEffect,
+        StopAllEffects
+    };
     JNIEnv* env() const;
     void callVoid(Slot slot, ...) const;
     bool failed(JNIEnv* e, Slot slot) const;
 
     JavaVM* vm_ = nullptr;
-    jclass class_ = nullptr;   // a global reference
+    jclass class_ = nullptr;  // a global reference
     jmethodID ids_[9] = {};
 };
 

@@ -21,7 +21,7 @@ class HeadlessBackend : public Backend {
 public:
     struct Config {
         Size screenPixels{1080, 2340};
-        std::string dataDir;      // empty: a new temporary folder, removed at shutdown
+        std::string dataDir;  // empty: a new temporary folder, removed at shutdown
         std::string language = "en";
         double wallClock = 1.7e9;
         bool render = false;
@@ -30,32 +30,32 @@ public:
         bool notesPlayedSounds = false;
     };
 
-    static HeadlessBackend* instance();   // null when not started
+    static HeadlessBackend* instance();  // null when not started
     static void startUp(const Config& config);
     static void shutDown();
 
     // ---- the port's functions (engine/backend/Backend.h) ----
     const char* portName() const override { return "headless"; }
-    bool openSurface() override;                   // the offscreen GLES surface, for config.render
+    bool openSurface() override;  // the offscreen GLES surface, for config.render
     Size framePixels() const override { return screenPixels_; }
-    void presentFrame() override;                  // hands the frame to the GPU; it stays offscreen
+    void presentFrame() override;  // hands the frame to the GPU; it stays offscreen
     bool keepsFramePixels() const override;
     void closeSurface() override;
-    std::unique_ptr<AudioBackend> openAudio() override;   // the recording backend
-    std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds
+    std::unique_ptr<AudioBackend> openAudio() override;  // the recording backend
+    std::unique_ptr<AssetSource> openAssets() override;  // the folder FolderAssetSource::locate() finds
     std::string writableFolder() const override { return dataDir_; }
 
     void launchApp();
     void enterBackground();
     void enterForeground();
-    void quit();   // the app is ended (AppRunner::quit); shutDown() follows
+    void quit();  // the app is ended (AppRunner::quit); shutDown() follows
     void advance(double seconds);
     void touchDown(Vec2 at);
     void touchMove(Vec2 at);
     void touchUp(Vec2 at);
     void keyBack();
-    void pressKey(int keyCode);    // a press and release
-    std::vector<std::string> takePlayedSounds();   // empty unless the config notes them
+    void pressKey(int keyCode);  // a press and release
+    std::vector<std::string> takePlayedSounds();  // empty unless the config notes them
     std::string dumpJson();
     bool screenshot(const std::string& pngPath);
     const std::string& dataDir() const { return dataDir_; }
@@ -69,7 +69,7 @@ private:
     std::string dataDir_;
     bool ownsDataDir_ = false;
     std::unique_ptr<AppRunner> runner_;
-    unsigned soundReader_ = 0;   // AudioEngine readers; 0: none
+    unsigned soundReader_ = 0;  // AudioEngine readers; 0: none
     unsigned dumpReader_ = 0;
 };
 

@@ -168,19 +168,13 @@ bool DesktopBackend::pumpEvents() {
 
 void DesktopBackend::handle(const InputEvent& e) {
     switch (e.kind) {
-        case InputEvent::Kind::Resized:
-            resized();
-            break;
-        case InputEvent::Kind::Quit:
-            quit_ = true;
-            break;
+        case InputEvent::Kind::Resized: resized(); break;
+        case InputEvent::Kind::Quit: quit_ = true; break;
         case InputEvent::Kind::Background:
             input_.dropTouch();  // the engine cancels the touch; the mouse or finger starts afresh
             runner_->post(e);
             break;
-        default:
-            runner_->post(e);
-            break;
+        default: runner_->post(e); break;
     }
 }
 

@@ -13,11 +13,11 @@ namespace engine {
 
 struct DesktopOptions {
     int windowWidth = 390, windowHeight = 844;  // points; a phone's shape
-    std::string title;                          // empty: the registered app's name
-    std::string language;                       // empty: the system's
-    std::string dataDir;                        // writable folder; empty: the default one
-    int maxFrames = 0;                          // quit after this many frames; 0: when the window closes
-    std::function<void()> onFirstFrame;         // called once the first frame is on the screen (start-up figures)
+    std::string title;  // empty: the registered app's name
+    std::string language;  // empty: the system's
+    std::string dataDir;  // writable folder; empty: the default one
+    int maxFrames = 0;  // quit after this many frames; 0: when the window closes
+    std::function<void()> onFirstFrame;  // called once the first frame is on the screen (start-up figures)
 };
 
 // The game in a resizable, high-DPI window with a GLES2 context, on SDL2: mouse and first finger
@@ -43,8 +43,8 @@ public:
     bool keepsFramePixels() const override;
     void closeSurface() override;
     std::unique_ptr<AudioBackend> openAudio() override;
-    std::unique_ptr<AssetSource> openAssets() override;   // the folder FolderAssetSource::locate() finds
-    std::string writableFolder() const override;         // the data folder asked for, else the user's folder for the app
+    std::unique_ptr<AssetSource> openAssets() override;  // the folder FolderAssetSource::locate() finds
+    std::string writableFolder() const override;  // the data folder asked for, else the user's folder for the app
 
     // How long the loop sleeps at most while nothing is due (the background).
     static constexpr int kIdleWaitMs = 250;
@@ -53,7 +53,7 @@ private:
     explicit DesktopBackend(const DesktopOptions& options);
     ~DesktopBackend() override;
     int loop();
-    bool pumpEvents();               // hands what arrived to the runner; false once quitting
+    bool pumpEvents();  // hands what arrived to the runner; false once quitting
     void waitUntil(double seconds);  // on the monotonic clock, waking early for input
     void handle(const InputEvent& e);
     void resized();

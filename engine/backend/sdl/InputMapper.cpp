@@ -21,16 +21,14 @@ int InputMapper::keyCodeFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-            return KEY_BACK;
+        case SDLK_AC_BACK: return KEY_BACK;
         case SDLK_LEFT: return KEY_LEFT;
         case SDLK_RIGHT: return KEY_RIGHT;
         case SDLK_UP: return KEY_UP;
         case SDLK_DOWN: return KEY_DOWN;
         case SDLK_SPACE: return KEY_SPACE;
         case SDLK_p: return KEY_P;
-        default:
-            return KEY_NONE;
+        default: return KEY_NONE;
     }
 }
 
@@ -38,27 +36,18 @@ InputEvent InputMapper::translate(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION:
-            return mouse(e);
+        case SDL_MOUSEMOTION: return mouse(e);
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            return finger(e);
+        case SDL_FINGERMOTION: return finger(e);
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            return key(e);
-        case SDL_WINDOWEVENT:
-            return window(e);
-        case SDL_APP_WILLENTERBACKGROUND:
-            dropTouch();
-            return {InputEvent::Kind::Background, {}, 0};
-        case SDL_APP_DIDENTERFOREGROUND:
-            return {InputEvent::Kind::Foreground, {}, 0};
+        case SDL_KEYUP: return key(e);
+        case SDL_WINDOWEVENT: return window(e);
+        case SDL_APP_WILLENTERBACKGROUND: dropTouch(); return {InputEvent::Kind::Background, {}, 0};
+        case SDL_APP_DIDENTERFOREGROUND: return {InputEvent::Kind::Foreground, {}, 0};
         case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-            return {InputEvent::Kind::Quit, {}, 0};
-        default:
-            return {};
+        case SDL_APP_TERMINATING: return {InputEvent::Kind::Quit, {}, 0};
+        default: return {};
     }
 }
 
@@ -117,21 +106,14 @@ InputEvent InputMapper::window(const SDL_Event& e) {
     switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            dropTouch();
-            return {InputEvent::Kind::Background, {}, 0};
+        case SDL_WINDOWEVENT_FOCUS_LOST: dropTouch(); return {InputEvent::Kind::Background, {}, 0};
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            return {InputEvent::Kind::Foreground, {}, 0};
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            return {InputEvent::Kind::Resized, {}, 0};
-        case SDL_WINDOWEVENT_EXPOSED:
-            return {InputEvent::Kind::Exposed, {}, 0};
-        case SDL_WINDOWEVENT_CLOSE:
-            return {InputEvent::Kind::Quit, {}, 0};
-        default:
-            return {};
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return {InputEvent::Kind::Foreground, {}, 0};
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return {InputEvent::Kind::Resized, {}, 0};
+        case SDL_WINDOWEVENT_EXPOSED: return {InputEvent::Kind::Exposed, {}, 0};
+        case SDL_WINDOWEVENT_CLOSE: return {InputEvent::Kind::Quit, {}, 0};
+        default: return {};
     }
 }
 

@@ -14,10 +14,12 @@ public:
     // Window size in SDL window coordinates (points) and what it shows in design points (the
     // director's visible rectangle: the design, or more around it in a letterboxed window).
     void setGeometry(Size windowPoints, const Rect& visibleDesign);
-    void setGeometry(Size windowPoints, Size designSize) { setGeometry(windowPoints, Rect(0, 0, designSize.width, designSize.height)); }
-    Vec2 windowToDesign(float x, float y) const;         // SDL window coordinates, origin top-left
-    Vec2 normalizedToDesign(float nx, float ny) const;   // SDL finger coordinates, 0..1 from top-left
-    static int keyCodeFor(SDL_Keycode key);              // KEY_BACK for Escape, Backspace and AC Back, the play keys, else KEY_NONE
+    void setGeometry(Size windowPoints, Size designSize) {
+        setGeometry(windowPoints, Rect(0, 0, designSize.width, designSize.height));
+    }
+    Vec2 windowToDesign(float x, float y) const;  // SDL window coordinates, origin top-left
+    Vec2 normalizedToDesign(float nx, float ny) const;  // SDL finger coordinates, 0..1 from top-left
+    static int keyCodeFor(SDL_Keycode key);  // KEY_BACK for Escape, Backspace and AC Back, the play keys, else KEY_NONE
 
     InputEvent translate(const SDL_Event& event);
     bool hasTouch() const { return source_ != Source::None; }

@@ -6,9 +6,7 @@ namespace engine {
 
 namespace {
 
-EM_JS(int, js_served_later, (const char* name), {
-    return Module.vantorAudio.serves(UTF8ToString(name)) ? 1 : 0;
-});
+EM_JS(int, js_served_later, (const char* name), { return Module.vantorAudio.serves(UTF8ToString(name)) ? 1 : 0; });
 
 }  // namespace
 

@@ -39,24 +39,29 @@ EM_JS(void, js_fit_box, (), { Module.vantorFitBox(); });
 // What the page has to tell the player at launch (web/page.js): the name of a text, or nothing.
 EM_JS(void, js_start_notice, (char* out, int size), { stringToUTF8(Module.vantorStartNotice() || "", out, size); });
 EM_JS(void, js_game_built, (float width, float height), { Module.vantorGameBuilt(width, height); });
-EM_JS(void, js_script_done, (int id, int status, const char* message), {
-    Module.vantorScriptDone(id, status, UTF8ToString(message));
-});
-EM_JS(void, js_keep_file, (const char* name, const char* text), {
-    Module.vantorFiles[UTF8ToString(name)] = UTF8ToString(text);
-});
+EM_JS(void, js_script_done, (int id, int status, const char* message),
+      { Module.vantorScriptDone(id, status, UTF8ToString(message)); });
+EM_JS(void, js_keep_file, (const char* name, const char* text),
+      { Module.vantorFiles[UTF8ToString(name)] = UTF8ToString(text); });
 // The canvas's picture of the frame just drawn, before the browser clears it.
-EM_JS(void, js_keep_screenshot, (const char* name), {
-    Module.vantorFiles[UTF8ToString(name)] = Module.canvas.toDataURL('image/png');
-});
+EM_JS(void, js_keep_screenshot, (const char* name),
+      { Module.vantorFiles[UTF8ToString(name)] = Module.canvas.toDataURL('image/png'); });
 
 // The page's key names (KeyboardEvent.key) as the engine's key codes: Escape and Backspace are
 // Back; the arrows, Space and P play.
 int keyCodeFor(const char* key) {
     static const std::pair<const char*, int> names[] = {
-        {"Escape", KEY_BACK},    {"Backspace", KEY_BACK},   {"GoBack", KEY_BACK},  {"BrowserBack", KEY_BACK},
-        {"ArrowLeft", KEY_LEFT}, {"ArrowRight", KEY_RIGHT}, {"ArrowUp", KEY_UP},   {"ArrowDown", KEY_DOWN},
-        {" ", KEY_SPACE},        {"p", KEY_P},              {"P", KEY_P},
+        {"Escape", KEY_BACK},
+        {"Backspace", KEY_BACK},
+        {"GoBack", KEY_BACK},
+        {"BrowserBack", KEY_BACK},
+        {"ArrowLeft", KEY_LEFT},
+        {"ArrowRight", KEY_RIGHT},
+        {"ArrowUp", KEY_UP},
+        {"ArrowDown", KEY_DOWN},
+        {" ", KEY_SPACE},
+        {"p", KEY_P},
+        {"P", KEY_P},
     };
     for (const auto& [name, code] : names) {
         if (std::strcmp(key, name) == 0) return code;
@@ -68,8 +73,9 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     int code = keyCodeFor(e->key);
     if (code == KEY_NONE) return EM_FALSE;
     // A held key repeats as presses of its own on the page; the game wants one press.
-    if (!e->repeat || type == EMSCRIPTEN_EVENT_KEYUP) static_cast<WebBackend*>(self)->key(code, type == EMSCRIPTEN_EVENT_KEYDOWN);
-    return EM_TRUE;   // Backspace must not leave the page, nor the arrows and Space scroll it
+    if (!e->repeat || type == EMSCRIPTEN_EVENT_KEYUP)
+        static_cast<WebBackend*>(self)->key(code, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_TRUE;  // Backspace must not leave the page, nor the arrows and Space scroll it
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
@@ -109,7 +115,8 @@ void WebBackend::start(const WebOptions& options) {
     js_start_notice(notice, sizeof notice);
     if (notice[0]) {
         const std::string textKey = notice;
-        Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventPortNotice, const_cast<std::string*>(&textKey));
+        Director::getInstance()->getEventDispatcher()->dispatchCustom(kEventPortNotice,
+                                                                      const_cast<std::string*>(&textKey));
     }
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, g_web, EM_TRUE, &onKey);
@@ -138,7 +145,7 @@ bool WebBackend::openSurface() {
     const GLContextAttrs want = Director::getGLContextAttrs();
     EmscriptenWebGLContextAttributes a;
     emscripten_webgl_init_context_attributes(&a);
-    a.alpha = EM_FALSE;   // the game is opaque; the page behind it never shows through
+    a.alpha = EM_FALSE;  // the game is opaque; the page behind it never shows through
     a.depth = want.depthBits > 0;
     a.stencil = want.stencilBits > 0;
     a.antialias = want.multisamplingCount > 0;
@@ -241,7 +248,7 @@ void WebBackend::key(int keyCode, bool pressed) {
 // Going to the background stores the game; the page may be frozen or thrown away right after,
 // so it is delivered at once rather than with the next frame.
 void WebBackend::visibility(bool hidden) {
-    if (hidden) touchPointer_ = -1;   // the engine cancels the touch
+    if (hidden) touchPointer_ = -1;  // the engine cancels the touch
     post(hidden ? InputEvent::Kind::Background : InputEvent::Kind::Foreground);
     runner_->deliverInput();
 }
@@ -256,7 +263,7 @@ int WebBackend::frameCallback(double, void* self) {
 void WebBackend::frame() {
     const double t = now();
     playScript(t);
-    runner_->deliverInput();   // in the background too: a page script may bring the game back
+    runner_->deliverInput();  // in the background too: a page script may bring the game back
     if (!runner_->step(t) || firstFrameShown_) return;
     if (Director::getInstance()->getFramesDrawn() > 0) {
         firstFrameShown_ = true;

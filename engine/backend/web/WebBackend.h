@@ -12,9 +12,9 @@
 namespace engine {
 
 struct WebOptions {
-    std::string language;              // empty: the browser's
-    std::string dataDir = "/data";     // the page fills it from IndexedDB before the game starts
-    std::string assetRoot = "/assets"; // the app package, unpacked into the module's memory file system
+    std::string language;  // empty: the browser's
+    std::string dataDir = "/data";  // the page fills it from IndexedDB before the game starts
+    std::string assetRoot = "/assets";  // the app package, unpacked into the module's memory file system
     std::function<bool(const std::string& key, const std::string& value)> host;  // a page script's "host" command
 };
 
@@ -33,8 +33,8 @@ public:
     const char* portName() const override { return "web"; }
     bool openSurface() override;
     Size framePixels() const override { return pixels_; }
-    void presentFrame() override {}    // the browser shows the frame when the animation frame ends
-    bool keepsFramePixels() const override { return true; }   // the drawing buffer is preserved
+    void presentFrame() override {}  // the browser shows the frame when the animation frame ends
+    bool keepsFramePixels() const override { return true; }  // the drawing buffer is preserved
     void closeSurface() override;
     std::unique_ptr<AudioBackend> openAudio() override;
     std::unique_ptr<AssetSource> openAssets() override;
@@ -44,7 +44,7 @@ public:
     // kind: 0 down, 1 move, 2 up, 3 cancel; x, y in CSS pixels from the canvas's top-left corner.
     void pointer(int kind, int pointerId, float x, float y);
     void key(int keyCode, bool pressed);
-    void visibility(bool hidden);      // also the page going away (pagehide): stores at once
+    void visibility(bool hidden);  // also the page going away (pagehide): stores at once
     void fitCanvas();
     void contextLost();
     void contextRestored();
@@ -74,10 +74,10 @@ private:
 
     WebOptions options_;
     std::unique_ptr<AppRunner> runner_;
-    int context_ = 0;                  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+    int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     Size cssSize_{1, 1};
     Size pixels_{1, 1};
-    int touchPointer_ = -1;            // the pointer that holds the one touch; -1: none
+    int touchPointer_ = -1;  // the pointer that holds the one touch; -1: none
     bool firstFrameShown_ = false;
     unsigned dumpReader_ = 0;
 

@@ -57,5 +57,7 @@ void WebStore::answered(int token, Answer answer) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vantor_web_store_answered(int token, int answer) {
     using Answer = engine::WebStore::Answer;
-    engine::WebStore::answered(token, answer == 1 ? Answer::Committed : answer == 2 ? Answer::NotOwner : Answer::Refused);
+    engine::WebStore::answered(token, answer == 1   ? Answer::Committed
+                                      : answer == 2 ? Answer::NotOwner
+                                                    : Answer::Refused);
 }

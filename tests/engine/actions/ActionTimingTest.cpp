@@ -31,10 +31,16 @@ struct TimingCase {
 // Each action of d seconds ends on the frame where elapsed time reaches d, with its exact end value.
 TEST_F(ActionTiming, EveryActionEndsOnItsFrameWithTheExactEndValue) {
     const std::vector<TimingCase> cases = {
-        {"MoveTo", [] { return RefPtr<Action>(MoveTo::create(0.5, {100, -40})); }, 15,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100, -40)); }},
-        {"MoveBy", [] { return RefPtr<Action>(MoveBy::create(1.0, {30, 60})); }, 30,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(40, 80)); }},
+        {"MoveTo",
+         [] {
+             return RefPtr<Action>(MoveTo::create(0.5, {100, -40}));
+         },
+         15, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100, -40)); }},
+        {"MoveBy",
+         [] {
+             return RefPtr<Action>(MoveBy::create(1.0, {30, 60}));
+         },
+         30, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(40, 80)); }},
         {"ScaleTo", [] { return RefPtr<Action>(ScaleTo::create(0.15, 0.1f)); }, 5,
          [](Node* n) { EXPECT_FLOAT_EQ(n->getScale(), 0.1f); }},
         {"ScaleBy", [] { return RefPtr<Action>(ScaleBy::create(0.2, 3.0f)); }, 6,
@@ -47,20 +53,41 @@ TEST_F(ActionTiming, EveryActionEndsOnItsFrameWithTheExactEndValue) {
          [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 720 + 45); }},
         {"RotateTo", [] { return RefPtr<Action>(RotateTo::create(1.0, 90)); }, 30,
          [](Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 90); }},
-        {"JumpTo", [] { return RefPtr<Action>(JumpTo::create(0.6, {500, 10}, 200, 2)); }, 18,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(500, 10)); }},
-        {"TintTo", [] { return RefPtr<Action>(TintTo::create(0.3, {10, 20, 30})); }, 9,
-         [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(10, 20, 30)); }},
+        {"JumpTo",
+         [] {
+             return RefPtr<Action>(JumpTo::create(0.6, {500, 10}, 200, 2));
+         },
+         18, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(500, 10)); }},
+        {"TintTo",
+         [] {
+             return RefPtr<Action>(TintTo::create(0.3, {10, 20, 30}));
+         },
+         9, [](Node* n) { EXPECT_EQ(n->getColor(), Color3B(10, 20, 30)); }},
         {"DelayTime", [] { return RefPtr<Action>(DelayTime::create(3.5)); }, 105, [](Node*) {}},
-        {"Sequence", [] {
-             return RefPtr<Action>(Sequence::create({MoveTo::create(0.2, {1, 1}), DelayTime::create(0.3),
-                                                     ScaleTo::create(0.5, 2)}));
-         }, 30, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(1, 1)); EXPECT_FLOAT_EQ(n->getScale(), 2); }},
-        {"Spawn", [] {
+        {"Sequence",
+         [] {
+             return RefPtr<Action>(
+                 Sequence::create({MoveTo::create(0.2, {1, 1}), DelayTime::create(0.3), ScaleTo::create(0.5, 2)}));
+         },
+         30,
+         [](Node* n) {
+             EXPECT_EQ(n->getPosition(), Vec2(1, 1));
+             EXPECT_FLOAT_EQ(n->getScale(), 2);
+         }},
+        {"Spawn",
+         [] {
              return RefPtr<Action>(Spawn::create({MoveTo::create(0.2, {7, 7}), FadeTo::create(0.5, 0)}));
-         }, 15, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(7, 7)); EXPECT_EQ(n->getOpacity(), 0); }},
-        {"Repeat", [] { return RefPtr<Action>(Repeat::create(MoveBy::create(0.1, {1, 0}), 4)); }, 12,
-         [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(14, 20)); }},
+         },
+         15,
+         [](Node* n) {
+             EXPECT_EQ(n->getPosition(), Vec2(7, 7));
+             EXPECT_EQ(n->getOpacity(), 0);
+         }},
+        {"Repeat",
+         [] {
+             return RefPtr<Action>(Repeat::create(MoveBy::create(0.1, {1, 0}), 4));
+         },
+         12, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(14, 20)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,12 +119,15 @@ TEST_F(ActionTiming, ProgressIsLinearInElapsedTime) {
 TEST_F(ActionTiming, SequenceCallbacksFireAtTheirTimes) {
     auto node = addNode();
     std::vector<std::pair<std::string, uint64_t>> log;
-    auto mark = [&](const char* what) { return CallFunc::create([&log, what] { log.emplace_back(what, director()->getTotalFrames()); }); };
-    node->runAction(Sequence::create({mark("start"), DelayTime::create(0.22), mark("a"), DelayTime::create(0.4), mark("b")}));
+    auto mark = [&](const char* what) {
+        return CallFunc::create([&log, what] { log.emplace_back(what, director()->getTotalFrames()); });
+    };
+    node->runAction(
+        Sequence::create({mark("start"), DelayTime::create(0.22), mark("a"), DelayTime::create(0.4), mark("b")}));
     advance(1.0);
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0].second, 1u);   // added between frames: acts in the first frame
-    EXPECT_EQ(log[1].second, 7u);   // 0.22 s after the start: ceil(6.6) frames
+    EXPECT_EQ(log[0].second, 1u);  // added between frames: acts in the first frame
+    EXPECT_EQ(log[1].second, 7u);  // 0.22 s after the start: ceil(6.6) frames
     EXPECT_EQ(log[2].second, 19u);  // 0.62 s: ceil(18.6)
 }
 
@@ -106,9 +136,11 @@ TEST_F(ActionTiming, ActionStartedInsideAFrameCountsFromThatFrame) {
     RefPtr<Node> other = addNode();
     uint64_t firedAt = 0;
     // Started by a call-back in frame 3: one second later is frame 33.
-    node->runAction(Sequence::create({DelayTime::create(3 * kFrame), CallFunc::create([&] {
-        other->runAction(Sequence::create({DelayTime::create(1.0), CallFunc::create([&] { firedAt = director()->getTotalFrames(); })}));
-    })}));
+    node->runAction(Sequence::create(
+        {DelayTime::create(3 * kFrame), CallFunc::create([&] {
+             other->runAction(Sequence::create(
+                 {DelayTime::create(1.0), CallFunc::create([&] { firedAt = director()->getTotalFrames(); })}));
+         })}));
     frames(40);
     EXPECT_EQ(firedAt, 33u);
 }
@@ -116,7 +148,8 @@ TEST_F(ActionTiming, ActionStartedInsideAFrameCountsFromThatFrame) {
 TEST_F(ActionTiming, RepeatForeverKeepsItsPeriod) {
     auto node = addNode();
     int ticks = 0;
-    node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { ++ticks; })})));
+    node->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { ++ticks; })})));
     advance(10.0);
     EXPECT_EQ(ticks, 100);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
@@ -183,8 +216,9 @@ TEST_F(ActionTiming, RemovalFromInsideACallbackIsSafe) {
     node->addChild(child);
     bool after = false;
     Node* parent = node.get();
-    child->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([parent] { parent->removeFromParent(); }),
-                                       CallFunc::create([&] { after = true; })}));
+    child->runAction(
+        Sequence::create({DelayTime::create(0.1), CallFunc::create([parent] { parent->removeFromParent(); }),
+                          CallFunc::create([&] { after = true; })}));
     node.reset();
     child.reset();
     long live = Ref::liveCount();

@@ -16,11 +16,11 @@
 #include "engine/backend/headless/OffscreenRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 
@@ -33,8 +33,8 @@ constexpr double kFrame = 1.0 / 30;
 // ---- an in-memory APK behind the asset manager's functions ----
 struct FakeApk {
     std::map<std::string, std::string> files;
-    std::vector<std::string> unmappable;   // open, but AAsset_getBuffer fails
-    int open = 0;                          // assets open now
+    std::vector<std::string> unmappable;  // open, but AAsset_getBuffer fails
+    int open = 0;  // assets open now
 };
 FakeApk* g_apk = nullptr;
 
@@ -113,7 +113,9 @@ protected:
         AndroidOptions o;
         o.filesDir = ::testing::TempDir();
         o.language = "zh_CN";
-        o.assets = [this]() -> std::unique_ptr<AssetSource> { return std::make_unique<AndroidAssetSource>(fakeCalls(apk_)); };
+        o.assets = [this]() -> std::unique_ptr<AssetSource> {
+            return std::make_unique<AndroidAssetSource>(fakeCalls(apk_));
+        };
         port_ = std::make_unique<AndroidBackend>(o);
     }
     void TearDown() override {
@@ -204,8 +206,8 @@ TEST_F(AndroidBackendTest, InputFromAnotherThreadReachesTheGameOnTheGlThreadAtTh
 
 TEST(AndroidBackendKeys, AndroidKeyCodesAsTheEngines) {
     const std::pair<int, int> cases[] = {
-        {4, KEY_BACK},    {111, KEY_BACK},   {21, KEY_LEFT}, {22, KEY_RIGHT}, {19, KEY_UP},
-        {20, KEY_DOWN},   {62, KEY_SPACE},   {44, KEY_P},    {24, KEY_NONE},  {6, KEY_NONE},
+        {4, KEY_BACK},  {111, KEY_BACK}, {21, KEY_LEFT}, {22, KEY_RIGHT}, {19, KEY_UP},
+        {20, KEY_DOWN}, {62, KEY_SPACE}, {44, KEY_P},    {24, KEY_NONE},  {6, KEY_NONE},
     };
     for (const auto& [android, engine] : cases)
         EXPECT_EQ(AndroidBackend::engineKeyFor(android), engine) << "Android key " << android;
@@ -213,7 +215,8 @@ TEST(AndroidBackendKeys, AndroidKeyCodesAsTheEngines) {
 
 TEST_F(AndroidBackendTest, ThePackageIsReadThroughTheAssetManagerAndEveryAssetClosed) {
     std::string bytes;
-    EXPECT_TRUE(FileUtils::getInstance()->getContents("res/hello.txt", bytes)) << "the port's package reaches FileUtils";
+    EXPECT_TRUE(FileUtils::getInstance()->getContents("res/hello.txt", bytes))
+        << "the port's package reaches FileUtils";
     EXPECT_EQ(bytes, "hello");
 
     apk_.files["empty.txt"] = "";
@@ -226,8 +229,11 @@ TEST_F(AndroidBackendTest, ThePackageIsReadThroughTheAssetManagerAndEveryAssetCl
         bool readable;
         size_t size;
     };
-    const Case cases[] = {{"res/hello.txt", true, 5}, {"empty.txt", true, 0}, {"big.bin", true, 1u << 20},
-                          {"broken.png", false, 0},   {"missing.png", false, 0}};
+    const Case cases[] = {{"res/hello.txt", true, 5},
+                          {"empty.txt", true, 0},
+                          {"big.bin", true, 1u << 20},
+                          {"broken.png", false, 0},
+                          {"missing.png", false, 0}};
     for (const Case& c : cases) {
         bytes = "stale";
         EXPECT_EQ(source.read(c.name, bytes), c.readable) << c.name;

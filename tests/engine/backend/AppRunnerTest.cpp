@@ -100,9 +100,9 @@ TEST(AppRunner, FramesComeAtTheIntervalWithClampedDeltas) {
         double clock;  // the frame clock afterwards
     };
     const Step steps[] = {
-        {10.0, true, 0.0},                 // the first frame at once, with no delta
-        {10.01, false, 0.0},               // not due yet
-        {10.0 + kFrame, true, kFrame},     // due: one interval
+        {10.0, true, 0.0},  // the first frame at once, with no delta
+        {10.01, false, 0.0},  // not due yet
+        {10.0 + kFrame, true, kFrame},  // due: one interval
         {10.0 + 1.5 * kFrame, false, kFrame},
         {10.0 + 2 * kFrame, true, 2 * kFrame},
         {15.0, true, 2 * kFrame + AppRunner::kMaxFrameDelta},  // a stall counts as 0.1 s
@@ -126,13 +126,13 @@ TEST(AppRunner, InputWaitsForTheStepAndComesInOrderOneTouchAtATime) {
     AppRunner runner(port);
     Heard heard;
     listen(heard);
-    runner.post(event(InputEvent::Kind::TouchMoved, 5));    // no touch yet: dropped
+    runner.post(event(InputEvent::Kind::TouchMoved, 5));  // no touch yet: dropped
     runner.post(event(InputEvent::Kind::TouchBegan, 10));
-    runner.post(event(InputEvent::Kind::TouchBegan, 20));   // a second finger: ignored
+    runner.post(event(InputEvent::Kind::TouchBegan, 20));  // a second finger: ignored
     runner.post(event(InputEvent::Kind::TouchMoved, 30));
     runner.post(event(InputEvent::Kind::KeyPressed, 0, KEY_LEFT));
     runner.post(event(InputEvent::Kind::TouchEnded, 40));
-    runner.post(event(InputEvent::Kind::TouchEnded, 50));   // nothing left to end
+    runner.post(event(InputEvent::Kind::TouchEnded, 50));  // nothing left to end
     EXPECT_TRUE(heard.events.empty()) << "posted input waits for the frame";
     EXPECT_TRUE(runner.step(1.0));
     EXPECT_EQ(heard.events, (std::vector<std::string>{"began 10", "moved", "key 21", "ended 40"}));
@@ -147,8 +147,8 @@ TEST(AppRunner, TheBackgroundCancelsTheTouchAndStopsFramesUntilTheForeground) {
     runner.step(1.0);
     runner.post(event(InputEvent::Kind::TouchBegan, 10));
     runner.post(event(InputEvent::Kind::Background));
-    runner.post(event(InputEvent::Kind::Background));       // once is enough
-    runner.post(event(InputEvent::Kind::TouchMoved, 30));   // the cancelled touch is gone
+    runner.post(event(InputEvent::Kind::Background));  // once is enough
+    runner.post(event(InputEvent::Kind::TouchMoved, 30));  // the cancelled touch is gone
     runner.deliverInput();
     EXPECT_EQ(heard.events, (std::vector<std::string>{"began 10", "cancelled", "app_background"}));
     EXPECT_TRUE(runner.isInBackground());
@@ -251,23 +251,23 @@ TEST(AppRunner, AResizeAfterLaunchKeepsTheDesignAndLetterboxesIt) {
         AppRunner::Config config;
         config.surfaceAtLaunch = false;
         AppRunner runner(port, config);
-        runner.resized();   // the drawable as the app launches
+        runner.resized();  // the drawable as the app launches
         ASSERT_TRUE(runner.launch());
         Director* d = Director::getInstance();
         const Size design = d->getWinSize();
         EXPECT_EQ(design, Size(1125, 2438));
         EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
 
-        port.pixels = {1600, 1000};   // wider than tall now
+        port.pixels = {1600, 1000};  // wider than tall now
         runner.resized();
         EXPECT_EQ(d->getWinSize(), design);
         const Rect shown = d->getVisibleRect();
-        EXPECT_FLOAT_EQ(shown.size.height, design.height);   // the height fits, bars at the sides
+        EXPECT_FLOAT_EQ(shown.size.height, design.height);  // the height fits, bars at the sides
         EXPECT_NEAR(shown.size.width / shown.size.height, 1.6, 1e-4);
         EXPECT_NEAR(shown.getMidX(), design.width / 2, 1e-3);
         EXPECT_NEAR(d->getScaleX(), 1000.0 / design.height, 1e-4);
 
-        port.pixels = {540, 1170};    // the launch shape again, at half the pixels: no bars
+        port.pixels = {540, 1170};  // the launch shape again, at half the pixels: no bars
         runner.resized();
         EXPECT_EQ(d->getVisibleRect(), Rect(0, 0, 1125, 2438));
         EXPECT_EQ(d->getWinSize(), design);
@@ -298,8 +298,8 @@ TEST(AppRunner, APortThatProvidesNothingRunsAndSaysWhatIsMissingOnce) {
         port.closeSurface();
     }
     setLogSink(previous);
-    for (const char* fn : {"openSurface", "framePixels", "presentFrame", "closeSurface", "openAudio", "openAssets",
-                           "writableFolder"}) {
+    for (const char* fn :
+         {"openSurface", "framePixels", "presentFrame", "closeSurface", "openAudio", "openAssets", "writableFolder"}) {
         const std::string expected = std::string(fn) + ": not available on bare";
         int found = 0;
         for (const auto& l : lines) found += l.find(expected) != std::string::npos;

@@ -168,8 +168,8 @@ TEST(DesktopBackend, RunsTheApplicationInAnOffscreenWindowAndDeliversInput) {
     EXPECT_EQ(g_seen.resizedFrame, Size(780, 844));
     EXPECT_EQ(g_seen.resizedWin, Size(1125, 2435));
     // The drag's touch was cancelled by the minimise, and the restore and Back keys followed.
-    std::vector<std::string> input{"began",          "moved",      "cancelled", "app_background", "app_foreground",
-                                   "key down 6",     "key up 6",   "began",     "ended",          "app_background"};
+    std::vector<std::string> input{"began",      "moved",    "cancelled", "app_background", "app_foreground",
+                                   "key down 6", "key up 6", "began",     "ended",          "app_background"};
     EXPECT_EQ(g_seen.input, input);
     ASSERT_EQ(g_seen.touchAt.size(), 3u);
     EXPECT_NEAR(g_seen.touchAt[0].x, 562.5, 0.5);

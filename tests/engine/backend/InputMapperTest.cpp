@@ -96,10 +96,9 @@ TEST(InputMapper, BackKeysAreKeySixPlayKeysTheirOwnAndOthersAreIgnored) {
     struct Case {
         SDL_Keycode key;
         int code;
-    } cases[] = {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}, {SDLK_AC_BACK, KEY_BACK},
-                 {SDLK_LEFT, KEY_LEFT},   {SDLK_RIGHT, KEY_RIGHT},    {SDLK_UP, KEY_UP},
-                 {SDLK_DOWN, KEY_DOWN},   {SDLK_SPACE, KEY_SPACE},    {SDLK_p, KEY_P},
-                 {SDLK_a, KEY_NONE},      {SDLK_RETURN, KEY_NONE}};
+    } cases[] = {{SDLK_ESCAPE, KEY_BACK}, {SDLK_BACKSPACE, KEY_BACK}, {SDLK_AC_BACK, KEY_BACK}, {SDLK_LEFT, KEY_LEFT},
+                 {SDLK_RIGHT, KEY_RIGHT}, {SDLK_UP, KEY_UP},          {SDLK_DOWN, KEY_DOWN},    {SDLK_SPACE, KEY_SPACE},
+                 {SDLK_p, KEY_P},         {SDLK_a, KEY_NONE},         {SDLK_RETURN, KEY_NONE}};
     InputMapper m = phone();
     for (const auto& c : cases) {
         EXPECT_EQ(InputMapper::keyCodeFor(c.key), c.code) << c.key;
@@ -129,7 +128,8 @@ TEST(InputMapper, MouseAndFirstFingerShareOneTouch) {
         {mouseMotion(200, 400), Kind::TouchMoved, "drag"},
         {mouseButton(SDL_MOUSEBUTTONUP, 200, 400), Kind::TouchEnded, "left up"},
         {finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f), Kind::TouchBegan, "first finger"},
-        {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), Kind::None, "mouse copy of a finger"},
+        {mouseButton(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), Kind::None,
+         "mouse copy of a finger"},
         {finger(SDL_FINGERDOWN, 4, 0.2f, 0.2f), Kind::None, "second finger"},
         {finger(SDL_FINGERMOTION, 4, 0.2f, 0.3f), Kind::None, "second finger moves"},
         {finger(SDL_FINGERMOTION, 3, 0.5f, 0.6f), Kind::TouchMoved, "first finger moves"},
@@ -147,10 +147,14 @@ TEST(InputMapper, LosingTheWindowDropsTheTouch) {
         Uint8 event;
         Kind kind;
     } cases[] = {
-        {SDL_WINDOWEVENT_MINIMIZED, Kind::Background}, {SDL_WINDOWEVENT_HIDDEN, Kind::Background},
-        {SDL_WINDOWEVENT_FOCUS_LOST, Kind::Background}, {SDL_WINDOWEVENT_RESTORED, Kind::Foreground},
-        {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::Foreground}, {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Resized},
-        {SDL_WINDOWEVENT_CLOSE, Kind::Quit},           {SDL_WINDOWEVENT_MOVED, Kind::None},
+        {SDL_WINDOWEVENT_MINIMIZED, Kind::Background},
+        {SDL_WINDOWEVENT_HIDDEN, Kind::Background},
+        {SDL_WINDOWEVENT_FOCUS_LOST, Kind::Background},
+        {SDL_WINDOWEVENT_RESTORED, Kind::Foreground},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, Kind::Foreground},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, Kind::Resized},
+        {SDL_WINDOWEVENT_CLOSE, Kind::Quit},
+        {SDL_WINDOWEVENT_MOVED, Kind::None},
     };
     for (const auto& c : cases) {
         m.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1));

@@ -13,8 +13,13 @@ std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; 
 
 TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, coded] : cases) {
         EXPECT_EQ(Base64::encode(bytes(plain)), coded) << plain;
@@ -35,9 +40,8 @@ TEST(Base64, ReadsWrappedOrUnpaddedTextAndRefusesTheRest) {
         bool ok;
         const char* plain;
     } cases[] = {
-        {"Zm9v\nYmFy", true, "foobar"},  {" Zm9vYg== ", true, "foob"}, {"Zm9vYg", true, "foob"},
-        {"Zm9vY", false, ""},            {"Zm9v!mFy", false, ""},      {"Zg==Zg==", false, ""},
-        {"Zm-v", false, ""},
+        {"Zm9v\nYmFy", true, "foobar"}, {" Zm9vYg== ", true, "foob"}, {"Zm9vYg", true, "foob"}, {"Zm9vY", false, ""},
+        {"Zm9v!mFy", false, ""},        {"Zg==Zg==", false, ""},      {"Zm-v", false, ""},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out;

@@ -43,10 +43,17 @@ TEST(NumberText, RealsTakeDecimalsInfinityAndNan) {
         bool ok;
         double value;
     } cases[] = {
-        {"0.5", true, 0.5},         {" +1e3 ", true, 1000.0},     {"-2.25", true, -2.25},
-        {"inf", true, HUGE_VAL},    {"-Infinity", true, -HUGE_VAL}, {"+INF", true, HUGE_VAL},
-        {"", false, 0},             {"1e999", false, 0},           {"0x10", false, 0},
-        {"infinite", false, 0},     {"1,5", false, 0},
+        {"0.5", true, 0.5},
+        {" +1e3 ", true, 1000.0},
+        {"-2.25", true, -2.25},
+        {"inf", true, HUGE_VAL},
+        {"-Infinity", true, -HUGE_VAL},
+        {"+INF", true, HUGE_VAL},
+        {"", false, 0},
+        {"1e999", false, 0},
+        {"0x10", false, 0},
+        {"infinite", false, 0},
+        {"1,5", false, 0},
     };
     for (const Case& c : cases) {
         double v = 0;

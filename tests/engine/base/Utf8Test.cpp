@@ -17,15 +17,15 @@ TEST(Utf8, ValidityByTheStandardsRules) {
     const Utf8Case cases[] = {
         {"", true},
         {"plain", true},
-        {"\xC3\xB1", true},                 // ñ
-        {"\xE4\xB8\x89", true},             // 三
-        {"\xF0\x9F\x98\x80", true},         // U+1F600
-        {"\xC0\xAF", false},                // overlong '/'
-        {"\xE0\x80\xAF", false},            // overlong, three bytes
-        {"\xED\xA0\x80", false},            // a surrogate
-        {"\xF4\x90\x80\x80", false},        // past U+10FFFF
-        {"\xE4\xB8", false},                // cut short
-        {"\x80", false},                    // a lone continuation byte
+        {"\xC3\xB1", true},  // ñ
+        {"\xE4\xB8\x89", true},  // 三
+        {"\xF0\x9F\x98\x80", true},  // U+1F600
+        {"\xC0\xAF", false},  // overlong '/'
+        {"\xE0\x80\xAF", false},  // overlong, three bytes
+        {"\xED\xA0\x80", false},  // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xE4\xB8", false},  // cut short
+        {"\x80", false},  // a lone continuation byte
         {"\xFF", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8::isValid(c.text), c.valid) << c.text;

@@ -23,11 +23,11 @@ struct IntervalCase {
 
 TEST_F(SchedulerTest, IntervalsRepeatsAndDelays) {
     const IntervalCase cases[] = {
-        {10.0f, Scheduler::REPEAT_FOREVER, 0, 35.0, 3},   // a carousel every 10 s
-        {1.0f, Scheduler::REPEAT_FOREVER, 0, 5.0, 5},     // a panel ticking every second
-        {0.0f, Scheduler::REPEAT_FOREVER, 0, 1.0, 30},    // every frame
-        {1.0f, 2, 0, 10.0, 3},                            // repeat 2: three calls in all
-        {0.5f, 0, 2.0f, 10.0, 1},                         // once, after the delay
+        {10.0f, Scheduler::REPEAT_FOREVER, 0, 35.0, 3},  // a carousel every 10 s
+        {1.0f, Scheduler::REPEAT_FOREVER, 0, 5.0, 5},  // a panel ticking every second
+        {0.0f, Scheduler::REPEAT_FOREVER, 0, 1.0, 30},  // every frame
+        {1.0f, 2, 0, 10.0, 3},  // repeat 2: three calls in all
+        {0.5f, 0, 2.0f, 10.0, 1},  // once, after the delay
         {1.0f, Scheduler::REPEAT_FOREVER, 2.0f, 5.0, 4},  // at 2, 3, 4, 5
     };
     for (const auto& c : cases) {
@@ -60,9 +60,12 @@ TEST_F(SchedulerTest, UpdatesRunInPriorityThenSchedulingOrderBeforeActions) {
     std::vector<std::string> order;
     Scheduler* s = director()->getScheduler();
     int a, b, c;
-    s->scheduleUpdate(&a, 0, [&](float) { order.push_back("a0"); }, false);
-    s->scheduleUpdate(&b, -1, [&](float) { order.push_back("b-1"); }, false);
-    s->scheduleUpdate(&c, 0, [&](float) { order.push_back("c0"); }, false);
+    s->scheduleUpdate(
+        &a, 0, [&](float) { order.push_back("a0"); }, false);
+    s->scheduleUpdate(
+        &b, -1, [&](float) { order.push_back("b-1"); }, false);
+    s->scheduleUpdate(
+        &c, 0, [&](float) { order.push_back("c0"); }, false);
     frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"b-1", "a0", "c0"}));
     s->unscheduleAllForTarget(&a);
@@ -74,9 +77,11 @@ TEST_F(SchedulerTest, PauseAndUnscheduleFromInsideACallback) {
     auto node = Node::create();
     scene->addChild(node);
     int calls = 0;
-    node->schedule([&](float) {
-        if (++calls == 2) node->unschedule("t");
-    }, 0.0f, "t");
+    node->schedule(
+        [&](float) {
+            if (++calls == 2) node->unschedule("t");
+        },
+        0.0f, "t");
     frames(5);
     EXPECT_EQ(calls, 2);
 
@@ -99,18 +104,22 @@ TEST_F(SchedulerTest, ALongFrameStopsFiringOnceTheTimerIsUnscheduled) {
     RefPtr<Node> node = Node::create();
     scene->addChild(node);
     int calls = 0;
-    node->schedule([&](float) {
-        if (++calls == 2) node->unschedule("fast");
-    }, 0.02f, "fast");
+    node->schedule(
+        [&](float) {
+            if (++calls == 2) node->unschedule("fast");
+        },
+        0.02f, "fast");
     director()->mainLoop(0.1);
     EXPECT_EQ(calls, 2);
 
     int removedAt = 0;
     Node* raw = node.get();
-    raw->schedule([&, raw](float) {
-        ++removedAt;
-        raw->removeFromParent();
-    }, 0.02f, "gone");
+    raw->schedule(
+        [&, raw](float) {
+            ++removedAt;
+            raw->removeFromParent();
+        },
+        0.02f, "gone");
     node.reset();  // the scene holds the last reference
     director()->mainLoop(0.1);
     EXPECT_EQ(removedAt, 1);
@@ -122,10 +131,15 @@ TEST_F(SchedulerTest, AnUpdateScheduledDuringTheWalkRunsOnceFromTheNextFrame) {
     Scheduler* s = director()->getScheduler();
     std::vector<std::string> runs;
     int early = 0, late = 0;
-    s->scheduleUpdate(&late, 5, [&](float) {
-        runs.push_back("late");
-        if (runs.size() == 1) s->scheduleUpdate(&early, 0, [&](float) { runs.push_back("early"); }, false);
-    }, false);
+    s->scheduleUpdate(
+        &late, 5,
+        [&](float) {
+            runs.push_back("late");
+            if (runs.size() == 1)
+                s->scheduleUpdate(
+                    &early, 0, [&](float) { runs.push_back("early"); }, false);
+        },
+        false);
     frames(2);
     EXPECT_EQ(runs, (std::vector<std::string>{"late", "early", "late"}));
     s->unscheduleUpdate(&late);
@@ -164,7 +178,10 @@ struct WindowCase {
 
 TEST_F(SchedulerTest, FixedWidthWindowSizes) {
     const WindowCase cases[] = {
-        {1080, 2340, 1125, 2438}, {1080, 1920, 1125, 2000}, {1125, 2436, 1125, 2436}, {390, 844, 1125, 2435},
+        {1080, 2340, 1125, 2438},
+        {1080, 1920, 1125, 2000},
+        {1125, 2436, 1125, 2436},
+        {390, 844, 1125, 2435},
     };
     for (const auto& c : cases) {
         director()->setFrameSize({c.screenW, c.screenH});

@@ -68,8 +68,8 @@ TEST_F(EventTest, WithoutSwallowingBothClaimAndHearTheMoves) {
     listen(below, "below", true, false);
     listen(above, "above", true, false);
     tap();
-    EXPECT_EQ(log, (std::vector<std::string>{"above.began", "below.began", "above.moved", "below.moved",
-                                             "above.ended", "below.ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"above.began", "below.began", "above.moved", "below.moved", "above.ended",
+                                             "below.ended"}));
 }
 
 TEST_F(EventTest, OnlyTheClaimerGetsTheRestOfTheTouch) {

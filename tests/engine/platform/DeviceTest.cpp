@@ -32,7 +32,7 @@ TEST(Device, LanguageFromTheEnvironment) {
         {nullptr, nullptr, "en"},
         {"es:en", "en_US.UTF-8", "sp"},  // LANGUAGE leads, first entry of its list
         {"zh_TW", "fr_FR", "zh"},
-        {"", "ko_KR", "ko"},             // an empty LANGUAGE is ignored
+        {"", "ko_KR", "ko"},  // an empty LANGUAGE is ignored
         {"C", "ja_JP", "ja"},
     };
     for (const auto& c : cases) {
@@ -65,7 +65,8 @@ TEST(Device, LocaleVariablesInTheirOrder) {
         EnvGuard::set("LC_ALL", c.all);
         EnvGuard::set("LC_MESSAGES", c.messages);
         EnvGuard::set("LANG", c.lang);
-        EXPECT_EQ(Device::getLanguageCode(), c.expected) << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-");
+        EXPECT_EQ(Device::getLanguageCode(), c.expected)
+            << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-");
     }
 }
 
@@ -92,10 +93,10 @@ TEST(Device, ExplicitCodesAreLocaleNamesOrLanguageTags) {
         const char* code;
         const char* expected;
     } cases[] = {
-        {"zh_CN", "zh"}, {"zh-CN", "zh"},   {"zh-Hans", "zh"},     {"zh-Hant-TW", "zh"}, {"zh_CN.UTF-8", "zh"},
-        {"ar_EG", "ar"}, {"ar-SA", "ar"},   {"es-ES", "sp"},       {"es", "sp"},         {"es_MX.UTF-8", "sp"},
-        {"sp", "sp"},    {"EN-us", "en"},   {"en_GB@euro", "en"},  {"fr", "fr"},         {"fil_PH", "fil"},
-        {"C", "en"},     {"POSIX", "en"},   {"123", "en"},         {"english", "en"},    {"x", "en"},
+        {"zh_CN", "zh"}, {"zh-CN", "zh"}, {"zh-Hans", "zh"},    {"zh-Hant-TW", "zh"}, {"zh_CN.UTF-8", "zh"},
+        {"ar_EG", "ar"}, {"ar-SA", "ar"}, {"es-ES", "sp"},      {"es", "sp"},         {"es_MX.UTF-8", "sp"},
+        {"sp", "sp"},    {"EN-us", "en"}, {"en_GB@euro", "en"}, {"fr", "fr"},         {"fil_PH", "fil"},
+        {"C", "en"},     {"POSIX", "en"}, {"123", "en"},        {"english", "en"},    {"x", "en"},
     };
     for (const Case& c : cases) {
         Device::setLanguageCode(c.code);

@@ -37,14 +37,14 @@ TEST_F(FileUtilsTest, LookupOrder) {
         std::string expected;  // "" = not found
     };
     const Case cases[] = {
-        {"a.txt", root + "hd/a.txt"},              // first search path wins
-        {"b.txt", dir() + "patch/b.txt"},          // then the next
-        {"c.txt", root + "c.txt"},                 // then the asset root
+        {"a.txt", root + "hd/a.txt"},  // first search path wins
+        {"b.txt", dir() + "patch/b.txt"},  // then the next
+        {"c.txt", root + "c.txt"},  // then the asset root
         {"sub/d.txt", root + "sub/d.txt"},
         {"./sub//d.txt", root + "sub/d.txt"},
         {"sub/../c.txt", root + "c.txt"},
         {"missing.txt", ""},
-        {"sub", ""},                               // a folder is not a file
+        {"sub", ""},  // a folder is not a file
         {"", ""},
         {dir() + "outside.txt", dir() + "outside.txt"},  // absolute names are used as they are
         {dir() + "nothing.txt", ""},

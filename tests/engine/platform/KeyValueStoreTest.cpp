@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +22,10 @@
 #include <thread>
 
 #include "PlatformTestSupport.h"
-#include "support/OtherCopy.h"
-#include "support/RecordedSystemCalls.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/Plist.h"
+#include "support/OtherCopy.h"
+#include "support/RecordedSystemCalls.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ TEST_F(KeyValueStoreTest, TypedReadsTakeOtherTypesWhereTheMeaningIsPlain) {
     struct Case {
         const char* label;
         Value stored;
-        int asInt;            // default -1
+        int asInt;  // default -1
         Flag asBool;
-        const char* asText;   // default "none"
+        const char* asText;  // default "none"
     };
     const Case cases[] = {
         {"integer", Value(42), 42, YES, "42"},
@@ -152,9 +152,8 @@ TEST_F(KeyValueStoreTest, FlushAndReloadRoundTrip) {
 
 TEST_F(KeyValueStoreTest, WithACommitHookAFlushCountsOnlyOnceCommitted) {
     std::vector<std::pair<std::string, std::function<void(bool)>>> commits;
-    KeyValueStore::setCommitHook([&](const std::string& path, std::function<void(bool)> done) {
-        commits.emplace_back(path, std::move(done));
-    });
+    KeyValueStore::setCommitHook(
+        [&](const std::string& path, std::function<void(bool)> done) { commits.emplace_back(path, std::move(done)); });
     KeyValueStore* store = KeyValueStore::getInstance();
     std::vector<KeyValueStore::FlushStage> stages;
     store->addFlushListener([&](KeyValueStore::FlushStage s) { stages.push_back(s); });
@@ -169,16 +168,16 @@ TEST_F(KeyValueStoreTest, WithACommitHookAFlushCountsOnlyOnceCommitted) {
 
     store->setIntegerForKey("gold", 700);
     ASSERT_TRUE(store->flush());
-    commits[1].second(false);   // refused: the dump keeps what was last committed
+    commits[1].second(false);  // refused: the dump keeps what was last committed
     EXPECT_TRUE(store->flushedValues().empty());
-    commits[0].second(true);    // an older commit answered late shows its own values
+    commits[0].second(true);  // an older commit answered late shows its own values
     EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), 600);
     EXPECT_EQ(stages, (std::vector<Stage>{Stage::Writing, Stage::Writing, Stage::Failed, Stage::Written}));
     EXPECT_EQ(store->failedFlushCount(), 1);
 
     ASSERT_TRUE(store->flush());
     store = reopen();
-    commits[2].second(true);    // the store it was for is gone: nothing changes, nothing breaks
+    commits[2].second(true);  // the store it was for is gone: nothing changes, nothing breaks
     EXPECT_EQ(store->getIntegerForKey("gold"), 700);
     EXPECT_EQ(engine::valueAt(store->flushedValues(), "gold").asInt(), 700);  // as loaded
     KeyValueStore::setCommitHook({});
@@ -319,9 +318,9 @@ std::string replacedOnce(std::string text, const std::string& what, const std::s
 // copy kept aside, until the next flush replaces it with what was kept.
 TEST_F(KeyValueStoreTest, ADamagedFileKeepsEveryEntryThatReadsOnItsOwn) {
     const ValueMap written = {
-        {"a.gold", Value(3700)},      {"b.board", Value("5-1-0#6-2-0")},
-        {"c.flag", Value(true)},      {"d.nested", Value(ValueMap{{"x", Value(1)}, {"y", Value("two")}})},
-        {"e.days", Value(20450)},     {"f.name", Value("tiles & <more>")},
+        {"a.gold", Value(3700)},  {"b.board", Value("5-1-0#6-2-0")},
+        {"c.flag", Value(true)},  {"d.nested", Value(ValueMap{{"x", Value(1)}, {"y", Value("two")}})},
+        {"e.days", Value(20450)}, {"f.name", Value("tiles & <more>")},
     };
     const std::string whole = Plist::write(Value(written));
     struct Case {
@@ -333,7 +332,12 @@ TEST_F(KeyValueStoreTest, ADamagedFileKeepsEveryEntryThatReadsOnItsOwn) {
         {"cut short in a value", whole.substr(0, whole.find("20450") + 2), {"e.days", "f.name"}},
         {"cut short in a key", whole.substr(0, whole.find("f.name") + 2), {"f.name"}},
         {"its last line lost", whole.substr(0, whole.size() - 9), {}},
-        {"a NUL in a value", replacedOnce(whole, "3700", std::string("37\0" "0", 4)), {"a.gold"}},
+        {"a NUL in a value",
+         replacedOnce(whole, "3700",
+                      std::string("37\0"
+                                  "0",
+                                  4)),
+         {"a.gold"}},
         {"a NUL in a key", replacedOnce(whole, "c.flag", std::string("c.f\0ag", 6)), {"c.flag"}},
         {"a byte that is no UTF-8", replacedOnce(whole, "5-1-0", "5-\xff-0"), {"b.board"}},
         {"one element broken", replacedOnce(whole, "20450</integer>", "20450</intger>"), {"e.days"}},
@@ -379,8 +383,8 @@ TEST_F(KeyValueStoreTest, TheWriterStaysWithinWhatItsReaderReads) {
     const ValueMap stored = {
         {"gold", Value(3700)},
         {"board", Value("1-2-3")},
-        {"angles", Value(std::string(250000, '>'))},             // 1,000,000 bytes written
-        {"mangled", Value(std::string(400000, '\xff'))},         // 1,200,000 bytes written
+        {"angles", Value(std::string(250000, '>'))},  // 1,000,000 bytes written
+        {"mangled", Value(std::string(400000, '\xff'))},  // 1,200,000 bytes written
         {"small", Value("kept")},
     };
     const std::string big = Plist::write(Value(stored));
@@ -539,7 +543,6 @@ TEST_F(KeyValueStoreTest, TheFolderLockCannotBeSlippedPast) {
         first.setIntegerForKey("gold", 4);
         EXPECT_TRUE(first.flush());
     }
-
 }
 
 // Uses up this process's file descriptors while it lives, so that no file can be opened.
@@ -628,9 +631,9 @@ TEST_F(KeyValueStoreTest, FailedFlushKeepsThePreviousFile) {
 TEST_F(KeyValueStoreTest, AFlushWritesSyncsClosesRenamesAndThenSyncsTheFolder) {
     KeyValueStore* store = KeyValueStore::getInstance();
     store->setIntegerForKey("gold", 600);
-    const std::vector<std::string> durable = {"open temp",  "write temp",  "fsync temp",  "close temp",
-                                              "rename temp settings.plist", "open folder", "fsync folder",
-                                              "close folder"};
+    const std::vector<std::string> durable = {
+        "open temp",   "write temp",   "fsync temp",  "close temp", "rename temp settings.plist",
+        "open folder", "fsync folder", "close folder"};
     {
         RecordedSystemCalls sys;
         ASSERT_TRUE(store->flush());

@@ -40,7 +40,6 @@ inline std::vector<std::string> listFolder(const std::string& dir) {
     return names;
 }
 
-
 // Restores the named environment variables when it goes.
 class EnvGuard {
 public:

@@ -69,8 +69,14 @@ TEST(Plist, RoundTripOfEveryType) {
 }
 
 TEST(Plist, RootsOfEveryKindRoundTrip) {
-    const Value roots[] = {Value("top"), Value(5), Value(2.5), Value(true), Value::data({9}),
-                           Value::date(0), Value(ValueVector{Value(1)}), Value(ValueMap{})};
+    const Value roots[] = {Value("top"),
+                           Value(5),
+                           Value(2.5),
+                           Value(true),
+                           Value::data({9}),
+                           Value::date(0),
+                           Value(ValueVector{Value(1)}),
+                           Value(ValueMap{})};
     for (const Value& root : roots) {
         Value back;
         ASSERT_TRUE(Plist::parse(Plist::write(root), back)) << Plist::write(root);
@@ -184,8 +190,8 @@ TEST(Plist, ReadsAFileWrittenByPlistlib) {
         {"off", Value(false)},
         {"blob", Value::data(blob)},
         {"when", Value::date(1798008300)},
-        {"list", Value(ValueVector{Value(1), Value("two"), Value(3.25), Value(ValueVector{Value(false)}),
-                                   Value(ValueMap{})})},
+        {"list",
+         Value(ValueVector{Value(1), Value("two"), Value(3.25), Value(ValueVector{Value(false)}), Value(ValueMap{})})},
         {"nested", Value(ValueMap{{"inner", Value(ValueMap{{"depth", Value(3)},
                                                            {"tags", Value(ValueVector{Value("a"), Value("b")})}})},
                                   {"none", Value(ValueVector{})}})},
@@ -238,10 +244,19 @@ TEST(Plist, RejectsMalformedDocuments) {
 
 TEST(Plist, TextThatXmlCannotHoldIsReplaced) {
     LogCapture log;
-    std::string xml = Plist::write(Value(std::string("a\x01" "b\xFF" "c\xC0\x80" "d", 8)));
+    std::string xml =
+        Plist::write(Value(std::string("a\x01"
+                                       "b\xFF"
+                                       "c\xC0\x80"
+                                       "d",
+                                       8)));
     Value back;
     ASSERT_TRUE(Plist::parse(xml, back));
-    EXPECT_EQ(back.asString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD" "d");
+    EXPECT_EQ(back.asString(),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c\xEF\xBF\xBD\xEF\xBF\xBD"
+              "d");
     EXPECT_TRUE(log.has("U+FFFD"));
 
     // Keys are sorted as they read back; keys that become equal keep the first one.

@@ -24,7 +24,8 @@ bool decode(const std::string& bytes, PngCodec::Pixels& out, std::string& error,
 
 std::vector<Rgba> pixelsOf(const PngCodec::Pixels& p) {
     std::vector<Rgba> out;
-    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) out.push_back({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]});
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        out.push_back({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]});
     return out;
 }
 
@@ -39,8 +40,11 @@ TEST(PngCodec, EveryLayoutComesOutAsStraightRgba) {
         const char* file;
         const std::vector<Rgba>* expected;
     };
-    const Case cases[] = {{"rgba8.png", &kPicture},   {"rgba16.png", &kPicture}, {"palette.png", &kPicture},
-                          {"rgba8_interlaced.png", &kPicture}, {"grey_alpha.png", &kGrey}};
+    const Case cases[] = {{"rgba8.png", &kPicture},
+                          {"rgba16.png", &kPicture},
+                          {"palette.png", &kPicture},
+                          {"rgba8_interlaced.png", &kPicture},
+                          {"grey_alpha.png", &kGrey}};
     for (const Case& c : cases) {
         PngCodec::Pixels p;
         std::string error;

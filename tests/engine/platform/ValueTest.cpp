@@ -82,7 +82,7 @@ TEST(Value, EqualityIsDeepAndTyped) {
     b.asValueMap()["list"].asValueVector()[2].asValueMap()["k"] = Value(false);
     EXPECT_NE(a, b);
 
-    EXPECT_NE(Value(1), Value(1.0));         // integer and real are different types
+    EXPECT_NE(Value(1), Value(1.0));  // integer and real are different types
     EXPECT_NE(Value(1), Value(true));
     EXPECT_NE(Value(1), Value("1"));
     EXPECT_NE(Value::date(5), Value(5.0));

@@ -33,13 +33,14 @@ TEST_F(AnimationTest, AnimateShowsEachFrameForItsDelay) {
     struct Step {
         double advance;
         const char* expect;
-    } steps[] = {{0.0, "red.png"}, {0.1, "green.png"}, {0.1, "paper_0.png"}, {0.1, "paper_0.png"}, {0.5, "paper_0.png"}};
+    } steps[] = {
+        {0.0, "red.png"}, {0.1, "green.png"}, {0.1, "paper_0.png"}, {0.1, "paper_0.png"}, {0.5, "paper_0.png"}};
     for (const Step& st : steps) {
         engine::testing::advance(st.advance);
         EXPECT_TRUE(s->isFrameDisplayed(frame(st.expect))) << st.expect;
     }
     EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(nextFrameChanges());   // the last picture stays: nothing more to draw
+    EXPECT_FALSE(nextFrameChanges());  // the last picture stays: nothing more to draw
 }
 
 TEST_F(AnimationTest, RestoresTheOriginalFrameWhenAskedAndLoops) {
@@ -50,7 +51,7 @@ TEST_F(AnimationTest, RestoresTheOriginalFrameWhenAskedAndLoops) {
     engine::testing::currentScene()->addChild(s);
     s->runAction(Animate::create(anim.get()));
     engine::testing::advance(0.2);
-    EXPECT_TRUE(s->isFrameDisplayed(frame("red.png")));   // second loop
+    EXPECT_TRUE(s->isFrameDisplayed(frame("red.png")));  // second loop
     engine::testing::advance(0.3);
     EXPECT_TRUE(s->isFrameDisplayed(frame("trim.png")));
 }

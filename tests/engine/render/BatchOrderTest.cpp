@@ -84,7 +84,7 @@ TEST_F(BatchOrderTest, GlCallsStayFewAndUnchangedStateIsNotSentAgain) {
     add(10);
     const int first = glCalls();
     const int again = glCalls();
-    EXPECT_LT(again, first);   // the second frame finds the program, texture and layout in place
+    EXPECT_LT(again, first);  // the second frame finds the program, texture and layout in place
     add(990);
     EXPECT_EQ(glCalls(), again);
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);

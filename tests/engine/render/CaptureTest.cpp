@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(CaptureTest, NodeCaptureIsItsContentWithAlphaWhereverItSits) {
-    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("trim.png");   // 32 x 32, magenta top right
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("trim.png");  // 32 x 32, magenta top right
     s->setPosition(900, 300);
     s->setScale(3);
     scene->addChild(s);
@@ -37,7 +37,7 @@ TEST_F(CaptureTest, NodeCaptureIsItsContentWithAlphaWhereverItSits) {
         EXPECT_EQ(topRight[1], 0);
         EXPECT_EQ(topRight[2], 255);
         EXPECT_EQ(topRight[3], 255);
-        EXPECT_EQ(img->pixelAt(8, 24)[3], 0);   // bottom left is empty
+        EXPECT_EQ(img->pixelAt(8, 24)[3], 0);  // bottom left is empty
     });
     EXPECT_TRUE(called);
     // Saved as PNG with its alpha, and read back the same.
@@ -52,7 +52,7 @@ TEST_F(CaptureTest, NodeCaptureIsItsContentWithAlphaWhereverItSits) {
 }
 
 TEST_F(CaptureTest, HalfTransparentPixelsKeepTheirColourAndAlpha) {
-    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("paper_1.png");   // white, alpha 128
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("paper_1.png");  // white, alpha 128
     s->setColor({0, 255, 0});
     RefPtr<Image> img = NodeCapture::capture(s);
     ASSERT_TRUE(img);
@@ -65,15 +65,15 @@ TEST_F(CaptureTest, HalfTransparentPixelsKeepTheirColourAndAlpha) {
 TEST_F(CaptureTest, RenderTextureShowsWhatWasDrawnIntoIt) {
     RefPtr<RenderTexture> rt = RenderTexture::create(100, 100);
     ASSERT_TRUE(rt);
-    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("rot.png");   // 8 x 16, yellow over cyan
+    RefPtr<Sprite> s = Sprite::createWithSpriteFrameName("rot.png");  // 8 x 16, yellow over cyan
     s->setPosition(50, 50);
     s->setScale(6);
     ASSERT_TRUE(rt->drawNode(s));
     rt->setPosition(400, 1000);
-    rt->setScale(4);   // 400 x 400 points on screen
+    rt->setScale(4);  // 400 x 400 points on screen
     scene->addChild(rt);
     Shot shot = this->shot();
-    EXPECT_TRUE(near(shot.at(600, 1200 + 80), {255, 255, 0}));   // upper half stays up
+    EXPECT_TRUE(near(shot.at(600, 1200 + 80), {255, 255, 0}));  // upper half stays up
     EXPECT_TRUE(near(shot.at(600, 1200 - 80), {0, 255, 255}));
     // A label captured has ink.
     RefPtr<Label> l = Label::createWithSystemFont("Ag", "", 40);

@@ -57,7 +57,7 @@ TEST_F(LabelLayoutTest, WrapsAtSpacesAndBetweenCjkCharacters) {
     } cases[] = {
         {"one two three four five six seven eight", kLatin, 200, 3},
         {"今天的任务已经完成了请明天再来", kChinese, 200, 3},
-        {"Supercalifragilisticexpialidocious", kLatin, 150, 2},   // one long word is cut
+        {"Supercalifragilisticexpialidocious", kLatin, 150, 2},  // one long word is cut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,10 +83,10 @@ TEST_F(LabelLayoutTest, AFitBoxShrinksOrWrapsTheTextIntoIt) {
     struct Case {
         const char* name;
         const char* text;
-        float maxLineWidth;   // 0: one line
+        float maxLineWidth;  // 0: one line
         Size box;
         float minFontSize;
-        bool fits;            // whether it can fit above the floor
+        bool fits;  // whether it can fit above the floor
     } cases[] = {
         {"fits as it is", "Claim", 0, {400, 100}, 0, true},
         {"one line shrinks to the width", "Spin the wheel once today", 0, {300, 100}, 0, true},
@@ -132,7 +132,8 @@ TEST_F(LabelLayoutTest, AFitBoxShrinksOrWrapsTheTextIntoIt) {
 // Chinese lines never begin with closing punctuation, nor end with opening punctuation: the break
 // moves one character back instead.
 TEST_F(LabelLayoutTest, ChineseLinesNeverStartWithClosingPunctuation) {
-    const std::string texts[] = {"花费100金币购买这个主题？", "观看视频清除底部三行，继续游戏？", "今天的任务（已经）完成了。"};
+    const std::string texts[] = {"花费100金币购买这个主题？", "观看视频清除底部三行，继续游戏？",
+                                 "今天的任务（已经）完成了。"};
     for (const std::string& text : texts) {
         RefPtr<Label> probe = Label::createWithTTF(text, kGameChinese, 40);
         const float full = probe->getContentSize().width;
@@ -161,7 +162,7 @@ TEST_F(LabelLayoutTest, ChineseLinesNeverStartWithClosingPunctuation) {
 TEST_F(LabelLayoutTest, AlignmentPlacesLinesInTheDimensions) {
     struct Case {
         TextHAlignment align;
-        float expectLeft;   // of the one line, as a fraction of the free width
+        float expectLeft;  // of the one line, as a fraction of the free width
     } cases[] = {{TextHAlignment::LEFT, 0}, {TextHAlignment::CENTER, 0.5f}, {TextHAlignment::RIGHT, 1}};
     RefPtr<Label> probe = Label::createWithTTF("Hi", kLatin, 30);
     float lineWidth = probe->getContentSize().width;
@@ -171,7 +172,7 @@ TEST_F(LabelLayoutTest, AlignmentPlacesLinesInTheDimensions) {
         std::vector<Label::PlacedGlyph> g = l->getGlyphPlacement();
         ASSERT_FALSE(g.empty());
         EXPECT_NEAR(g.front().x, (400 - lineWidth) * c.expectLeft, 1.5f);
-        EXPECT_GT(g.front().y, 150);   // top line
+        EXPECT_GT(g.front().y, 150);  // top line
     }
     // Vertically: the baseline moves down with the alignment.
     float top = 0, middle = 0, bottom = 0;

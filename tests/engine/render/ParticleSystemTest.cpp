@@ -25,17 +25,17 @@ TEST_F(ParticleSystemTest, ReadsTheFileAndItsEmbeddedPicture) {
     RefPtr<ParticleSystem> p = ParticleSystem::create(renderFixture("particles.plist"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->getTotalParticles(), 50);
-    EXPECT_FLOAT_EQ(p->getEmissionRate(), 50);   // no rate in the file: particles / life
+    EXPECT_FLOAT_EQ(p->getEmissionRate(), 50);  // no rate in the file: particles / life
     EXPECT_FLOAT_EQ(p->getAngle(), 90);
     EXPECT_EQ(p->getStartColor(), Color4F(1, 0, 0, 1));
     ASSERT_NE(p->getTexture(), nullptr);
-    EXPECT_EQ(p->getTexture()->getPixelsWide(), 4);   // from the base64 gzip data
+    EXPECT_EQ(p->getTexture()->getPixelsWide(), 4);  // from the base64 gzip data
 }
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateAndMovesAlongItsAngle) {
     struct Case {
         float angle;
-        float expectDy;   // sign of the mean vertical travel
+        float expectDy;  // sign of the mean vertical travel
     } cases[] = {{90, 1}, {270, -1}};
     for (const Case& c : cases) {
         RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(fixture(), "");
@@ -71,8 +71,8 @@ TEST_F(ParticleSystemTest, FinishedSystemRemovesItselfAndTheSceneGoesIdle) {
     EXPECT_FALSE(p->isActive());
     EXPECT_GT(p->getParticleCount(), 0);
     EXPECT_NE(p->getParent(), nullptr);
-    EXPECT_TRUE(nextFrameChanges());   // the last particles still move
-    engine::testing::advance(1.0);   // the last particles live 1 s
+    EXPECT_TRUE(nextFrameChanges());  // the last particles still move
+    engine::testing::advance(1.0);  // the last particles live 1 s
     EXPECT_EQ(p->getParticleCount(), 0);
     EXPECT_EQ(p->getParent(), nullptr);
     EXPECT_FALSE(nextFrameChanges());
@@ -97,7 +97,7 @@ TEST_F(ParticleSystemTest, RadiusModeKeepsParticlesOnTheirCircle) {
     ValueMap d = fixture();
     d["emitterType"] = 1;
     d["maxRadius"] = 200.0;
-    d["minRadius"] = -1.0;   // equal to the start radius
+    d["minRadius"] = -1.0;  // equal to the start radius
     d["rotatePerSecond"] = 90.0;
     RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(d, "");
     ASSERT_TRUE(p);
@@ -121,7 +121,7 @@ TEST_F(ParticleSystemTest, BadFilesLogAndFallBack) {
     RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(junk, "");
     setLogSink(old);
     ASSERT_TRUE(p);
-    EXPECT_NE(p->getTexture(), nullptr);   // plain squares
+    EXPECT_NE(p->getTexture(), nullptr);  // plain squares
     EXPECT_GE(lines.size(), 3u);
 }
 
@@ -155,10 +155,17 @@ TEST_F(ParticleSystemTest, HostileNumbersAreClampedOrDefaulted) {
         const char* key;
         Value value;
     } cases[] = {
-        {"maxParticles", 1000000000}, {"maxParticles", 1e30},     {"particleLifespan", -5.0},
-        {"emissionRate", 1e30},       {"duration", std::string("soon")}, {"startParticleSize", -100.0},
-        {"speed", std::string("nan")}, {"emitterType", -1e30},   {"positionType", 1e30},
-        {"blendFuncSource", -5.0},     {"blendFuncDestination", 1e30},
+        {"maxParticles", 1000000000},
+        {"maxParticles", 1e30},
+        {"particleLifespan", -5.0},
+        {"emissionRate", 1e30},
+        {"duration", std::string("soon")},
+        {"startParticleSize", -100.0},
+        {"speed", std::string("nan")},
+        {"emitterType", -1e30},
+        {"positionType", 1e30},
+        {"blendFuncSource", -5.0},
+        {"blendFuncDestination", 1e30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -28,7 +28,8 @@ bool decode(const std::string& bytes, bool half, PictureDecoder::Result& out, st
 
 std::vector<Rgba> pixelsOf(const PngCodec::Pixels& p) {
     std::vector<Rgba> out;
-    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) out.push_back({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]});
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        out.push_back({p.rgba[i], p.rgba[i + 1], p.rgba[i + 2], p.rgba[i + 3]});
     return out;
 }
 
@@ -38,8 +39,8 @@ const Rgba kWhite = {255, 255, 255, 255}, kClearRed = {255, 0, 0, 0}, kHalfGreen
 // 4 x 4: the left half a box of white beside clear red over a box of half-transparent green;
 // the right half blue above a box of one white pixel among clear red ones.
 const std::vector<Rgba> kPicture = {
-    kWhite,     kClearRed,  kBlue,     kBlue,      //
-    kWhite,     kClearRed,  kBlue,     kBlue,      //
+    kWhite,     kClearRed,  kBlue,     kBlue,  //
+    kWhite,     kClearRed,  kBlue,     kBlue,  //
     kHalfGreen, kHalfGreen, kWhite,    kClearRed,  //
     kHalfGreen, kHalfGreen, kClearRed, kClearRed,
 };
@@ -54,8 +55,10 @@ TEST(PictureDecoder, HalfSizeIsTheMeanOfEachBoxOfThePremultipliedPicture) {
     EXPECT_EQ(r.pixels.width, 2);
     EXPECT_EQ(r.pixels.height, 2);
     // Clear red weighs nothing: white beside it is half-covered white, never pink.
-    EXPECT_EQ(pixelsOf(r.pixels), (std::vector<Rgba>{{128, 128, 128, 128}, {0, 0, 255, 255},  //
-                                                      {0, 128, 0, 128}, {64, 64, 64, 64}}));
+    EXPECT_EQ(pixelsOf(r.pixels), (std::vector<Rgba>{{128, 128, 128, 128},
+                                                     {0, 0, 255, 255},  //
+                                                     {0, 128, 0, 128},
+                                                     {64, 64, 64, 64}}));
 }
 
 TEST(PictureDecoder, FullSizeAndOddSidesKeepEveryPixelPremultiplied) {

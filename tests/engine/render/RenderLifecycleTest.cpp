@@ -58,7 +58,7 @@ TEST(RenderLifecycle, TextureAndLabelOutliveTheirContext) {
         o.render = true;
         engine::testing::start(o);
         if (!kept) kept = Texture2D::createFromFile(renderFixture("atlas.png"));
-        RefPtr<Sprite> s = Sprite::createWithTexture(kept.get(), Rect(16, 0, 16, 16));   // green
+        RefPtr<Sprite> s = Sprite::createWithTexture(kept.get(), Rect(16, 0, 16, 16));  // green
         s->setPosition(500, 1000);
         s->setScale(10);
         engine::testing::currentScene()->addChild(s);
@@ -75,7 +75,7 @@ TEST(RenderLifecycle, TextureAndLabelOutliveTheirContext) {
         shot.scale = 0.2f;
         unlink(path);
         EXPECT_TRUE(near(shot.at(500, 1000), {0, 255, 0})) << "run " << run;
-        EXPECT_FALSE(kept->hasPixelsInMemory()) << "run " << run;   // on the GPU only
+        EXPECT_FALSE(kept->hasPixelsInMemory()) << "run " << run;  // on the GPU only
         EXPECT_EQ(kept->getPixelsWide(), 64);
         int inked = 0;
         for (float x = 400; x < 600; x += 5)

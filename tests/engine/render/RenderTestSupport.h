@@ -16,7 +16,7 @@
 // A screenshot read back from its PNG, sampled in design coordinates (origin bottom-left).
 struct Shot {
     engine::RefPtr<engine::Image> image;
-    float scale = 1;   // pixels per design point
+    float scale = 1;  // pixels per design point
 
     engine::Color4B at(float x, float y) const {
         if (!image) return {0, 0, 0, 0};
@@ -32,7 +32,8 @@ inline ::testing::AssertionResult near(engine::Color4B got, engine::Color3B want
     int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
     if (d <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ")";
+                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
+                                         << ")";
 }
 
 inline std::string renderFixture(const std::string& name) {

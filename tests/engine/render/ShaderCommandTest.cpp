@@ -76,8 +76,8 @@ TEST_F(ShaderCommandTest, ShaderNodeDrawsItsRectangleAsOneCallOfSixVertices) {
     n->setPosition(500, 1000);
     scene->addChild(n);
     Shot shot = this->shot();
-    EXPECT_TRUE(near(shot.at(400, 1000), {255, 0, 0}));   // left half: u_mainColor
-    EXPECT_TRUE(near(shot.at(600, 1000), {0, 0, 255}));   // right half: u_extraData
+    EXPECT_TRUE(near(shot.at(400, 1000), {255, 0, 0}));  // left half: u_mainColor
+    EXPECT_TRUE(near(shot.at(600, 1000), {0, 0, 255}));  // right half: u_extraData
     EXPECT_TRUE(near(shot.at(500, 1150), Color3B::BLACK));
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
     EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 6);
@@ -132,7 +132,7 @@ TEST_F(ShaderCommandTest, BrokenShaderLogsAndDrawsNothing) {
     setLogSink(old);
     EXPECT_TRUE(near(a.at(500, 1000), Color3B::BLACK));
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 0);
-    EXPECT_EQ(lines.size(), 1u);   // once, not every frame
+    EXPECT_EQ(lines.size(), 1u);  // once, not every frame
 }
 
 // The tile shaders read the transform to find the pixel size. Where a GPU has no high precision
@@ -174,7 +174,7 @@ void main() { gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord).
     s->setPosition(500, 1000);
     s->setScale(10);
     scene->addChild(s);
-    EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 255}));   // red picture, channels swapped
+    EXPECT_TRUE(near(shot().at(500, 1000), {0, 0, 255}));  // red picture, channels swapped
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST_F(ShapesRenderTest, NineSliceKeepsItsCorners) {
         Shot shot = this->shot();
         for (Vec2 corner : {Vec2(250, 850), Vec2(750, 850), Vec2(250, 1150), Vec2(750, 1150)})
             EXPECT_TRUE(near(shot.at(corner.x, corner.y), kBlue)) << corner.x << "," << corner.y;
-        EXPECT_TRUE(near(shot.at(350, 850), kGreen));    // bottom edge, just past the corner
-        EXPECT_TRUE(near(shot.at(250, 1000), kGreen));   // left edge
-        EXPECT_TRUE(near(shot.at(500, 1000), kRed));     // centre
+        EXPECT_TRUE(near(shot.at(350, 850), kGreen));  // bottom edge, just past the corner
+        EXPECT_TRUE(near(shot.at(250, 1000), kGreen));  // left edge
+        EXPECT_TRUE(near(shot.at(500, 1000), kRed));  // centre
         EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
         EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 36);
         s->removeFromParent();
@@ -54,10 +54,11 @@ TEST_F(ShapesRenderTest, NineSliceSmallerThanItsCornersShrinksThem) {
     RefPtr<Scale9Sprite> s = Scale9Sprite::create("nine.png", Size(10, 10));
     s->setAnchorPoint({0, 0});
     s->setPosition(200, 800);
-    s->setScale(40);   // 400 x 400 points, all corner
+    s->setScale(40);  // 400 x 400 points, all corner
     scene->addChild(s);
     Shot shot = this->shot();
-    for (Vec2 p : {Vec2(300, 900), Vec2(500, 900), Vec2(300, 1100), Vec2(500, 1100)}) EXPECT_TRUE(near(shot.at(p.x, p.y), kBlue));
+    for (Vec2 p : {Vec2(300, 900), Vec2(500, 900), Vec2(300, 1100), Vec2(500, 1100)})
+        EXPECT_TRUE(near(shot.at(p.x, p.y), kBlue));
 }
 
 TEST_F(ShapesRenderTest, ColourLayerAndGradientTopToBottom) {
@@ -71,10 +72,10 @@ TEST_F(ShapesRenderTest, ColourLayerAndGradientTopToBottom) {
     Shot shot = this->shot();
     EXPECT_TRUE(near(shot.at(250, 250), kRed));
     EXPECT_TRUE(near(shot.at(50, 50), Color3B::BLACK));
-    EXPECT_GT(shot.at(850, 1950).r, 230);   // near the top: start colour
-    EXPECT_LT(shot.at(850, 1050).r, 25);    // near the bottom: end colour
+    EXPECT_GT(shot.at(850, 1950).r, 230);  // near the top: start colour
+    EXPECT_LT(shot.at(850, 1050).r, 25);  // near the bottom: end colour
     EXPECT_NEAR(shot.at(850, 1500).r, 128, 12);
-    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);   // both on the white texture
+    EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);  // both on the white texture
 }
 
 TEST_F(ShapesRenderTest, ColourLayerIsTheWindowByDefaultAndHonoursOpacity) {
@@ -111,23 +112,23 @@ TEST_F(ShapesRenderTest, ClippingWindowDimsWhatIsOutsideOrInside) {
         Shot shot = this->shot();
         EXPECT_TRUE(near(shot.at(500, 1200), c.centre, 10));
         EXPECT_TRUE(near(shot.at(100, 300), c.outside, 10));
-        EXPECT_TRUE(near(shot.at(365, 1065), c.windowCorner, 10));   // inside the square, outside the disc
+        EXPECT_TRUE(near(shot.at(365, 1065), c.windowCorner, 10));  // inside the square, outside the disc
         clip->removeFromParent();
     }
 }
 
 TEST_F(ShapesRenderTest, NestedClippingShowsOnlyTheOverlap) {
     RefPtr<LayerColor> outerWindow = LayerColor::create({255, 255, 255, 255}, 400, 400);
-    outerWindow->setPosition(100, 1000);   // x 100..500
+    outerWindow->setPosition(100, 1000);  // x 100..500
     RefPtr<LayerColor> innerWindow = LayerColor::create({255, 255, 255, 255}, 400, 400);
-    innerWindow->setPosition(300, 1000);   // x 300..700
+    innerWindow->setPosition(300, 1000);  // x 300..700
     RefPtr<ClippingNode> outer = ClippingNode::create(outerWindow);
     RefPtr<ClippingNode> inner = ClippingNode::create(innerWindow);
     inner->addChild(LayerColor::create({0, 255, 0, 255}));
     outer->addChild(inner);
     scene->addChild(outer);
     Shot shot = this->shot();
-    EXPECT_TRUE(near(shot.at(400, 1200), kGreen));          // in both
+    EXPECT_TRUE(near(shot.at(400, 1200), kGreen));  // in both
     EXPECT_TRUE(near(shot.at(200, 1200), Color3B::BLACK));  // outer only
     EXPECT_TRUE(near(shot.at(600, 1200), Color3B::BLACK));  // inner only
 }

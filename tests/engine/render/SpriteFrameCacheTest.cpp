@@ -60,7 +60,7 @@ TEST_F(SpriteFrameCacheTest, SpritesAreMeasuredWithoutAContext) {
     s->setSpriteFrame("red.png");
     EXPECT_EQ(s->getContentSize(), Size(16, 16));
     engine::testing::currentScene()->addChild(s);
-    engine::testing::advance(0.1);   // frames step without drawing
+    engine::testing::advance(0.1);  // frames step without drawing
     EXPECT_FALSE(engine::testing::screenshot("/tmp/never.png"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(SpriteFrameCacheTest, BadInputLogsAndGivesNothing) {
     std::ofstream(junk) << "not a picture";
     EXPECT_FALSE(Sprite::create(junk));
     RefPtr<Sprite> s = Sprite::create();
-    s->setSpriteFrame("no_such_frame.png");   // keeps what it had
+    s->setSpriteFrame("no_such_frame.png");  // keeps what it had
     EXPECT_EQ(s->getContentSize(), Size::ZERO);
     setLogSink(old);
     EXPECT_GE(lines.size(), 4u);

@@ -41,7 +41,7 @@ TEST_F(SpriteRenderTest, FrameColourIsDrawnAtTheSpritesPlace) {
         Shot shot = this->shot();
         EXPECT_TRUE(near(shot.at(300, 400), c.colour));
         EXPECT_TRUE(near(shot.at(300 - 70, 400 + 70), c.colour));
-        EXPECT_TRUE(near(shot.at(300 - 95, 400), Color3B::BLACK));   // just left of it
+        EXPECT_TRUE(near(shot.at(300 - 95, 400), Color3B::BLACK));  // just left of it
         EXPECT_TRUE(near(shot.at(900, 2000), Color3B::BLACK));
         s->removeFromParent();
     }
@@ -68,7 +68,7 @@ TEST_F(SpriteRenderTest, RotatedFrameIsTurnedBackUpright) {
     EXPECT_EQ(s->getContentSize(), Size(8, 16));
     Shot shot = this->shot();
     EXPECT_TRUE(near(shot.at(500, 1100), {255, 255, 0}));  // top half yellow
-    EXPECT_TRUE(near(shot.at(500, 900), {0, 255, 255}));   // bottom half cyan
+    EXPECT_TRUE(near(shot.at(500, 900), {0, 255, 255}));  // bottom half cyan
 }
 
 TEST_F(SpriteRenderTest, TrimmedFrameSitsInItsOriginalSizeAndFlipsWithIt) {
@@ -95,7 +95,7 @@ TEST_F(SpriteRenderTest, BlendFunctionsComposeHalfTransparentPixelsOnce) {
     struct Case {
         const char* name;
         BlendFunc blend;
-        int expect;   // grey 100 under white at half alpha
+        int expect;  // grey 100 under white at half alpha
     } cases[] = {{"normal", BlendFunc::ALPHA_NON_PREMULTIPLIED, 178}, {"additive", BlendFunc::ADDITIVE, 228}};
     RefPtr<LayerColor> grey = LayerColor::create({100, 100, 100, 255});
     scene->addChild(grey);
@@ -122,7 +122,8 @@ TEST_F(SpriteRenderTest, SpriteFromAFileShowsThePictureAndItsSize) {
 }
 
 TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
-    for (int i = 0; i < 200; ++i) place(i % 2 ? "red.png" : "green.png", {float(20 + (i % 20) * 50), float(100 + (i / 20) * 50)}, 2);
+    for (int i = 0; i < 200; ++i)
+        place(i % 2 ? "red.png" : "green.png", {float(20 + (i % 20) * 50), float(100 + (i / 20) * 50)}, 2);
     shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
     EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 800);
@@ -136,8 +137,8 @@ TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
     Shot apart = shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 2);
     EXPECT_TRUE(near(apart.at(600, 2000), {255, 255, 255}));
-    other->setPosition(20, 100);   // over the first red sprite of the 200
-    last->setPosition(20, 100);    // and under the last one
+    other->setPosition(20, 100);  // over the first red sprite of the 200
+    last->setPosition(20, 100);  // and under the last one
     Shot over = shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 3);
     EXPECT_TRUE(near(over.at(20, 100), {255, 0, 0}));
@@ -146,7 +147,7 @@ TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
 TEST_F(SpriteRenderTest, SpritesOutsideTheWindowAreNotSent) {
     place("red.png", {-500, 1000}, 10);
     place("red.png", {500, 5000}, 10);
-    place("red.png", {-70, 1000}, 10);   // half in view
+    place("red.png", {-70, 1000}, 10);  // half in view
     shot();
     EXPECT_EQ(FrameRenderer::lastFrameStats().drawCalls, 1);
     EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 4);

@@ -16,7 +16,8 @@ using engine::Vec2;
 using Result = ScriptPlayer::Result;
 
 std::string at(const char* what, Vec2 p) {
-    return std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    return std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+           std::to_string(static_cast<int>(p.y));
 }
 
 // Notes every call as a line of text; the host knows "splash"; files named "bad*" are not kept.
@@ -33,7 +34,9 @@ public:
         calls.push_back("host " + k + "=" + v);
         return k == "splash";
     }
-    bool scriptScreenshot(const std::string& name, std::string& message) override { return keep("screenshot", name, message); }
+    bool scriptScreenshot(const std::string& name, std::string& message) override {
+        return keep("screenshot", name, message);
+    }
     bool scriptDump(const std::string& name, std::string& message) override { return keep("dump", name, message); }
 
 private:
@@ -91,7 +94,7 @@ TEST(ScriptPlayer, ResultsAndMessagesNameTheLine) {
         RecordingPort port;
         ScriptPlayer player(port);
         std::string message;
-        ASSERT_EQ(player.play("wait 0", message), Result::Ok);   // lines are counted from 1
+        ASSERT_EQ(player.play("wait 0", message), Result::Ok);  // lines are counted from 1
         EXPECT_EQ(player.play(c.line, message), c.result) << c.line;
         EXPECT_EQ(message, c.message) << c.line;
     }
@@ -123,8 +126,8 @@ TEST(ScriptPlayer, ASwipeMovesInFramesAndLiftsAtItsEnd) {
         player.playNextStep();
     }
     EXPECT_NEAR(seconds, 0.1, 1e-12);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"down 0,100", "move 100,100", "move 200,100", "move 300,100",
-                                                    "up 300,100"}));
+    EXPECT_EQ(port.calls,
+              (std::vector<std::string>{"down 0,100", "move 100,100", "move 200,100", "move 300,100", "up 300,100"}));
 }
 
 TEST(ScriptPlayer, AQuickSwipeStillMovesOnce) {

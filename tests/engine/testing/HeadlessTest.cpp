@@ -120,7 +120,10 @@ TEST(Headless, BackgroundCancelsTheTouchAndStopsFrames) {
     ht::currentScene()->addChild(node);
     std::string log;
     auto l = EventListenerTouchOneByOne::create();
-    l->onTouchBegan = [&](Touch*, Event*) { log += "b"; return true; };
+    l->onTouchBegan = [&](Touch*, Event*) {
+        log += "b";
+        return true;
+    };
     l->onTouchEnded = [&](Touch*, Event*) { log += "e"; };
     l->onTouchCancelled = [&](Touch*, Event*) { log += "c"; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, node);
@@ -172,7 +175,7 @@ TEST(Headless, DrawsOnlyFramesInWhichSomethingChanged) {
     const uint64_t settled = d->getFramesDrawn();
     EXPECT_GE(settled, 1u);
     ht::advance(2);
-    EXPECT_EQ(d->getFramesDrawn(), settled);   // nothing changed
+    EXPECT_EQ(d->getFramesDrawn(), settled);  // nothing changed
     box->setPosition(10, 0);
     box->setPosition(10, 0);
     ht::advance(1);
@@ -180,7 +183,7 @@ TEST(Headless, DrawsOnlyFramesInWhichSomethingChanged) {
     box->runAction(MoveBy::create(0.5, {100, 0}));
     ht::advance(1);
     EXPECT_EQ(d->getFramesDrawn(), settled + 1 + 15);
-    box->setOpacity(255);   // the same value changes nothing
+    box->setOpacity(255);  // the same value changes nothing
     box->setVisible(true);
     ht::advance(1);
     EXPECT_EQ(d->getFramesDrawn(), settled + 16);
@@ -224,13 +227,17 @@ TEST(Headless, DumpGivesEveryNodeItsWorldBox) {
 // numbers read back exactly as they are held.
 TEST(Headless, DumpStaysValidJsonAndKeepsNumbersExact) {
     ht::start();
-    KeyValueStore::getInstance()->setStringForKey("text", std::string("a\xff" "b"));
+    KeyValueStore::getInstance()->setStringForKey("text", std::string("a\xff"
+                                                                      "b"));
     KeyValueStore::getInstance()->flush();
     auto node = Node::create();
     node->setPosition(0.1f, 1234.5625f);
     ht::currentScene()->addChild(node);
     const std::string json = ht::dumpJson();
-    EXPECT_NE(json.find("\"text\":\"a\xef\xbf\xbd" "b\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"text\":\"a\xef\xbf\xbd"
+                        "b\""),
+              std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"x\":0.1,\"y\":1234.5625"), std::string::npos) << json;
     EXPECT_EQ(DumpWriter::number(0.123456789), "0.123456789");
     EXPECT_EQ(DumpWriter::number(100000.25), "100000.25");
@@ -459,8 +466,8 @@ TEST(ScriptRunner, KeyPressesAndReleasesTheNamedKey) {
     keys->onKeyPressed = [&](int code, Event*) { seen.push_back("down " + std::to_string(code)); };
     keys->onKeyReleased = [&](int code, Event*) { seen.push_back("up " + std::to_string(code)); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, node);
-    const std::pair<const char*, int> names[] = {{"left", KEY_LEFT}, {"right", KEY_RIGHT}, {"up", KEY_UP},
-                                                 {"down", KEY_DOWN}, {"space", KEY_SPACE}, {"p", KEY_P},
+    const std::pair<const char*, int> names[] = {{"left", KEY_LEFT},   {"right", KEY_RIGHT},   {"up", KEY_UP},
+                                                 {"down", KEY_DOWN},   {"space", KEY_SPACE},   {"p", KEY_P},
                                                  {"escape", KEY_BACK}, {"backspace", KEY_BACK}};
     ScriptRunner runner;
     std::string msg;

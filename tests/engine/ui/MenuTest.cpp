@@ -183,9 +183,8 @@ TEST_F(MenuTest, ToggleSwitchesBeforeItsCallbackAndWrapsAround) {
     auto on = MenuItemSprite::create(picture(80, 80), picture(80, 80));
     auto off = MenuItemSprite::create(picture(90, 60), picture(90, 60));
     RefPtr<MenuItemToggle> toggle;
-    toggle = MenuItemToggle::create({on, off}, [&](Ref* sender) {
-        seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex());
-    });
+    toggle = MenuItemToggle::create(
+        {on, off}, [&](Ref* sender) { seen.push_back(static_cast<MenuItemToggle*>(sender)->getSelectedIndex()); });
     toggle->setPosition(600, 1000);
     menu->addChild(toggle);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);

@@ -62,9 +62,9 @@ TEST_F(WidgetDrawTest, ClippingCutsChildrenToTheLayout) {
         float x, y;
         bool green;
     } probes[] = {
-        {600, 600, true}, {510, 510, true}, {690, 690, true},      // inside the clip
+        {600, 600, true},  {510, 510, true},  {690, 690, true},  // inside the clip
         {450, 600, false}, {750, 600, false}, {600, 450, false}, {600, 750, false},  // outside it
-        {450, 1100, true}, {750, 1100, true},                      // the unclipped twin spills over
+        {450, 1100, true}, {750, 1100, true},  // the unclipped twin spills over
     };
     for (const auto& p : probes) EXPECT_EQ(at(p.x, p.y) == green, p.green) << p.x << "," << p.y;
 }
@@ -76,7 +76,7 @@ TEST_F(WidgetDrawTest, ScrollViewShowsTheTopOfItsContentAndItsBar) {
     view->setPosition(300, 300);
     view->setScrollBarColor({255, 255, 255});
     view->setScrollBarOpacity(255);
-    view->addChild(solid({0, 0, 255}, {0, 0, 400, 800}));   // the lower two thirds of the content
+    view->addChild(solid({0, 0, 255}, {0, 0, 400, 800}));  // the lower two thirds of the content
     view->addChild(solid({255, 255, 0}, {0, 800, 400, 400}));  // the top third
     ht::currentScene()->addChild(view);
     draw();

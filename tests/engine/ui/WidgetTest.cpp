@@ -82,12 +82,9 @@ TEST_F(PageViewTest, SwipesTurnOnePageAndShortDragsSpringBack) {
         int page;
         const char* what;
     } cases[] = {
-        {-300, 6, 1, "half a page to the left"},
-        {-300, 6, 2, "again"},
-        {-400, 6, 2, "past the last page"},
-        {80, 8, 2, "a slow short drag back"},
-        {200, 4, 1, "a quarter and more back"},
-        {60, 1, 0, "a quick flick back"},
+        {-300, 6, 1, "half a page to the left"}, {-300, 6, 2, "again"},
+        {-400, 6, 2, "past the last page"},      {80, 8, 2, "a slow short drag back"},
+        {200, 4, 1, "a quarter and more back"},  {60, 1, 0, "a quick flick back"},
     };
     for (const auto& c : cases) {
         events.clear();
@@ -112,7 +109,7 @@ TEST_F(PageViewTest, ScrollToPageTakesItsTimeThenReports) {
     EXPECT_FLOAT_EQ(innerX(), -1200.0f);
     EXPECT_FALSE(nextFrameChanges());
 
-    view->scrollToPage(9, 0.5f);   // clamped to the last page
+    view->scrollToPage(9, 0.5f);  // clamped to the last page
     EXPECT_EQ(view->getCurrentPageIndex(), 2);
     view->setCurrentPageIndex(0);  // a jump reports nothing
     EXPECT_FLOAT_EQ(innerX(), 0.0f);
@@ -204,11 +201,8 @@ TEST_F(ScrollViewTest, DraggingMovesTheContentAndStopsAtTheEdges) {
         float innerY;
         const char* what;
     } cases[] = {
-        {250, -350, "up by 250"},
-        {100, -250, "up by 100 more"},
-        {900, 0, "far past the bottom of the content"},
-        {-150, -150, "back down"},
-        {-2000, -600, "far past the top"},
+        {250, -350, "up by 250"},  {100, -250, "up by 100 more"},     {900, 0, "far past the bottom of the content"},
+        {-150, -150, "back down"}, {-2000, -600, "far past the top"},
     };
     for (const auto& c : cases) {
         drag({300, 150}, {300, 150 + c.dy}, 5);
@@ -236,7 +230,8 @@ TEST_F(ScrollViewTest, JumpsAndScrollsByPercent) {
     view->jumpToPercentVertical(50);
     EXPECT_FLOAT_EQ(innerY(), -300.0f);
     int ended = 0;
-    view->addEventListener([&](Ref*, ScrollView::EventType t) { ended += t == ScrollView::EventType::SCROLLING_ENDED; });
+    view->addEventListener(
+        [&](Ref*, ScrollView::EventType t) { ended += t == ScrollView::EventType::SCROLLING_ENDED; });
     view->scrollToTop(1.0f);
     ht::advance(0.5);
     EXPECT_LT(innerY(), -300.0f);

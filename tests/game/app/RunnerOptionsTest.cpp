@@ -23,8 +23,8 @@ TEST(RunnerOptions, HelpIsAskedForEitherWay) {
     }
     // The usage names every option and the script's commands.
     const std::string usage = RunnerOptions::usage();
-    for (const char* word : {"--headless", "--script", "--screen", "--lang", "--data-dir", "--seed", "--host",
-                             "--help", "screenshot", "dump", "tap"})
+    for (const char* word : {"--headless", "--script", "--screen", "--lang", "--data-dir", "--seed", "--host", "--help",
+                             "screenshot", "dump", "tap"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
@@ -38,7 +38,7 @@ TEST(RunnerOptions, AScreenGivesTheWindowItsShape) {
     RunnerOptions::windowPointsFor(1668, 2388, w, h);
     EXPECT_EQ(h, 844);
     EXPECT_NEAR(static_cast<double>(w) / h, 1668.0 / 2388.0, 0.002);
-    RunnerOptions::windowPointsFor(2340, 1080, w, h);   // sideways: the long side is the width
+    RunnerOptions::windowPointsFor(2340, 1080, w, h);  // sideways: the long side is the width
     EXPECT_EQ(w, 844);
     EXPECT_EQ(h, 390);
     RunnerOptions plain;

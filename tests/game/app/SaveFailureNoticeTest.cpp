@@ -122,10 +122,11 @@ TEST_F(SaveFailureNoticeTest, APortsNoticeShowsOnceTheSplashIsOverAndStandsForTh
     engine::KeyValueStore::getInstance()->setReadOnly("another tab holds the store");
     const std::string textKey = "str_other_tab";
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustom(engine::kEventPortNotice,
-                                                                         const_cast<std::string*>(&textKey));
+                                                                          const_cast<std::string*>(&textKey));
     engine::testing::advance(0.5);
     EXPECT_EQ(noticesShown("str_other_tab"), 0u) << "not on the splash";
-    for (int i = 0; i < 40 && dynamic_cast<SplashScene*>(engine::testing::currentScene()); ++i) engine::testing::advance(0.25);
+    for (int i = 0; i < 40 && dynamic_cast<SplashScene*>(engine::testing::currentScene()); ++i)
+        engine::testing::advance(0.25);
     ASSERT_EQ(dynamic_cast<SplashScene*>(engine::testing::currentScene()), nullptr);
     engine::testing::advance(0.5);
     EXPECT_EQ(noticesShown("str_other_tab"), 1u);

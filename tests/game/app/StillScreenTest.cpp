@@ -78,14 +78,14 @@ TEST_F(StillScreenTest, AStillMenuDrawsNothingUnlessItsStarsFloat) {
 
     launch(false);
     ht::advance(1);
-    EXPECT_EQ(framesDrawnIn(2), 60u);   // the float stars move every frame
+    EXPECT_EQ(framesDrawnIn(2), 60u);  // the float stars move every frame
 }
 
 TEST_F(StillScreenTest, AGameWaitingForThePlayerDrawsNothing) {
     launch(true);
     GameData::getInstance()->finishedGuideGame();
     ht::runScene(GameScene::create().get());
-    ht::advance(2);   // the first piece is handed out
+    ht::advance(2);  // the first piece is handed out
     GameLayer* layer = sceneChild<GameLayer>();
     ASSERT_NE(layer, nullptr);
     ASSERT_FALSE(layer->getCurGroup()->isEmpty());
@@ -102,7 +102,7 @@ TEST_F(StillScreenTest, WhileTheDeviceSavesPowerTheStarsRestAndTheScreenStandsSt
     ht::advance(2);
     EXPECT_EQ(framesDrawnIn(1), 30u);
     ASSERT_TRUE(DesktopHost::configure("power_save", "1"));
-    ht::advance(2.5);   // the longest a star lives: 1.8 + 0.6 s
+    ht::advance(2.5);  // the longest a star lives: 1.8 + 0.6 s
     EXPECT_EQ(framesDrawnIn(10), 0u);
     ASSERT_TRUE(DesktopHost::configure("power_save", "0"));
     ht::advance(0.5);
@@ -148,13 +148,12 @@ TEST_F(StillScreenTest, EveryFrameLeftUndrawnLooksLikeTheLastDrawnOne) {
     audit.frames(1);
     MenuLayer* menu = sceneChild<MenuLayer>();
     ASSERT_NE(menu, nullptr);
-    for (engine::Node* button : {static_cast<engine::Node*>(menu->getDailyBtn()),
-                                 static_cast<engine::Node*>(menu->getWheelBtn()),
-                                 static_cast<engine::Node*>(menu->getColorThemeBtn()),
-                                 static_cast<engine::Node*>(menu->getHelpBtn())}) {
+    for (engine::Node* button :
+         {static_cast<engine::Node*>(menu->getDailyBtn()), static_cast<engine::Node*>(menu->getWheelBtn()),
+          static_cast<engine::Node*>(menu->getColorThemeBtn()), static_cast<engine::Node*>(menu->getHelpBtn())}) {
         tap(button);
         audit.frames(1.5);
-        ht::keyBack();   // closes the panel
+        ht::keyBack();  // closes the panel
         audit.frames(0.5);
     }
     tap(menu->getStartBtn());
@@ -171,7 +170,7 @@ TEST_F(StillScreenTest, EveryFrameLeftUndrawnLooksLikeTheLastDrawnOne) {
         ht::touchUp(from.x, from.y - 150);
         audit.frames(1.5);
     }
-    ht::keyBack();   // the pause panel
+    ht::keyBack();  // the pause panel
     audit.frames(1);
     ht::keyBack();
     audit.frames(1);

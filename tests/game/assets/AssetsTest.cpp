@@ -30,7 +30,7 @@ enum class Kind { Picture, Atlas, Frame, Particles, Shader, Font, Sound, Texts }
 
 struct Asset {
     Kind kind;
-    const char* name;   // a file under the asset root, or a frame name
+    const char* name;  // a file under the asset root, or a frame name
     const char* atlas;  // for frames: the atlas that must hold it
 };
 
@@ -174,16 +174,16 @@ struct TextKey {
 };
 
 const TextKey TEXT_KEYS[] = {
-    {"format_buy_theme", "d", 128},           // the theme price
-    {"format_combo", "d", 64},                // the merge count of the streak
-    {"format_daily_ad", "ddd", 128},          // target, progress, target
-    {"format_daily_game", "ddd", 128},        // target, progress, target
+    {"format_buy_theme", "d", 128},  // the theme price
+    {"format_combo", "d", 64},  // the merge count of the streak
+    {"format_daily_ad", "ddd", 128},  // target, progress, target
+    {"format_daily_game", "ddd", 128},  // target, progress, target
     {"format_daily_merge_number", "s", 128},  // the tile label of the target
-    {"format_daily_wheel", "ddd", 128},       // target, progress, target
-    {"format_lack_gold", "d", 128},           // the gold an advertisement pays
-    {"format_prop_use_count", "d", 128},      // uses of a prop per game
-    {"format_reward_gold", "d", 128},         // the gold paid
-    {"format_reward_gold_msg", "d", 128},     // the gold an advertisement pays
+    {"format_daily_wheel", "ddd", 128},  // target, progress, target
+    {"format_lack_gold", "d", 128},  // the gold an advertisement pays
+    {"format_prop_use_count", "d", 128},  // uses of a prop per game
+    {"format_reward_gold", "d", 128},  // the gold paid
+    {"format_reward_gold_msg", "d", 128},  // the gold an advertisement pays
     {"str_about", nullptr, 0},
     {"str_ad_get", nullptr, 0},
     {"str_best_record", nullptr, 0},
@@ -237,8 +237,8 @@ const TextKey TEXT_KEYS[] = {
 };
 
 // The uniforms a shader node feeds and the one varying its vertex shader hands on.
-const std::set<std::string> SHADER_UNIFORMS = {"u_resolution", "u_mainColor", "u_MVPMatrix",
-                                               "u_time", "u_screenSize", "u_extraData"};
+const std::set<std::string> SHADER_UNIFORMS = {"u_resolution", "u_mainColor",  "u_MVPMatrix",
+                                               "u_time",       "u_screenSize", "u_extraData"};
 
 // ---- small readers ------------------------------------------------------------------------
 
@@ -281,8 +281,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] 
 // Width and height of a PNG from its header, or {0, 0} when it is not one.
 std::pair<int, int> pngSize(const std::vector<uint8_t>& b) {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0 || std::memcmp(&b[12], "IHDR", 4) != 0)
-        return {0, 0};
+    if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0 || std::memcmp(&b[12], "IHDR", 4) != 0) return {0, 0};
     return {int(be32(b, 16)), int(be32(b, 20))};
 }
 
@@ -348,9 +347,8 @@ TEST(TemplateChecker, CountsConversionsAndKnowsPercentSigns) {
         const char* conversions;
     };
     const Case cases[] = {
-        {"plain", ""},       {"%d gold", "d"},       {"%d/%d/%d", "ddd"}, {"make %s", "s"},
-        {"100%% sure", ""},  {"%%d is text", ""},    {"%x", "?"},         {"%5d", "?"},
-        {"cut off %", "?"},  {"%s and %d", "sd"},
+        {"plain", ""},       {"%d gold", "d"}, {"%d/%d/%d", "ddd"}, {"make %s", "s"},   {"100%% sure", ""},
+        {"%%d is text", ""}, {"%x", "?"},      {"%5d", "?"},        {"cut off %", "?"}, {"%s and %d", "sd"},
     };
     for (const Case& c : cases) EXPECT_EQ(conversionsOf(c.text), c.conversions) << c.text;
     EXPECT_EQ(filledLength("Combo %d"), std::strlen("Combo -2000000"));
@@ -389,8 +387,7 @@ TEST_F(AppPackage, EveryFrameIsInItsAtlasOnceAndInsideItsPage) {
             ASSERT_EQ(r.size(), 4u) << name << " " << frame;
             EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 && r[0] + r[2] <= pw && r[1] + r[3] <= ph)
                 << name << " " << frame << " lies outside its page";
-            EXPECT_EQ(numbersIn(engine::valueAt(f, "spriteSize").asString()), (std::vector<int>{r[2], r[3]}))
-                << frame;
+            EXPECT_EQ(numbersIn(engine::valueAt(f, "spriteSize").asString()), (std::vector<int>{r[2], r[3]})) << frame;
             EXPECT_FALSE(engine::valueAt(f, "textureRotated").asBool()) << frame;
         }
     }
@@ -432,17 +429,30 @@ TEST_F(AppPackage, FramesThatWorkAsNineSlicesOrSetLayoutHaveSensibleSizes) {
 }
 
 TEST_F(AppPackage, ParticleFilesHaveTheirValuesAndTextures) {
-    const char* const numbers[] = {"maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed",
-                                   "speedVariance", "gravityx", "gravityy", "particleLifespan",
-                                   "startParticleSize", "finishParticleSize", "startColorRed",
-                                   "startColorAlpha", "finishColorAlpha", "blendFuncSource",
-                                   "blendFuncDestination", "sourcePositionVariancex", "emissionRate"};
+    const char* const numbers[] = {"maxParticles",
+                                   "duration",
+                                   "emitterType",
+                                   "angle",
+                                   "angleVariance",
+                                   "speed",
+                                   "speedVariance",
+                                   "gravityx",
+                                   "gravityy",
+                                   "particleLifespan",
+                                   "startParticleSize",
+                                   "finishParticleSize",
+                                   "startColorRed",
+                                   "startColorAlpha",
+                                   "finishColorAlpha",
+                                   "blendFuncSource",
+                                   "blendFuncDestination",
+                                   "sourcePositionVariancex",
+                                   "emissionRate"};
     int embedded = 0;
     for (const Asset* a : assetsOf(Kind::Particles)) {
         ValueMap p = Plist::readMapFromFile(a->name);
         ASSERT_FALSE(p.empty()) << a->name;
-        for (const char* key : numbers)
-            EXPECT_TRUE(engine::valueAt(p, key).isNumber()) << a->name << " " << key;
+        for (const char* key : numbers) EXPECT_TRUE(engine::valueAt(p, key).isNumber()) << a->name << " " << key;
         EXPECT_GT(engine::valueAt(p, "maxParticles").asInt(), 0) << a->name;
         EXPECT_GT(engine::valueAt(p, "particleLifespan").asFloat(), 0.0f) << a->name;
         int emitter = engine::valueAt(p, "emitterType").asInt();

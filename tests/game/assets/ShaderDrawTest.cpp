@@ -29,9 +29,9 @@ using namespace engine;
 
 struct Uniforms {
     float w, h;
-    float colour[4];   // u_mainColor, 0..1
-    float time[2];     // u_time: elapsed, life time
-    float extra[4];    // u_extraData
+    float colour[4];  // u_mainColor, 0..1
+    float time[2];  // u_time: elapsed, life time
+    float extra[4];  // u_extraData
 };
 
 class ShaderQuad : public Node {
@@ -96,7 +96,9 @@ public:
         setAnchorPoint({0.5f, 0.5f});
         return true;
     }
-    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override { renderer->addShaderQuad(quad, transform); }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override {
+        renderer->addShaderQuad(quad, transform);
+    }
 
     RefPtr<Program> program;
     engine::ShaderQuad quad;
@@ -107,7 +109,7 @@ enum class Expect { Clear, Colour, Drawn };
 struct Probe {
     float fx, fy;
     Expect expect;
-    int r = 0, g = 0, b = 0;   // for Colour
+    int r = 0, g = 0, b = 0;  // for Colour
 };
 
 struct Case {
@@ -121,28 +123,40 @@ const float PINK[4] = {198 / 255.f, 59 / 255.f, 174 / 255.f, 1};
 std::vector<Case> cases() {
     return {
         // A tile: its colour in the middle, clear beyond the rounded corner.
-        {"shaders/rectangle.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, -1}, {0, 0, 0, 0}},
-         {{0.5f, 0.45f, Expect::Colour, 198, 59, 174}, {0.015f, 0.015f, Expect::Clear}, {0.985f, 0.985f, Expect::Clear}}},
-        {"shaders/circle.frag", {600, 600, {0.8f, 0.2f, 0.2f, 1}, {0, -1}, {0, 0, 0, 0}},
+        {"shaders/rectangle.frag",
+         {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, -1}, {0, 0, 0, 0}},
+         {{0.5f, 0.45f, Expect::Colour, 198, 59, 174},
+          {0.015f, 0.015f, Expect::Clear},
+          {0.985f, 0.985f, Expect::Clear}}},
+        {"shaders/circle.frag",
+         {600, 600, {0.8f, 0.2f, 0.2f, 1}, {0, -1}, {0, 0, 0, 0}},
          {{0.5f, 0.5f, Expect::Colour, 204, 51, 51}, {0.06f, 0.06f, Expect::Clear}, {0.94f, 0.5f, Expect::Drawn}}},
         // A frame 40 points wide: drawn along the edge, clear inside.
-        {"shaders/hollow_border.frag", {700, 500, {1, 1, 1, 1}, {0, -1}, {40, 20, 0, 0}},
-         {{0.03f, 0.5f, Expect::Colour, 255, 255, 255}, {0.5f, 0.97f, Expect::Colour, 255, 255, 255},
+        {"shaders/hollow_border.frag",
+         {700, 500, {1, 1, 1, 1}, {0, -1}, {40, 20, 0, 0}},
+         {{0.03f, 0.5f, Expect::Colour, 255, 255, 255},
+          {0.5f, 0.97f, Expect::Colour, 255, 255, 255},
           {0.5f, 0.5f, Expect::Clear}}},
-        {"shaders/grid_bg.frag", {700, 600, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {7, 0, 0, 0}},
+        {"shaders/grid_bg.frag",
+         {700, 600, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {7, 0, 0, 0}},
          {{0.5f / 7, 0.5f / 6, Expect::Drawn}, {0.5f, 0.5f, Expect::Drawn}}},
-        {"shaders/center_glow_bg.frag", {700, 900, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {0, 0, 0, 0}},
+        {"shaders/center_glow_bg.frag",
+         {700, 900, {0.3f, 0.5f, 0.9f, 1}, {0, -1}, {0, 0, 0, 0}},
          {{0.5f, 0.5f, Expect::Drawn}, {0.05f, 0.05f, Expect::Drawn}}},
         // The streak at its start: the tile in the lower cell, the upper one still empty.
-        {"shaders/rect_merge.frag", {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, 0.2f}, {0.2f, 0, 0, 0}},
+        {"shaders/rect_merge.frag",
+         {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0, 0.2f}, {0.2f, 0, 0, 0}},
          {{0.5f, 0.3f, Expect::Drawn}, {0.5f, 0.85f, Expect::Clear}}},
         // ... and at its end, gone.
-        {"shaders/rect_merge.frag", {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.2f, 0.2f}, {0.2f, 0, 0, 0}},
+        {"shaders/rect_merge.frag",
+         {300, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.2f, 0.2f}, {0.2f, 0, 0, 0}},
          {{0.5f, 0.3f, Expect::Clear}, {0.5f, 0.85f, Expect::Clear}}},
         // The burst flashes at its centre at once and has faded after its second.
-        {"shaders/rectbreak.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.02f, 1}, {0, 0, 0, 0}},
+        {"shaders/rectbreak.frag",
+         {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {0.02f, 1}, {0, 0, 0, 0}},
          {{0.5f, 0.5f, Expect::Drawn}, {0.02f, 0.02f, Expect::Clear}}},
-        {"shaders/rectbreak.frag", {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {1, 1}, {0, 0, 0, 0}},
+        {"shaders/rectbreak.frag",
+         {600, 600, {PINK[0], PINK[1], PINK[2], 1}, {1, 1}, {0, 0, 0, 0}},
          {{0.5f, 0.5f, Expect::Clear}, {0.3f, 0.6f, Expect::Clear}}},
     };
 }
@@ -205,35 +219,38 @@ std::string withoutHighPrecision(std::string source) {
 TEST_F(ShaderDraw, EveryShaderBuildsAndDrawsItsShape) {
     const float cx = 562.5f, cy = 1220;
     for (const bool highPrecision : {true, false})
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(highPrecision ? "high precision" : "medium precision");
-        std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
-        ASSERT_FALSE(source.empty()) << c.shader;
-        if (!highPrecision) source = withoutHighPrecision(source);
-        RefPtr<ShaderQuad> quad = ShaderQuad::create(source, c.u);
-        ASSERT_TRUE(quad) << c.shader;
-        quad->setPosition(cx, cy);
-        engine::testing::currentScene()->addChild(quad.get());
-        RefPtr<Image> image = shot();
-        quad->removeFromParent();
-        ASSERT_TRUE(image) << c.shader;
-        EXPECT_FALSE(quad->program->failed()) << c.shader << " does not build in the engine";
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(highPrecision ? "high precision" : "medium precision");
+            std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
+            ASSERT_FALSE(source.empty()) << c.shader;
+            if (!highPrecision) source = withoutHighPrecision(source);
+            RefPtr<ShaderQuad> quad = ShaderQuad::create(source, c.u);
+            ASSERT_TRUE(quad) << c.shader;
+            quad->setPosition(cx, cy);
+            engine::testing::currentScene()->addChild(quad.get());
+            RefPtr<Image> image = shot();
+            quad->removeFromParent();
+            ASSERT_TRUE(image) << c.shader;
+            EXPECT_FALSE(quad->program->failed()) << c.shader << " does not build in the engine";
 
-        const uint8_t* bg = pixel(image.get(), 20, 20);   // far outside the node
-        for (const Probe& p : c.probes) {
-            float x = cx + (p.fx - 0.5f) * c.u.w, y = cy + (p.fy - 0.5f) * c.u.h;
-            const uint8_t* px = pixel(image.get(), x, y);
-            int fromBg = distance(px, bg[0], bg[1], bg[2]);
-            std::string where = std::string(c.shader) + " at (" + std::to_string(p.fx) + ", " + std::to_string(p.fy) +
-                                ") t=" + std::to_string(c.u.time[0]) + ": (" + std::to_string(px[0]) + "," +
-                                std::to_string(px[1]) + "," + std::to_string(px[2]) + ")";
-            switch (p.expect) {
-                case Expect::Clear: EXPECT_LE(fromBg, 12) << where << " should be clear"; break;
-                case Expect::Drawn: EXPECT_GT(fromBg, 20) << where << " should be drawn"; break;
-                case Expect::Colour: EXPECT_LE(distance(px, p.r, p.g, p.b), 40) << where << " should be the main colour"; break;
+            const uint8_t* bg = pixel(image.get(), 20, 20);  // far outside the node
+            for (const Probe& p : c.probes) {
+                float x = cx + (p.fx - 0.5f) * c.u.w, y = cy + (p.fy - 0.5f) * c.u.h;
+                const uint8_t* px = pixel(image.get(), x, y);
+                int fromBg = distance(px, bg[0], bg[1], bg[2]);
+                std::string where = std::string(c.shader) + " at (" + std::to_string(p.fx) + ", " +
+                                    std::to_string(p.fy) + ") t=" + std::to_string(c.u.time[0]) + ": (" +
+                                    std::to_string(px[0]) + "," + std::to_string(px[1]) + "," + std::to_string(px[2]) +
+                                    ")";
+                switch (p.expect) {
+                    case Expect::Clear: EXPECT_LE(fromBg, 12) << where << " should be clear"; break;
+                    case Expect::Drawn: EXPECT_GT(fromBg, 20) << where << " should be drawn"; break;
+                    case Expect::Colour:
+                        EXPECT_LE(distance(px, p.r, p.g, p.b), 40) << where << " should be the main colour";
+                        break;
+                }
             }
         }
-    }
 }
 
 // Batched, every shader draws what it draws on its own, pixel for pixel (but for rounding), at
@@ -241,35 +258,35 @@ TEST_F(ShaderDraw, EveryShaderBuildsAndDrawsItsShape) {
 TEST_F(ShaderDraw, EveryShaderLooksTheSameAsAShaderQuad) {
     const float cx = 562.5f, cy = 1220;
     for (const bool highPrecision : {true, false})
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(std::string(c.shader) + (highPrecision ? " high precision" : " medium precision"));
-        std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
-        if (!highPrecision) source = withoutHighPrecision(source);
-        RefPtr<ShaderQuad> alone = ShaderQuad::create(source, c.u);
-        RefPtr<BatchedShaderQuad> batched = BatchedShaderQuad::create(source, c.u);
-        ASSERT_TRUE(alone && batched);
-        RefPtr<Image> pictures[2];
-        for (int i = 0; i < 2; ++i) {
-            Node* n = i == 0 ? static_cast<Node*>(alone.get()) : batched.get();
-            n->setPosition(cx, cy);
-            n->setScale(0.8f);
-            n->setRotation(15);
-            engine::testing::currentScene()->addChild(n);
-            pictures[i] = shot();
-            n->removeFromParent();
-            ASSERT_TRUE(pictures[i]);
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(std::string(c.shader) + (highPrecision ? " high precision" : " medium precision"));
+            std::string source = FileUtils::getInstance()->getStringFromFile(c.shader);
+            if (!highPrecision) source = withoutHighPrecision(source);
+            RefPtr<ShaderQuad> alone = ShaderQuad::create(source, c.u);
+            RefPtr<BatchedShaderQuad> batched = BatchedShaderQuad::create(source, c.u);
+            ASSERT_TRUE(alone && batched);
+            RefPtr<Image> pictures[2];
+            for (int i = 0; i < 2; ++i) {
+                Node* n = i == 0 ? static_cast<Node*>(alone.get()) : batched.get();
+                n->setPosition(cx, cy);
+                n->setScale(0.8f);
+                n->setRotation(15);
+                engine::testing::currentScene()->addChild(n);
+                pictures[i] = shot();
+                n->removeFromParent();
+                ASSERT_TRUE(pictures[i]);
+            }
+            EXPECT_FALSE(batched->program->failed());
+            EXPECT_LE(worstDifference(*pictures[0], *pictures[1]), 2);
         }
-        EXPECT_FALSE(batched->program->failed());
-        EXPECT_LE(worstDifference(*pictures[0], *pictures[1]), 2);
-    }
 }
 
 // A frame drawn as its band alone (as the board's frame is: five and a half border widths) looks
 // the same as the whole rectangle, turned and scaled too: nothing it draws lies deeper inside.
 TEST_F(ShaderDraw, AFrameDrawnAsItsBandAloneLooksTheSame) {
     const std::vector<Case> all = cases();
-    const auto frame = std::find_if(all.begin(), all.end(),
-                                    [](const Case& c) { return std::string(c.shader) == "shaders/hollow_border.frag"; });
+    const auto frame = std::find_if(
+        all.begin(), all.end(), [](const Case& c) { return std::string(c.shader) == "shaders/hollow_border.frag"; });
     ASSERT_NE(frame, all.end());
     const std::string source = FileUtils::getInstance()->getStringFromFile(frame->shader);
     RefPtr<Image> pictures[2];
@@ -288,7 +305,7 @@ TEST_F(ShaderDraw, AFrameDrawnAsItsBandAloneLooksTheSame) {
         ASSERT_TRUE(pictures[i]);
     }
     EXPECT_EQ(vertices[0], 4);
-    EXPECT_EQ(vertices[1], 16);   // four strips
+    EXPECT_EQ(vertices[1], 16);  // four strips
     EXPECT_LE(worstDifference(*pictures[0], *pictures[1]), 2);
 }
 

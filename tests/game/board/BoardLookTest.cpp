@@ -43,9 +43,9 @@ TEST_F(BoardLookTest, TileLabelShowsTheValueAndFitsTheTile) {
         const char* text;
         bool icon;
     };
-    const Case cases[] = {{1, "2", false},      {2, "4", false},      {10, "1024", false}, {13, "8192", false},
-                          {14, "16K", false},   {19, "512K", false},  {20, "1M", false},   {109, "512N", false},
-                          {110, "", true},      {250, "", true}};
+    const Case cases[] = {{1, "2", false},    {2, "4", false},     {10, "1024", false}, {13, "8192", false},
+                          {14, "16K", false}, {19, "512K", false}, {20, "1M", false},   {109, "512N", false},
+                          {110, "", true},    {250, "", true}};
     for (float width : {100.0f, 140.0f}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "level " << c.level << " width " << width);
@@ -73,7 +73,7 @@ TEST_F(BoardLookTest, LongNumbersShrinkToFitWhileShortOnesKeepTheirSize) {
     engine::RefPtr<ColorBlock> tile = ColorBlock::create(1, 100.0f, true);
     ASSERT_TRUE(tile && tile->getNumLabel());
     EXPECT_FLOAT_EQ(tile->getNumLabel()->getScale(), 1.0f);  // "2"
-    tile->setBlockLevel(13);                                  // "8192" is wider than 75 points at 44
+    tile->setBlockLevel(13);  // "8192" is wider than 75 points at 44
     ASSERT_GT(tile->getNumLabel()->getContentSize().width, 75.0f);
     EXPECT_NEAR(tile->getNumLabel()->getContentSize().width * tile->getNumLabel()->getScale(), 75.0f, 0.01f);
     tile->setBlockLevel(3);  // back to a short number: full size again
@@ -87,10 +87,8 @@ TEST_F(BoardLookTest, LevelColoursStepRoundTheHueCircle) {
         Color4B colour;
     };
     // The golden-ratio colours as they are (light hues are darkened only with high contrast).
-    const Case cases[] = {{1, {198, 59, 174, 255}},
-                          {2, {59, 198, 181, 255}},
-                          {3, {198, 141, 59, 255}},
-                          {10, {59, 198, 135, 255}}};
+    const Case cases[] = {
+        {1, {198, 59, 174, 255}}, {2, {59, 198, 181, 255}}, {3, {198, 141, 59, 255}}, {10, {59, 198, 135, 255}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         engine::RefPtr<ColorBlock> shaded = ColorBlock::create(c.level, 100.0f, true);
@@ -165,8 +163,8 @@ TEST_F(BoardLookTest, FadingReachesTheFaceButNeverShowsTheIconOfANumberedTile) {
             EXPECT_EQ(numbered->getNumLabel()->getOpacity(), opacity);
             EXPECT_EQ(numbered->getInfinityIcon()->getOpacity(), 0);
             EXPECT_EQ(endless->getInfinityIcon()->getOpacity(), opacity);
-            const engine::Node* square = useShader ? static_cast<const engine::Node*>(numbered->getShaderNode())
-                                                   : numbered->getShapeSprite();
+            const engine::Node* square =
+                useShader ? static_cast<const engine::Node*>(numbered->getShaderNode()) : numbered->getShapeSprite();
             EXPECT_EQ(square->getOpacity(), opacity);
         }
     }

@@ -53,7 +53,9 @@ protected:
         if (!engine::FrameRenderer::readPixels(px, w, h)) return 0;
         const engine::Size win = engine::testing::windowSize();
         const auto column = [&](float cells) { return static_cast<int>((kLeft + cells * kCell) * w / win.width); };
-        const auto row = [&](float cells) { return h - 1 - static_cast<int>((kBottom + cells * kCell) * h / win.height); };
+        const auto row = [&](float cells) {
+            return h - 1 - static_cast<int>((kBottom + cells * kCell) * h / win.height);
+        };
         int n = 0;
         for (int iy = row(y1); iy <= row(y0); ++iy) {
             for (int ix = column(x0); ix < column(x1); ++ix) {
@@ -64,7 +66,9 @@ protected:
         return n;
     }
 
-    static engine::Vec2 cellPoint(float x, float y) { return {kLeft + (x + 0.5f) * kCell, kBottom + (y + 0.5f) * kCell}; }
+    static engine::Vec2 cellPoint(float x, float y) {
+        return {kLeft + (x + 0.5f) * kCell, kBottom + (y + 0.5f) * kCell};
+    }
     static int brightness(Color3B c) { return c.r + c.g + c.b; }
     static std::string shot(const char* name) { return std::string(VANTOR_TEST_BINARY_DIR) + "/" + name; }
 };

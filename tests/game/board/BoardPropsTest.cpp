@@ -48,7 +48,9 @@ protected:
     }
 
     // The sprites on the board itself, not on its tiles (the lightning strike).
-    static std::vector<engine::Sprite*> boardSprites(const GridPanel* board) { return childrenOf<engine::Sprite>(board); }
+    static std::vector<engine::Sprite*> boardSprites(const GridPanel* board) {
+        return childrenOf<engine::Sprite>(board);
+    }
 };
 
 // ---------------------------------------------------------------- lookups
@@ -314,8 +316,8 @@ TEST_F(BoardPropsTest, StruckTilesDieAfterTheirProp) {
         int stateAtOnce;
         double diesAt;
     };
-    const Case cases[] = {{"hammer", BLOCK_STATE_DYING, 1.0}, {"lightning", BLOCK_STATE_DYING, 0.76},
-                          {"bomb", BLOCK_STATE_NORMAL, 0.5}};
+    const Case cases[] = {
+        {"hammer", BLOCK_STATE_DYING, 1.0}, {"lightning", BLOCK_STATE_DYING, 0.76}, {"bomb", BLOCK_STATE_NORMAL, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prop);
         engine::testing::stop();

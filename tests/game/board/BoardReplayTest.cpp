@@ -83,12 +83,12 @@ std::string readableState(GameLayer* layer) {
     const engine::KeyValueStore* store = engine::KeyValueStore::getInstance();
     const std::string stored = store->getStringForKey("datkajtabycegamedkleskdd", "");
     out << " saved=" << (record->getBlocksData() == stored ? std::string("(stored)") : record->getBlocksData())
-        << " stored=" << stored
-        << " storedScore=" << store->getIntegerForKey("daalelvdkjtldaascore0dj", 0)
+        << " stored=" << stored << " storedScore=" << store->getIntegerForKey("daalelvdkjtldaascore0dj", 0)
         << " storedMax=" << store->getIntegerForKey("dladkjkemaxdhjflaenum3h", 0);
     const GameData* profile = GameData::getInstance();
-    out << " best=" << profile->getScoreRecord() << "/" << profile->getNumRecord() << " today="
-        << profile->getTodayScoreRecord() << "/" << profile->getTodayNumRecord() << " gold=" << profile->getGoldCount();
+    out << " best=" << profile->getScoreRecord() << "/" << profile->getNumRecord()
+        << " today=" << profile->getTodayScoreRecord() << "/" << profile->getTodayNumRecord()
+        << " gold=" << profile->getGoldCount();
     return out.str();
 }
 

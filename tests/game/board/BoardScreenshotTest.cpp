@@ -38,8 +38,7 @@ protected:
     }
 
     static bool near(Color3B a, Color3B b, int tolerance) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-               std::abs(a.b - b.b) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
     }
 
     static bool anyStreak(const GridPanel* board) {
@@ -78,7 +77,7 @@ TEST_F(BoardScreenshotTest, ABoardMidGame) {
         << int(eight.r) << "," << int(eight.g) << "," << int(eight.b);
     const Color3B well = at(cellPoint(4, 6));
     EXPECT_GT(well.b, well.r);  // the blue theme
-    EXPECT_LT(well.b, 200);     // darkened
+    EXPECT_LT(well.b, 200);  // darkened
 
     board->fallABlockGroup(single(1), 5);
     // The second merge's streaks, half way.

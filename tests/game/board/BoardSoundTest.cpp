@@ -61,7 +61,7 @@ TEST_F(BoardSoundTest, ADropSoundsOnceAndItsTilesLandWithOneSound) {
 
 TEST_F(BoardSoundTest, LandingSoundsAreAtLeast200MillisecondsApart) {
     struct Case {
-        int stackHeight;    // tiles already in column 1, where the second tile lands 0.5 s after the first drop
+        int stackHeight;  // tiles already in column 1, where the second tile lands 0.5 s after the first drop
         int landingSounds;  // the first tile falls from row 12 to row 0 of column 0 in 1 s
     };
     // On 5 tiles the second lands after 7/12 s, 83 ms after the first; on 3 after 9/12 s, 250 ms after.
@@ -106,13 +106,13 @@ TEST_F(BoardSoundTest, MergeSoundsAndTheNewRecordSound) {
 TEST_F(BoardSoundTest, PraiseAfterADropFollowsTheStreakAndTheMergesItBrought) {
     struct Case {
         int warmUps;  // merging drops before the last one
-        int merges;   // merges the last drop sets off
+        int merges;  // merges the last drop sets off
         const char* praise;
     };
     const Case cases[] = {
-        {0, 3, nullptr},        {1, 1, kPraise[0]}, {1, 2, kPraise[1]}, {1, 3, kPraise[1]},
-        {1, 4, kPraise[2]},     {1, 5, kPraise[2]}, {1, 6, kPraise[3]}, {1, 7, kPraise[3]},
-        {2, 1, kPraise[1]},     {2, 2, kPraise[1]}, {2, 3, kPraise[1]}, {2, 4, kPraise[2]},
+        {0, 3, nullptr},    {1, 1, kPraise[0]}, {1, 2, kPraise[1]}, {1, 3, kPraise[1]},
+        {1, 4, kPraise[2]}, {1, 5, kPraise[2]}, {1, 6, kPraise[3]}, {1, 7, kPraise[3]},
+        {2, 1, kPraise[1]}, {2, 2, kPraise[1]}, {2, 3, kPraise[1]}, {2, 4, kPraise[2]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.warmUps << " warm-ups, " << c.merges << " merges");
@@ -171,7 +171,10 @@ TEST_F(BoardSoundTest, ComboLabelFromTheSecondMergeOfAStreak) {
     }
     EXPECT_EQ(board->getMergeCount(), 3);
     EXPECT_EQ(combos, 2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Combo \xC3\x97" "2", "Combo \xC3\x97" "3"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Combo \xC3\x97"
+                                               "2",
+                                               "Combo \xC3\x97"
+                                               "3"}));
 }
 
 TEST_F(BoardSoundTest, ComboLabelRisesFromTheCellAndGoes) {
@@ -192,7 +195,9 @@ TEST_F(BoardSoundTest, ComboLabelRisesFromTheCellAndGoes) {
     std::vector<engine::Label*> labels = comboLabels(board);
     ASSERT_EQ(labels.size(), 1u);
     engine::RefPtr<engine::Label> label(labels[0]);
-    EXPECT_EQ(label->getString(), "Combo \xC3\x97" "2");
+    EXPECT_EQ(label->getString(),
+              "Combo \xC3\x97"
+              "2");
     EXPECT_FLOAT_EQ(label->getFontSize(), 80.0f);
     EXPECT_EQ(label->getOutlineSize(), 4);
     EXPECT_EQ(label->getTextColor(), engine::Color4B::WHITE);
@@ -253,14 +258,17 @@ TEST_F(BoardSoundTest, ComboLabelInTheDeviceLanguage) {
     board->showCombo(0, 0);
     std::vector<engine::Label*> labels = comboLabels(board);
     ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.back()->getString(), "\xE8\xBF\x9E\xE5\x87\xBB \xC3\x97" "2");
+    EXPECT_EQ(labels.back()->getString(),
+              "\xE8\xBF\x9E\xE5\x87\xBB \xC3\x97"
+              "2");
     EXPECT_EQ(labels.back()->getFontFile(), "fonts/font_fzcyt.ttf");
 }
 
 // A text table whose combo template does not take a number must not reach the formatter as it
 // stands: the label shows the count alone and the log says why.
 TEST_F(BoardSoundTest, ARefusedComboTemplateShowsTheCountAlone) {
-    engine::FileUtils::getInstance()->addSearchPath(std::string(VANTOR_SOURCE_DIR) + "/tests/game/board/fixtures", true);
+    engine::FileUtils::getInstance()->addSearchPath(std::string(VANTOR_SOURCE_DIR) + "/tests/game/board/fixtures",
+                                                    true);
     std::vector<std::string> lines;
     engine::LogSink previous =
         engine::setLogSink([&](engine::LogLevel, const std::string& line) { lines.push_back(line); });
@@ -271,7 +279,9 @@ TEST_F(BoardSoundTest, ARefusedComboTemplateShowsTheCountAlone) {
     ASSERT_EQ(board->getMergeCount(), 2);
     std::vector<engine::Label*> labels = comboLabels(board);
     ASSERT_EQ(labels.size(), 1u);
-    EXPECT_EQ(labels[0]->getString(), "\xC3\x97" "2");
+    EXPECT_EQ(labels[0]->getString(),
+              "\xC3\x97"
+              "2");
     bool logged = false;
     for (const std::string& line : lines) logged = logged || line.find("combo text") != std::string::npos;
     EXPECT_TRUE(logged);

@@ -85,11 +85,9 @@ TEST_F(ColorBlockTest, MergeStepsWaitForTheirRing) {
         double effectAt, endAt;
     };
     const Case cases[] = {
-        {0, 0, 0.0, 0.4},    // a group within one ring: the start grows at once, ends after 2 steps
+        {0, 0, 0.0, 0.4},  // a group within one ring: the start grows at once, ends after 2 steps
         {0, 3, 0.66, 1.06},  // the start tile waits for the farthest ring
-        {1, 1, 0.0, 0.2},
-        {1, 3, 0.44, 0.64},
-        {3, 3, 0.0, 0.2},
+        {1, 1, 0.0, 0.2},   {1, 3, 0.44, 0.64}, {3, 3, 0.0, 0.2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << "/" << c.maxDistance);

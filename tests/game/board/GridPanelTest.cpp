@@ -12,7 +12,9 @@ using Layout = std::vector<std::string>;
 // A board whose column highlights are plain nodes, so their bookkeeping can be watched; without a
 // background its children are its tiles and highlights only.
 class HighlightingBoard : public GridPanel {
-    engine::RefPtr<engine::Node> createColumnHighlight(int, ColorBlock*, int) override { return engine::Node::create(); }
+    engine::RefPtr<engine::Node> createColumnHighlight(int, ColorBlock*, int) override {
+        return engine::Node::create();
+    }
     engine::RefPtr<engine::Node> createBackground() override { return {}; }
 };
 
@@ -53,7 +55,7 @@ TEST_F(GridPanelTest, CreationStoresTheSizesOrRefusesBadOnes) {
         int columns, rows;
         bool made;
     };
-    const Case cases[] = {{100.0f, 7, 12, true}, {37.5f, 8, 14, true}, {0.0f, 7, 12, false},
+    const Case cases[] = {{100.0f, 7, 12, true}, {37.5f, 8, 14, true},  {0.0f, 7, 12, false},
                           {-5.0f, 7, 12, false}, {50.0f, 0, 12, false}, {50.0f, 7, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " " << c.columns << "x" << c.rows);
@@ -89,7 +91,7 @@ TEST_F(GridPanelTest, CellIndexAndSharedSides) {
         int x1, y1, x2, y2;
         bool adjoin;
     };
-    const Case cases[] = {{2, 2, 3, 2, true}, {2, 2, 1, 2, true}, {2, 2, 2, 3, true},  {2, 2, 2, 1, true},
+    const Case cases[] = {{2, 2, 3, 2, true},  {2, 2, 1, 2, true},  {2, 2, 2, 3, true},  {2, 2, 2, 1, true},
                           {2, 2, 2, 2, false}, {2, 2, 3, 3, false}, {2, 2, 4, 2, false}, {2, 2, 2, 0, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(board->isGridAdjoin(c.x1, c.y1, c.x2, c.y2), c.adjoin) << c.x1 << c.y1 << c.x2 << c.y2;
@@ -145,7 +147,7 @@ TEST_F(GridPanelTest, TheGamesDropHandsThePiecesOwnTilesToTheBoard) {
     engine::RefPtr<GridPanel> board = makeBoard();
     engine::RefPtr<BlockGroup> p = horizontal(3, 4);
     engine::RefVector<ColorBlock> own = p->getBlockList();
-    own[1]->setScale(0.5f);   // not as made: a copy falls instead
+    own[1]->setScale(0.5f);  // not as made: a copy falls instead
     board->dropBlockGroup(p, 1);
     EXPECT_TRUE(p->isEmpty());
     EXPECT_EQ(p->getChildrenCount(), 0u);
@@ -260,8 +262,10 @@ TEST_F(GridPanelTest, EqualTouchingTilesMergeIntoTheLastLanded) {
          15},
         {"a tile joining two pairs", {{'v', 3, 3, 0}, {'h', 3, 3, 2}, {'s', 3, 0, 1}}, {"4@1,0"}, 15},
         {"the right tile of a pair lands last", {{'s', 3, 0, 0}, {'h', 3, 3, 1}}, {"4@2,0"}, 15},
-        {"other levels stay", {{'s', 3, 0, 0}, {'s', 5, 0, 1}, {'s', 3, 0, 2}, {'s', 3, 0, 1}},
-         {"3@0,0", "5@1,0", "3@2,0", "3@1,1"}, 0},
+        {"other levels stay",
+         {{'s', 3, 0, 0}, {'s', 5, 0, 1}, {'s', 3, 0, 2}, {'s', 3, 0, 1}},
+         {"3@0,0", "5@1,0", "3@2,0", "3@1,1"},
+         0},
         {"two groups in one check", {{'v', 3, 3, 0}, {'h', 5, 5, 3}, {'h', 3, 5, 1}}, {"4@1,0", "6@2,0"}, 35},
     };
     for (const Case& c : cases) {
@@ -342,13 +346,11 @@ TEST_F(GridPanelTest, ComboStreakScoresGrowAndEndAfterADropWithoutMerge) {
         int score, mergeCount, streak, maxLevel;
     };
     const Step steps[] = {
-        {{'s', 1, 0, 0}, 0, 0, 0, 2},
-        {{'s', 1, 0, 1}, 0, 0, 0, 2},
-        {{'s', 1, 0, 2}, 15, 1, 0, 2},   // 2@2,0
-        {{'h', 2, 2, 3}, 35, 2, 1, 3},   // 3@4,0: +20
-        {{'h', 3, 3, 5}, 60, 3, 2, 4},   // 4@6,0: +25
-        {{'s', 1, 0, 0}, 60, 3, 3, 4},   // no merge
-        {{'h', 1, 1, 1}, 75, 1, 0, 4},   // the streak was over: +15 again
+        {{'s', 1, 0, 0}, 0, 0, 0, 2},  {{'s', 1, 0, 1}, 0, 0, 0, 2}, {{'s', 1, 0, 2}, 15, 1, 0, 2},  // 2@2,0
+        {{'h', 2, 2, 3}, 35, 2, 1, 3},  // 3@4,0: +20
+        {{'h', 3, 3, 5}, 60, 3, 2, 4},  // 4@6,0: +25
+        {{'s', 1, 0, 0}, 60, 3, 3, 4},  // no merge
+        {{'h', 1, 1, 1}, 75, 1, 0, 4},  // the streak was over: +15 again
     };
     engine::RefPtr<GridPanel> board = makeBoard(7, 12);
     int n = 0;
@@ -369,8 +371,11 @@ TEST_F(GridPanelTest, DropOntoAFullColumnSetsPanelFull) {
         Drop last;
         bool full;
     };
-    const Case cases[] = {{0, {'s', 3, 0, 0}, false}, {10, {'v', 5, 6, 0}, false}, {11, {'s', 3, 0, 0}, false},
-                          {11, {'v', 5, 6, 0}, true},  {12, {'s', 3, 0, 0}, true}};
+    const Case cases[] = {{0, {'s', 3, 0, 0}, false},
+                          {10, {'v', 5, 6, 0}, false},
+                          {11, {'s', 3, 0, 0}, false},
+                          {11, {'v', 5, 6, 0}, true},
+                          {12, {'s', 3, 0, 0}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " " << c.last.kind);
         engine::RefPtr<GridPanel> board = makeBoard(7, 12);
@@ -487,8 +492,9 @@ TEST_F(GridPanelTest, DumpCarriesTheGridSizeAndFullFlag) {
     EXPECT_EQ(out.fields(), expected);
     drop(board, single(3), 2);
     const std::string json = engine::testing::dumpJson();
-    for (const char* part : {"\"type\":\"GridPanel\"", "\"gridCountX\":8,\"gridCountY\":14,\"gridWidth\":62.5,\"panelFull\":false",
-                             "\"type\":\"ColorBlock\"", "\"level\":3,\"gridX\":2,\"gridY\":0,\"state\":0"}) {
+    for (const char* part :
+         {"\"type\":\"GridPanel\"", "\"gridCountX\":8,\"gridCountY\":14,\"gridWidth\":62.5,\"panelFull\":false",
+          "\"type\":\"ColorBlock\"", "\"level\":3,\"gridX\":2,\"gridY\":0,\"state\":0"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
     }
 }

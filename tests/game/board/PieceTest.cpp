@@ -57,14 +57,14 @@ TEST_F(PieceTest, DrawsAreScaledInSinglePrecision) {
         int maxLevel, draw, level;
     };
     const Case cases[] = {
-        {2, 0, 1},                 // r = 0
-        {2, 2147483, 1},           // just under 1/1000 of the range: r = 0
-        {2, 2147484, 2},           // r = 1
-        {20, 1073741824, 10},      // r = 500, 500 mod 10 = 0
-        {7, 2147483520, 4},        // the largest float below 2^31: r = 999, 999 mod 6 = 3
-        {7, 2147483647, 5},        // rounds up to 2^31 as a float: r = 1000, 1000 mod 6 = 4
-        {10, 2147483647, 2},       // r = 1000, 1000 mod 8 = 0
-        {-50, 1073741824, 1},      // a nonsense stored level still gives a valid tile
+        {2, 0, 1},  // r = 0
+        {2, 2147483, 1},  // just under 1/1000 of the range: r = 0
+        {2, 2147484, 2},  // r = 1
+        {20, 1073741824, 10},  // r = 500, 500 mod 10 = 0
+        {7, 2147483520, 4},  // the largest float below 2^31: r = 999, 999 mod 6 = 3
+        {7, 2147483647, 5},  // rounds up to 2^31 as a float: r = 1000, 1000 mod 6 = 4
+        {10, 2147483647, 2},  // r = 1000, 1000 mod 8 = 0
+        {-50, 1073741824, 1},  // a nonsense stored level still gives a valid tile
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BlockGroupManager::levelForDraw(c.maxLevel, c.draw), c.level) << c.maxLevel << " " << c.draw;

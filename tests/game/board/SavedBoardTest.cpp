@@ -42,21 +42,21 @@ TEST_F(SavedBoardTest, ReadingKeepsWellFormedPiecesAndSkipsTheRest) {
     const Case cases[] = {
         {"", {}},
         {"5-2-0#x#6-9-0#7-1-1", {"5@2,0", "7@1,1"}},
-        {"3-0-0#4-1-0#", {"3@0,0", "4@1,0"}},               // a trailing "#"
-        {"3-0-0##4-1-0", {"3@0,0", "4@1,0"}},               // an empty piece
+        {"3-0-0#4-1-0#", {"3@0,0", "4@1,0"}},  // a trailing "#"
+        {"3-0-0##4-1-0", {"3@0,0", "4@1,0"}},  // an empty piece
         {"#", {}},
-        {"3-0#3-0-0-0#3-2#3--1-0", {}},                     // wrong part counts
-        {"3-1-1-", {"3@1,1"}},                              // a trailing "-" adds no part
-        {"3-8-0#3-7-12#3-7-11", {"3@7,11"}},                // outside the grid, then its last cell
-        {"0-1-1#2-1-1", {"2@1,1"}},                         // no level below 1
-        {"x-0-0#3-y-0", {"3@0,0"}},                         // no digits read as 0
-        {" 3-+1-\t2", {"3@1,2"}},                           // leading space and a sign
-        {"3x-1y-0z", {"3@1,0"}},                            // reading stops at the first non-digit
-        {"2147483647-0-0#111-1-0#110-2-0#109-3-0",          // above the infinity tile: read as it
+        {"3-0#3-0-0-0#3-2#3--1-0", {}},  // wrong part counts
+        {"3-1-1-", {"3@1,1"}},  // a trailing "-" adds no part
+        {"3-8-0#3-7-12#3-7-11", {"3@7,11"}},  // outside the grid, then its last cell
+        {"0-1-1#2-1-1", {"2@1,1"}},  // no level below 1
+        {"x-0-0#3-y-0", {"3@0,0"}},  // no digits read as 0
+        {" 3-+1-\t2", {"3@1,2"}},  // leading space and a sign
+        {"3x-1y-0z", {"3@1,0"}},  // reading stops at the first non-digit
+        {"2147483647-0-0#111-1-0#110-2-0#109-3-0",  // above the infinity tile: read as it
          {"110@0,0", "110@1,0", "110@2,0", "109@3,0"}},
-        {"2147483648-0-0#99999999999999999999-1-0", {}},    // out of range: malformed
+        {"2147483648-0-0#99999999999999999999-1-0", {}},  // out of range: malformed
         {"3-4294967296-0#3-0-4294967297", {}},
-        {"4-3-3#5-3-3#6-3-3#7-2-3", {"4@3,3", "7@2,3"}},    // one tile a cell: the first one
+        {"4-3-3#5-3-3#6-3-3#7-2-3", {"4@3,3", "7@2,3"}},  // one tile a cell: the first one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -97,7 +97,8 @@ TEST_F(SavedBoardTest, StackedPiecesRestoreOneTileACell) {
     for (int i = 0; i < 10000; ++i) stacked += (i ? "#" : "") + std::string("3-0-0");
     std::string everywhere;
     for (int i = 0; i < 10000; ++i)
-        everywhere += (i ? "#" : "") + std::to_string(i % 5 + 1) + "-" + std::to_string(i % 7) + "-" + std::to_string(i / 7 % 10);
+        everywhere +=
+            (i ? "#" : "") + std::to_string(i % 5 + 1) + "-" + std::to_string(i % 7) + "-" + std::to_string(i / 7 % 10);
     engine::RefPtr<GridPanel> board = makeBoard(7, 10);
     board->setBlockData(stacked);
     EXPECT_EQ(inListOrder(board), (Layout{"3@0,0"}));
@@ -174,7 +175,8 @@ TEST_F(SavedBoardTest, SavingASettledBoardStoresItAtOnce) {
     record()->addScore(40);
     board->saveBlockData();
     EXPECT_EQ(record()->getBlocksData(), "3-0-0#4-1-0#3-0-1");
-    EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey("datkajtabycegamedkleskdd", ""), "3-0-0#4-1-0#3-0-1");
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getStringForKey("datkajtabycegamedkleskdd", ""),
+              "3-0-0#4-1-0#3-0-1");
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey("daalelvdkjtldaascore0dj", 0), 40);
 
     // An empty board stores the empty text: no unfinished game.
@@ -191,7 +193,7 @@ TEST_F(SavedBoardTest, SavingWhileTilesMoveWaitsUntilTheyHaveSettled) {
     EXPECT_EQ(record()->getBlocksData(), "");
     engine::testing::advance(0.95);  // retries at 0.3, 0.6 and 0.9 s find it still falling
     EXPECT_EQ(record()->getBlocksData(), "");
-    engine::testing::advance(0.3);   // the retry at 1.2 s finds the board at rest
+    engine::testing::advance(0.3);  // the retry at 1.2 s finds the board at rest
     EXPECT_EQ(record()->getBlocksData(), "3-0-0#5-1-0");
 }
 
@@ -241,7 +243,7 @@ TEST_F(SavedBoardTest, ABoardStoredDuringAMergeIsTheBoardAfterItWithItsPoints) {
     struct Case {
         const char* label;
         const char* board;
-        int column;          // where the third tile lands, and so where the merge ends
+        int column;  // where the third tile lands, and so where the merge ends
         const char* merged;  // the tile it ends in
     } cases[] = {
         {"into the middle", "3-0-0#3-2-0#5-4-0", 1, "4-1-0"},

@@ -14,14 +14,14 @@
 #include "BoardLookSupport.h"
 #include "app/MenuScene.h"
 #include "board/ColorBlock.h"
-#include "data/GameData.h"
-#include "menu/MenuLayer.h"
 #include "data/ColorThemeData.h"
+#include "data/GameData.h"
 #include "engine/base/Color.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameRenderer.h"
 #include "engine/scene/Sprite.h"
 #include "host/DesktopHost.h"
+#include "menu/MenuLayer.h"
 #include "widgets/GameLogic.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(TileContrastTest, DigitsStandOutFromEveryFaceInEveryTheme) {
     ColorThemeData* themes = ColorThemeData::getInstance();
     struct Theme {
         const char* name;
-        int index;                  // -1: a custom colour
+        int index;  // -1: a custom colour
         engine::Color4B custom;
     };
     std::vector<Theme> all;

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,11 +31,11 @@ const char* const kScoreRecord = "dajrtameizgmtapckesthdssd3";
 const char* const kFreeWheelDay = "dajkhadkjhrtjkahkwhejfdat6";
 const char* const kAdWheelSecond = "datakdajlfkdjtkhhgyuwewgw7";
 const char* const kLoginDay = "daoytradasileylokginrewqjac";
-const char* const kPropGuide[4] = {"jahjrtkadhajgghyehejkmn_0", "jahjrtkadhajgghyehejkmn_1", "jahjrtkadhajgghyehejkmn_2",
-                                   "jahjrtkadhajgghyehejkmn_3"};
+const char* const kPropGuide[4] = {"jahjrtkadhajgghyehejkmn_0", "jahjrtkadhajgghyehejkmn_1",
+                                   "jahjrtkadhajgghyehejkmn_2", "jahjrtkadhajgghyehejkmn_3"};
 
 constexpr double kStartClock = 1.7e9;  // the harness's default wall clock
-constexpr int kToday = 19675;          // 1.7e9 s / 86400 s
+constexpr int kToday = 19675;  // 1.7e9 s / 86400 s
 constexpr double kDay = 86400;
 
 using Getter = int (GameData::*)() const;
@@ -176,16 +176,16 @@ TEST_F(GameDataTest, OddValuesCostOnlyThemselves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         engine::KeyValueStore::destroyInstance();
-        engine::ValueMap stored{{kMarker, engine::Value(true)}, {kGold, c.gold}, {kScoreRecord, engine::Value(900)},
-                                {kGuide, engine::Value(0)}, {kPropGuide[2], engine::Value("yes")},
-                                {kTodayWheel, engine::Value(-3)}};
+        engine::ValueMap stored{{kMarker, engine::Value(true)},        {kGold, c.gold},
+                                {kScoreRecord, engine::Value(900)},    {kGuide, engine::Value(0)},
+                                {kPropGuide[2], engine::Value("yes")}, {kTodayWheel, engine::Value(-3)}};
         ASSERT_TRUE(engine::Plist::writeToFile(engine::Value(stored), store()->filePath()));
         engine::KeyValueStore::destroyInstance();
         GameData* d = freshProfile();
         EXPECT_EQ(d->getGoldCount(), c.goldRead);
         EXPECT_EQ(d->getScoreRecord(), 900);
-        EXPECT_FALSE(d->getIsNeedGuide());      // 0 is a plain "no"
-        EXPECT_FALSE(d->isPropGuided(2));       // a flag of 1 or more, and "yes" is no number
+        EXPECT_FALSE(d->getIsNeedGuide());  // 0 is a plain "no"
+        EXPECT_FALSE(d->isPropGuided(2));  // a flag of 1 or more, and "yes" is no number
         EXPECT_EQ(d->getTodayWheelCount(), 0);  // below 0
     }
 }
@@ -199,15 +199,14 @@ TEST_F(GameDataTest, AProfileWhoseMarkerIsLostOrOddIsKept) {
         engine::Value marker;  // Null: missing
     };
     const Case cases[] = {
-        {"missing", engine::Value()},        {"as text", engine::Value("true")},
-        {"as an integer", engine::Value(1)}, {"as a real", engine::Value(1.0)},
-        {"as junk", engine::Value("x")},
+        {"missing", engine::Value()},      {"as text", engine::Value("true")}, {"as an integer", engine::Value(1)},
+        {"as a real", engine::Value(1.0)}, {"as junk", engine::Value("x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         engine::KeyValueStore::destroyInstance();
-        engine::ValueMap stored{{kGold, engine::Value(3700)}, {kScoreRecord, engine::Value(1234)},
-                                {kBoard, engine::Value("3-0-0#4-1-0")}};
+        engine::ValueMap stored{
+            {kGold, engine::Value(3700)}, {kScoreRecord, engine::Value(1234)}, {kBoard, engine::Value("3-0-0#4-1-0")}};
         if (!c.marker.isNull()) stored[kMarker] = c.marker;
         ASSERT_TRUE(engine::Plist::writeToFile(engine::Value(stored), store()->filePath()));
         engine::KeyValueStore::destroyInstance();
@@ -246,7 +245,8 @@ TEST_F(GameDataTest, ADamagedFileKeepsEveryProfileValueThatReads) {
     std::string broken = whole;
     broken.replace(whole.find("</integer>", entryOf(kTodayWheel)), 10, "</intege>");
     const Case cases[] = {
-        {"cut short after the gold", whole.substr(0, whole.find("</integer>", entryOf(kGold)) + 10),
+        {"cut short after the gold",
+         whole.substr(0, whole.find("</integer>", entryOf(kGold)) + 10),
          {kPropGuide[0], kPropGuide[1], kPropGuide[2], kPropGuide[3]}},
         {"a NUL in the gold", withNul, {kGold}},
         {"one element broken", broken, {kTodayWheel}},
@@ -398,7 +398,7 @@ TEST_F(GameDataTest, AnAdvertisementSpinOnANewDayCountsAfterTheRollover) {
     d->recordAdWheelSecond();
     EXPECT_EQ(d->getLastGameDay(), kToday + 1);
     EXPECT_EQ(d->getTodayRewardAdCount(), 1);  // reset, then this one
-    EXPECT_EQ(d->getTodayWheelCount(), 2);     // never reset
+    EXPECT_EQ(d->getTodayWheelCount(), 2);  // never reset
     EXPECT_EQ(d->getLastAdWheelSecond(), static_cast<int>(kStartClock + kDay));
     EXPECT_EQ(flushedInt(kAdWheelSecond), static_cast<int>(kStartClock + kDay));
 }
@@ -440,18 +440,47 @@ struct GoldCase {
 
 TEST_F(GameDataTest, GoldIsAddedAndSpentOnlyWithinTheRules) {
     const std::vector<GoldCase> cases = {
-        {"add 50", [](GameData* d) { d->addGoldCoin(50); return true; }, true, 650, 1},
-        {"add 0", [](GameData* d) { d->addGoldCoin(0); return true; }, true, 600, 1},
-        {"add -1 refused", [](GameData* d) { d->addGoldCoin(-1); return true; }, true, 600, 0},
+        {"add 50",
+         [](GameData* d) {
+             d->addGoldCoin(50);
+             return true;
+         },
+         true, 650, 1},
+        {"add 0",
+         [](GameData* d) {
+             d->addGoldCoin(0);
+             return true;
+         },
+         true, 600, 1},
+        {"add -1 refused",
+         [](GameData* d) {
+             d->addGoldCoin(-1);
+             return true;
+         },
+         true, 600, 0},
         {"spend 0", [](GameData* d) { return d->spendGoldCoin(0); }, true, 600, 1},
         {"spend 250", [](GameData* d) { return d->spendGoldCoin(250); }, true, 350, 1},
         {"spend everything", [](GameData* d) { return d->spendGoldCoin(600); }, true, 0, 1},
         {"spend more than held", [](GameData* d) { return d->spendGoldCoin(601); }, false, 600, 0},
         {"spend -1", [](GameData* d) { return d->spendGoldCoin(-1); }, false, 600, 0},
-        {"add saturates", [](GameData* d) { d->addGoldCoin(INT_MAX); return true; }, true, INT_MAX, 1},
-        {"reward 30", [](GameData* d) { d->receiveDailyReward(0, 30); return true; }, true, 630, 1},
-        {"negative reward pays nothing", [](GameData* d) { d->receiveDailyReward(0, -30); return true; }, true, 600,
-         1},
+        {"add saturates",
+         [](GameData* d) {
+             d->addGoldCoin(INT_MAX);
+             return true;
+         },
+         true, INT_MAX, 1},
+        {"reward 30",
+         [](GameData* d) {
+             d->receiveDailyReward(0, 30);
+             return true;
+         },
+         true, 630, 1},
+        {"negative reward pays nothing",
+         [](GameData* d) {
+             d->receiveDailyReward(0, -30);
+             return true;
+         },
+         true, 600, 1},
     };
     for (const GoldCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,8 +556,8 @@ TEST_F(GameDataTest, WheelSpinsMarkTheFreeDayOnlyWhenFreeAndNeverSpendGold) {
 
 TEST_F(GameDataTest, EachDailyTaskHasItsOwnClaimDay) {
     using DayGetter = int (GameData::*)() const;
-    const DayGetter days[7] = {&GameData::getDailyLoginRewardDay,  &GameData::getDailyGame2RewardDay,
-                               &GameData::getDailyNum512RewardDay, &GameData::getDailyGame5RewardDay,
+    const DayGetter days[7] = {&GameData::getDailyLoginRewardDay,   &GameData::getDailyGame2RewardDay,
+                               &GameData::getDailyNum512RewardDay,  &GameData::getDailyGame5RewardDay,
                                &GameData::getDailyNum2048RewardDay, &GameData::getDailyWheelRewardDay,
                                &GameData::getDailyAd1RewardDay};
     for (int task = -1; task <= 7; ++task) {

@@ -5,8 +5,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,11 @@ struct Snapshot {
 };
 
 Snapshot snapshot(const LevelData* d) {
-    return {d->getScore(), d->getMaxNumLevel(), d->getLastRewardLevel(), d->getIsRevived(), d->getBlocksData(),
+    return {d->getScore(),
+            d->getMaxNumLevel(),
+            d->getLastRewardLevel(),
+            d->getIsRevived(),
+            d->getBlocksData(),
             {d->getPropUsedCount(0), d->getPropUsedCount(1), d->getPropUsedCount(2), d->getPropUsedCount(3)}};
 }
 
@@ -150,8 +154,10 @@ TEST_F(LevelDataTest, OddValuesReadLenientlyWhereTheirMeaningIsPlain) {
 // there is no game to resume (its board would go on with another score, level or count).
 TEST_F(LevelDataTest, AnUnreadableValueOfTheRecordMeansNoGameToResume) {
     const std::vector<std::pair<const char*, engine::Value>> unreadable = {
-        {kScore, engine::Value("lots")},      {kMaxLevel, engine::Value(1e300)},
-        {kRewardLevel, engine::Value("x1")},  {kRevived, engine::Value("perhaps")},
+        {kScore, engine::Value("lots")},
+        {kMaxLevel, engine::Value(1e300)},
+        {kRewardLevel, engine::Value("x1")},
+        {kRevived, engine::Value("perhaps")},
         {kProp[2], engine::Value(engine::ValueMap{{"a", engine::Value(1)}})},
     };
     for (const auto& [key, value] : unreadable) {
@@ -302,8 +308,12 @@ struct ChangeCase {
 TEST_F(LevelDataTest, ChangesNotifyOnlyWhenAShownValueChanges) {
     const std::vector<ChangeCase> cases = {
         {"addScore", [](LevelData* d) { d->addScore(15); }, 1, [](const LevelData* d) { return d->getScore() == 15; }},
-        {"addScore twice", [](LevelData* d) { d->addScore(15); d->addScore(20); }, 2,
-         [](const LevelData* d) { return d->getScore() == 35; }},
+        {"addScore twice",
+         [](LevelData* d) {
+             d->addScore(15);
+             d->addScore(20);
+         },
+         2, [](const LevelData* d) { return d->getScore() == 35; }},
         {"higher max level", [](LevelData* d) { d->setMaxBlockLevel(3); }, 1,
          [](const LevelData* d) { return d->getMaxNumLevel() == 3; }},
         {"equal max level", [](LevelData* d) { d->setMaxBlockLevel(2); }, 0,

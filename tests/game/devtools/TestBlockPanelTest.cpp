@@ -41,9 +41,9 @@ void expectFace(const ColorBlock* block, const engine::Color4B& expected) {
 void expectTilesFollowTheProfile(const TestBlockPanel& panel) {
     GameData* data = GameData::getInstance();
     for (const engine::RefPtr<ColorBlock>& block : panel.getBlocks())
-        expectFace(block.get(), TestBlockPanel::tunedBlockColor(block->getBlockLevel(), data->getColorHStart(),
-                                                                data->getColorHVar(), data->getColorS(),
-                                                                data->getColorV()));
+        expectFace(block.get(),
+                   TestBlockPanel::tunedBlockColor(block->getBlockLevel(), data->getColorHStart(), data->getColorHVar(),
+                                                   data->getColorS(), data->getColorV()));
 }
 
 struct RowCase {
@@ -176,10 +176,10 @@ TEST_F(SliderPanelTest, TheBlockStepButtonsMoveOneValueWithinTheRangeAndClick) {
         int expected;
     };
     const StepCase steps[] = {
-        {TestBlockPanel::kRowHStart, true, 245},  {TestBlockPanel::kRowHStart, true, 246},
-        {TestBlockPanel::kRowHVar, false, 609},   {TestBlockPanel::kRowS, true, 1000},
-        {TestBlockPanel::kRowS, true, 1000},      {TestBlockPanel::kRowV, false, 0},
-        {TestBlockPanel::kRowV, false, 0},        {TestBlockPanel::kRowV, true, 1},
+        {TestBlockPanel::kRowHStart, true, 245}, {TestBlockPanel::kRowHStart, true, 246},
+        {TestBlockPanel::kRowHVar, false, 609},  {TestBlockPanel::kRowS, true, 1000},
+        {TestBlockPanel::kRowS, true, 1000},     {TestBlockPanel::kRowV, false, 0},
+        {TestBlockPanel::kRowV, false, 0},       {TestBlockPanel::kRowV, true, 1},
     };
     for (const StepCase& c : steps) {
         SCOPED_TRACE(std::string(kRows[c.row].name) + (c.add ? " +" : " -"));

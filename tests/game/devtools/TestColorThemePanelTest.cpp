@@ -111,7 +111,7 @@ TEST_F(SliderPanelTest, TheThemeStepButtonsMoveAChannelByOneWithinZeroTo255) {
         bool add;
         int expected;
     };
-    const StepCase steps[] = {{0, true, 255}, {0, true, 255}, {1, false, 0}, {1, false, 0},
+    const StepCase steps[] = {{0, true, 255}, {0, true, 255},  {1, false, 0}, {1, false, 0},
                               {2, true, 101}, {2, false, 100}, {2, false, 99}};
     for (const StepCase& c : steps) {
         SCOPED_TRACE(std::to_string(c.row) + (c.add ? " +" : " -"));

@@ -89,8 +89,8 @@ protected:
 TEST(BlockRewardGold, FiftyAPerLevelFromTenUpToTheCap) {
     const struct {
         int level, gold;
-    } cases[] = {{10, 50}, {11, 100}, {12, 150}, {20, 550}, {48, 1950}, {49, 2000}, {50, 2000}, {60, 2000}, {9, 0}, {2, 0},
-                 {INT_MAX, 2000}, {INT_MIN, 0}};  // levels from an edited store
+    } cases[] = {{10, 50},   {11, 100}, {12, 150}, {20, 550},       {48, 1950},  {49, 2000}, {50, 2000},
+                 {60, 2000}, {9, 0},    {2, 0},    {INT_MAX, 2000}, {INT_MIN, 0}};  // levels from an edited store
     for (const auto& c : cases) EXPECT_EQ(BlockRewardPanel::rewardGoldOfLevel(c.level), c.gold) << "level " << c.level;
 }
 
@@ -98,8 +98,8 @@ TEST_F(BlockRewardPanelTest, DueFromTenAboveTheLastRewardedLevel) {
     const struct {
         int level, lastRewarded;
         bool due;
-    } cases[] = {{9, 2, false}, {10, 2, true}, {10, 9, true}, {10, 10, false}, {11, 10, true}, {12, 10, true},
-                 {12, 12, false}, {11, 12, false}, {50, 49, true}};
+    } cases[] = {{9, 2, false},  {10, 2, true},   {10, 9, true},   {10, 10, false}, {11, 10, true},
+                 {12, 10, true}, {12, 12, false}, {11, 12, false}, {50, 49, true}};
     for (const auto& c : cases) {
         record()->resetLevelData();
         record()->recordRewardLevel(c.lastRewarded);

@@ -64,7 +64,7 @@ TEST_F(DropFilesTest, AHundredDropsAfterAWarmUpOpenNoFile) {
     engine::FontCache::setFileWatcher([&](const std::string& path) {
         if (watching) touched.push_back(path);
     });
-    ASSERT_GT(round(nullptr), 5);   // the warm-up
+    ASSERT_GT(round(nullptr), 5);  // the warm-up
     int drops = 0;
     for (int i = 0; i < 10; ++i) drops += round(&touched);
     EXPECT_GE(drops, 100);

@@ -8,10 +8,10 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/MenuItem.h"
 #include "game/game/GameLayerTestSupport.h"
-#include "tests/game/layout/PinnedLayout.h"
 #include "host/DesktopHost.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTools.h"
+#include "tests/game/layout/PinnedLayout.h"
 #include "ui/CurrencyNode.h"
 #include "widgets/KtShaderNode.h"
 
@@ -21,17 +21,17 @@ namespace {
 
 struct ScreenCase {
     const char* name;
-    float screenW, screenH;   // device pixels
-    float winH;               // design height that follows
+    float screenW, screenH;  // device pixels
+    float winH;  // design height that follows
     int columns;
-    float divisor;            // the cell is W / divisor
+    float divisor;  // the cell is W / divisor
     int rows;
 };
 
 // icon_pause.png is 100 points high, so the bar is 0.08 W + 100 + 0.048 W = 244 points.
 const ScreenCase kScreens[] = {
     {"phone_19_5_by_9", 1080, 2340, 2438, 7, 7.2f, 10},
-    {"phone_16_by_9", 1080, 1920, 2000, 7, 8.2f, 9},       // 12.5 W / A above 7.2: the smaller cell
+    {"phone_16_by_9", 1080, 1920, 2000, 7, 8.2f, 9},  // 12.5 W / A above 7.2: the smaller cell
     {"tablet_4_by_3", 1536, 2048, 1500, 8, 8.8f, 6},
     {"tall_21_by_9", 1080, 2520, 2625, 6, 6.2f, 9},
     {"ratio_exactly_0_45", 1080, 2400, 2500, 7, 7.2f, 10},  // 11 rows fit, but with little spare: one given up
@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, GameLayerLayoutTest, ::testing::ValuesIn(kScre
 // board's rows, cell c and gap g of each window (c = W / G, g = c x frac / 3).
 const pinned::Screen kPinnedScreens[] = {
     // 1125 x 2438: 7 columns, c = 156.25, 10 rows, g = 38.625, N = 280.375, L = 15.625.
-    {"phone_19_5_by_9", 1080, 2340,
+    {"phone_19_5_by_9",
+     1080,
+     2340,
      {{"gold", 22.5f, 2375, 315, 90},
       {"score", 787.5f, 2375, 315, 90},
       {"crown circle", 562.5f, 2316, 214.72f, 214.72f},
@@ -115,7 +117,9 @@ const pinned::Screen kPinnedScreens[] = {
       {"bomb", 668.75f, 163.625f, 156.25f, 156.25f},
       {"lightning", 881.25f, 163.625f, 156.25f, 156.25f}}},
     // 1125 x 2000: 7 columns of W / 8.2, c = 137.195, 9 rows, g = 22.833, N = 224.020, L = 82.317.
-    {"phone_16_by_9", 1080, 1920,
+    {"phone_16_by_9",
+     1080,
+     1920,
      {{"gold", 22.5f, 1937, 315, 90},
       {"score", 787.5f, 1937, 315, 90},
       {"crown circle", 562.5f, 1878, 214.72f, 214.72f},
@@ -131,7 +135,9 @@ const pinned::Screen kPinnedScreens[] = {
       {"bomb", 659.223f, 132.589f, 137.195f, 137.195f},
       {"lightning", 852.668f, 132.589f, 137.195f, 137.195f}}},
     // 1125 x 1500: 8 columns of W / 8.8, c = 127.841, 6 rows, g = 22.360, N = 210.913, L = 51.136.
-    {"tablet_4_by_3", 1536, 2048,
+    {"tablet_4_by_3",
+     1536,
+     2048,
      {{"gold", 22.5f, 1437, 315, 90},
       {"score", 787.5f, 1437, 315, 90},
       {"crown circle", 562.5f, 1378, 214.72f, 214.72f},
@@ -189,10 +195,10 @@ TEST_F(GameScreenTest, GeometryOfTheFourColumnRules) {
         int columns;
         float divisor;
     } cases[] = {
-        {1125, 1700, 244, 8, 8.8f},   // r above 0.65
-        {1125, 2600, 244, 6, 6.2f},   // r below 0.45
-        {1125, 2438, 244, 7, 7.2f},   // 12.5 W / A = 6.4
-        {1125, 2000, 244, 7, 8.2f},   // 12.5 W / A = 8.0
+        {1125, 1700, 244, 8, 8.8f},  // r above 0.65
+        {1125, 2600, 244, 6, 6.2f},  // r below 0.45
+        {1125, 2438, 244, 7, 7.2f},  // 12.5 W / A = 6.4
+        {1125, 2000, 244, 7, 8.2f},  // 12.5 W / A = 8.0
     };
     for (const Case& k : cases) {
         const GameBoardGeometry g = GameLayer::computeGeometry({k.w, k.h}, k.bar);

@@ -35,7 +35,8 @@ std::string boardText(const GridPanel* board) {
 
 int panelCount() {
     int n = 0;
-    for (engine::Node* child : engine::testing::currentScene()->getChildren()) n += child->getTag() == PANEL_TAG ? 1 : 0;
+    for (engine::Node* child : engine::testing::currentScene()->getChildren())
+        n += child->getTag() == PANEL_TAG ? 1 : 0;
     return n;
 }
 
@@ -101,7 +102,7 @@ TEST_F(GameScreenTest, TheTimedStatesEndOnlyPastTheirLength) {
     struct Case {
         const char* name;
         void (*enter)(GameLayer*);
-        float half;   // half the state's length
+        float half;  // half the state's length
         int during, after;
     };
     const Case cases[] = {
@@ -364,8 +365,9 @@ TEST_F(GameScreenTest, SeededGameReplaysExactly) {
         swipeDown();
         if (waitForPiece() < 0) break;
     }
-    EXPECT_EQ(boardText(board()),
-              "1-0-0#1-1-0#4-2-0#2-4-0#3-5-0#1-6-0#2-0-1#3-1-1#2-2-1#1-5-1#2-6-1#1-0-2#3-1-2#1-5-2#2-0-3#2-0-4#1-0-5#1-0-6");
+    EXPECT_EQ(
+        boardText(board()),
+        "1-0-0#1-1-0#4-2-0#2-4-0#3-5-0#1-6-0#2-0-1#3-1-1#2-2-1#1-5-1#2-6-1#1-0-2#3-1-2#1-5-2#2-0-3#2-0-4#1-0-5#1-0-6");
     EXPECT_EQ(LevelData::getInstance()->getScore(), 210);
     EXPECT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
 }

@@ -6,8 +6,8 @@
 #include "data/GameData.h"
 #include "game/game/GameLayerTestSupport.h"
 #include "host/KtAdManager.h"
-#include "widgets/MessageToast.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/MessageToast.h"
 
 using gametest::GameScreenTest;
 using gametest::kFrame;
@@ -126,9 +126,8 @@ TEST_F(GameScreenTest, EachPropIsBoughtAtItsPriceAndNotOneCoinBelow) {
         bool bought;
     };
     const Case cases[] = {
-        {PROP_DELETE, 19, false},    {PROP_DELETE, 20, true},    {PROP_HAMMER, 49, false},
-        {PROP_HAMMER, 50, true},     {PROP_BOMB, 99, false},     {PROP_BOMB, 100, true},
-        {PROP_LIGHTING, 99, false}, {PROP_LIGHTING, 100, true},
+        {PROP_DELETE, 19, false}, {PROP_DELETE, 20, true}, {PROP_HAMMER, 49, false},   {PROP_HAMMER, 50, true},
+        {PROP_BOMB, 99, false},   {PROP_BOMB, 100, true},  {PROP_LIGHTING, 99, false}, {PROP_LIGHTING, 100, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("prop " + std::to_string(c.prop) + " with " + std::to_string(c.gold) + " gold");

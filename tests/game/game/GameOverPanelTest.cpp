@@ -34,9 +34,7 @@ std::string text(const char* key) { return KtTextManager::getInstance()->getStri
 GameOverPanel* gameOverPanel() { return gametest::firstSceneChild<GameOverPanel>(); }
 
 // Records as a finished earlier game leaves them.
-void setRecords(int level, int score) {
-    GameData::getInstance()->recordLevelData(level, score, true);
-}
+void setRecords(int level, int score) { GameData::getInstance()->recordLevelData(level, score, true); }
 
 void setGame(int level, int score) {
     LevelData::getInstance()->setMaxBlockLevel(level);
@@ -84,8 +82,8 @@ TEST(GameOverRule, NewRecordOnlyWhenStrictlyBetter) {
         bool expected;
     };
     const Case cases[] = {
-        {9, 350, 10, 500, false}, {9, 600, 10, 500, true}, {11, 100, 10, 500, true},
-        {10, 500, 10, 500, false}, {2, 0, 0, 0, true},    {2, 0, 2, 0, false},
+        {9, 350, 10, 500, false},  {9, 600, 10, 500, true}, {11, 100, 10, 500, true},
+        {10, 500, 10, 500, false}, {2, 0, 0, 0, true},      {2, 0, 2, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GameOverPanel::isNewRecord(c.level, c.score, c.levelRecord, c.scoreRecord), c.expected)
@@ -131,10 +129,10 @@ TEST_F(GameOverTest, RewardResultsForTheSecondChance) {
         const char* name;
         int tag;
         bool success;
-        bool revived;     // the game gets its second chance
-        size_t offers;    // second-chance offers open afterwards
+        bool revived;  // the game gets its second chance
+        size_t offers;  // second-chance offers open afterwards
         size_t toasts;
-        bool consumed;    // the result is cleared
+        bool consumed;  // the result is cleared
     };
     const Case cases[] = {
         {"paid", KT_REWARD_TAG_REVIVE, true, true, 0, 0, true},
@@ -180,7 +178,7 @@ TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
     const struct {
         const char* name;
         bool gameOverPanel;  // the offer refused: the game-over panel is open
-        bool restarted;      // a new game started from the game-over panel
+        bool restarted;  // a new game started from the game-over panel
         bool revived;
     } cases[] = {
         {"at the offer", false, false, true},

@@ -18,10 +18,10 @@ const char* const kTransform = "sounds/effect_transform.wav";
 struct KeyCase {
     const char* name;
     std::vector<int> keys;
-    int posX;      // piece column afterwards (it starts at 2 of 7)
-    bool turned;   // the piece stands upright afterwards
+    int posX;  // piece column afterwards (it starts at 2 of 7)
+    bool turned;  // the piece stands upright afterwards
     bool dropped;
-    int sounds;    // turn/move sounds played
+    int sounds;  // turn/move sounds played
 };
 
 const KeyCase kKeys[] = {
@@ -30,8 +30,12 @@ const KeyCase kKeys[] = {
     {"up_turns", {engine::KEY_UP}, 2, true, false, 1},
     {"space_turns", {engine::KEY_SPACE}, 2, true, false, 1},
     {"up_and_space_turn_back", {engine::KEY_UP, engine::KEY_SPACE}, 2, false, false, 2},
-    {"left_against_the_edge_stays_and_sounds", {engine::KEY_LEFT, engine::KEY_LEFT, engine::KEY_LEFT}, 0, false,
-     false, 3},
+    {"left_against_the_edge_stays_and_sounds",
+     {engine::KEY_LEFT, engine::KEY_LEFT, engine::KEY_LEFT},
+     0,
+     false,
+     false,
+     3},
     {"down_drops", {engine::KEY_DOWN}, 2, false, true, 0},
     {"other_keys_do_nothing", {engine::KEY_NONE, 65}, 2, false, false, 0},
 };
@@ -76,7 +80,7 @@ TEST_F(KeyboardPlayTest, PPausesAsTheButtonDoesAndTheKeysWaitUntilThePanelCloses
     engine::testing::advance(0.2);
     PausePanel* panel = gametest::firstSceneChild<PausePanel>();
     ASSERT_NE(panel, nullptr);
-    engine::testing::pressKey(engine::KEY_P);     // already paused: no second panel
+    engine::testing::pressKey(engine::KEY_P);  // already paused: no second panel
     engine::testing::pressKey(engine::KEY_BACK);  // the game screen ignores Back, panels included
     pressAll(kPlayKeys);
     EXPECT_EQ(gametest::sceneChildren<PausePanel>().size(), 1u);

@@ -137,8 +137,7 @@ TEST_F(PauseTest, ContinueAndBackResumeAtOnceAndClose) {
             tapNode(panel->getContinueBtn());
         EXPECT_FALSE(layer->getIsPaused()) << c.name;
         EXPECT_TRUE(panel->isClosing()) << c.name;
-        EXPECT_EQ(engine::testing::takePlayedSounds(), std::vector<std::string>{"sounds/effect_button.wav"})
-            << c.name;
+        EXPECT_EQ(engine::testing::takePlayedSounds(), std::vector<std::string>{"sounds/effect_button.wav"}) << c.name;
         panel->onContinue(nullptr);  // while closing: nothing more
         EXPECT_TRUE(engine::testing::takePlayedSounds().empty()) << c.name;
         engine::testing::advance(0.2);
@@ -228,8 +227,7 @@ TEST_F(PauseTest, HelpOpensAboveThePanel) {
     std::vector<HelpPanel*> help = sceneChildren<HelpPanel>();
     ASSERT_EQ(help.size(), 1u);
     const auto& children = engine::testing::currentScene()->getChildren();
-    EXPECT_GT(std::find(children.begin(), children.end(), help[0]),
-              std::find(children.begin(), children.end(), panel));
+    EXPECT_GT(std::find(children.begin(), children.end(), help[0]), std::find(children.begin(), children.end(), panel));
     EXPECT_TRUE(layer->getIsPaused());
 }
 

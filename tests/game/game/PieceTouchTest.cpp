@@ -18,10 +18,10 @@ const char* const kTransform = "sounds/effect_transform.wav";
 struct GestureCase {
     const char* name;
     std::vector<engine::Vec2> path;  // offsets from the band's centre: down, moves..., up
-    int posX;                        // piece column afterwards (it starts at 2 of 7)
-    bool turned;                     // the piece stands upright afterwards
+    int posX;  // piece column afterwards (it starts at 2 of 7)
+    bool turned;  // the piece stands upright afterwards
     bool dropped;
-    int sounds;                      // turn/move sounds played
+    int sounds;  // turn/move sounds played
 };
 
 const GestureCase kGestures[] = {
@@ -34,13 +34,31 @@ const GestureCase kGestures[] = {
     {"dead_zone_sideways", {{0, 0}, {25, 0}}, 2, false, false, 0},
     {"dead_zone_down", {{0, 0}, {0, -25}}, 2, false, false, 0},
     {"tap_after_long_excursion",
-     {{0, 0}, {60, 0}, {100, 0}, {85, 0}, {70, 0}, {55, 0}, {40, 0}, {25, 0}, {15, 0}}, 2, true, false, 1},
+     {{0, 0}, {60, 0}, {100, 0}, {85, 0}, {70, 0}, {55, 0}, {40, 0}, {25, 0}, {15, 0}},
+     2,
+     true,
+     false,
+     1},
     {"quick_jump_back_cancels", {{0, 0}, {30, 0}, {60, 0}, {35, 0}}, 2, false, false, 0},
     {"cancelled_swipe_ends_far_away_still_nothing", {{0, 0}, {30, 0}, {60, 0}, {35, 0}, {200, 0}}, 2, false, false, 0},
     {"slow_return_moves_to_the_release_side",
-     {{0, 0}, {30, 0}, {60, 0}, {50, 0}, {40, 0}, {30, 0}, {20, 0}, {10, 0}, {0, 0}, {-10, 0}, {-20, 0}, {-30, 0},
+     {{0, 0},
+      {30, 0},
+      {60, 0},
+      {50, 0},
+      {40, 0},
+      {30, 0},
+      {20, 0},
+      {10, 0},
+      {0, 0},
+      {-10, 0},
+      {-20, 0},
+      {-30, 0},
       {-40, 0}},
-     1, false, false, 1},
+     1,
+     false,
+     false,
+     1},
     {"diagonal_counts_as_horizontal", {{0, 0}, {20, -20}, {40, -40}}, 3, false, false, 1},
     {"diagonal_up_left_counts_as_horizontal", {{0, 0}, {-20, 20}, {-40, 40}}, 1, false, false, 1},
     {"mostly_down_drops", {{0, 0}, {30, -60}, {40, -90}}, 2, false, true, 0},
@@ -128,10 +146,10 @@ TEST_F(GameScreenTest, TouchesOutsideTheGridAndBandAreNotTaken) {
     const engine::Rect& r = layer->getTouchRect();
     const engine::Size win = engine::testing::windowSize();
     const engine::Vec2 outside[] = {
-        {win.width / 2, win.height - 20},         // the top bar
-        {win.width / 2, r.getMinY() - 10},        // just below the grid, above the prop bar
-        {r.getMinX() - 5, r.getMidY()},           // beside the grid
-        {r.getMidX(), r.getMaxY() + 5},           // just above the band
+        {win.width / 2, win.height - 20},  // the top bar
+        {win.width / 2, r.getMinY() - 10},  // just below the grid, above the prop bar
+        {r.getMinX() - 5, r.getMidY()},  // beside the grid
+        {r.getMidX(), r.getMaxY() + 5},  // just above the band
     };
     engine::testing::takePlayedSounds();
     for (const engine::Vec2& p : outside) {
@@ -189,12 +207,12 @@ TEST(PieceTouchController, TakeBackNeedsOneQuickStepAgainstTheSwipe) {
         std::vector<engine::Vec2> moves;
         bool cancelled;
     } cases[] = {
-        {{{40, 0}, {20, 0}}, true},            // 20 back in one step: exactly the limit
-        {{{40, 0}, {21, 0}}, false},           // 19 back
-        {{{0, 40}, {0, 15}}, true},            // vertical swipe, 25 back
-        {{{0, -40}, {0, -10}}, true},          // downward swipe jumping up
-        {{{0, 50}, {30, 30}}, true},           // a tie counts as vertical while moving
-        {{{40, 0}, {40, 30}}, false},          // across the axis only
+        {{{40, 0}, {20, 0}}, true},  // 20 back in one step: exactly the limit
+        {{{40, 0}, {21, 0}}, false},  // 19 back
+        {{{0, 40}, {0, 15}}, true},  // vertical swipe, 25 back
+        {{{0, -40}, {0, -10}}, true},  // downward swipe jumping up
+        {{{0, 50}, {30, 30}}, true},  // a tie counts as vertical while moving
+        {{{40, 0}, {40, 30}}, false},  // across the axis only
     };
     for (const Case& c : cases) {
         PieceTouchController control;

@@ -9,8 +9,8 @@
 #include "board/ColorBlock.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
-#include "engine/scene/LayerGradient.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerGradient.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameLayer.h"
 #include "game/game/GameLayerTestSupport.h"
@@ -91,7 +91,8 @@ TEST_F(PropGuidePanelTest, EachPropShowsItsIconTextAndDemonstration) {
         expectNear(label->getPosition(), {0.26f * size.width, 0.85f * size.height}, "text");
         bool icon = false;
         for (engine::Node* child : panel->getBgNode()->getChildren())
-            if (dynamic_cast<engine::Sprite*>(child) && child->getPosition().distance({0.16f * size.width, 0.85f * size.height}) < 0.5f)
+            if (dynamic_cast<engine::Sprite*>(child) &&
+                child->getPosition().distance({0.16f * size.width, 0.85f * size.height}) < 0.5f)
                 icon = true;
         EXPECT_TRUE(icon);
         ASSERT_NE(panel->getDemo(), nullptr);
@@ -130,8 +131,8 @@ TEST_F(PropGuidePanelTest, TheBuildersMatchTheHelpPages) {
 TEST_F(PropGuidePanelTest, HandDemonstrationsTapActAndResetEachCycle) {
     const struct {
         int type, columns;
-        int target;           // index of the tapped tile
-        std::set<int> gone;   // the tiles the prop takes away
+        int target;  // index of the tapped tile
+        std::set<int> gone;  // the tiles the prop takes away
     } cases[] = {
         {1, 3, 4, {4}},
         {2, 5, 7, {1, 2, 3, 6, 7, 8, 11, 12, 13}},
@@ -243,7 +244,7 @@ TEST_F(PropGuideGameTest, FirstUseOpensTheGuideAndTheGameWaitsUntilItCloses) {
         if (prop > 0) buildScene();  // a fresh screen: the last prop may still be waiting for its target
         ht::advance(gametest::kFrame);
         ASSERT_FALSE(GameData::getInstance()->isPropGuided(prop));
-        layer->onPropHandler(prop);   // the prop's button
+        layer->onPropHandler(prop);  // the prop's button
         PropGuidePanel* guide = openGuide();
         ASSERT_NE(guide, nullptr);
         EXPECT_EQ(guide->getType(), prop);
@@ -261,7 +262,8 @@ TEST_F(PropGuideGameTest, FirstUseOpensTheGuideAndTheGameWaitsUntilItCloses) {
 
         // Seen once: the next choice of the prop goes straight on.
         bool called = false;
-        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(prop, [&] { called = true; }, [&] { called = true; }));
+        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(
+            prop, [&] { called = true; }, [&] { called = true; }));
         EXPECT_EQ(openGuide(), nullptr);
         EXPECT_FALSE(called);
         EXPECT_FALSE(layer->getIsPaused());
@@ -274,7 +276,7 @@ TEST_F(PropGuideGameTest, ClosingTheGuideChoosesThePropAgain) {
     ASSERT_GT(waitForPiece(), 0);
     setPiece(3, 5);
     const int gold = GameData::getInstance()->getGoldCount();
-    layer->onPropHandler(PROP_DELETE);   // the delete button
+    layer->onPropHandler(PROP_DELETE);  // the delete button
     ASSERT_NE(openGuide(), nullptr);
     EXPECT_FALSE(piece()->isEmpty());
     EXPECT_EQ(GameData::getInstance()->getGoldCount(), gold);
@@ -290,7 +292,9 @@ TEST_F(PropGuideGameTest, NothingForAStrangeProp) {
     startGame();
     bool called = false;
     for (int prop : {-1, 4}) {
-        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(prop, [&] { called = true; }, [&] { called = true; })) << prop;
+        EXPECT_FALSE(PropGuidePanel::showFirstUseGuide(
+            prop, [&] { called = true; }, [&] { called = true; }))
+            << prop;
     }
     EXPECT_FALSE(called);
     EXPECT_EQ(openGuide(), nullptr);
@@ -302,9 +306,9 @@ TEST_F(PropGuideGameTest, NothingForAStrangeProp) {
 TEST_F(PropGuideGameTest, TheCallBacksRunAroundTheGuide) {
     startGame();
     std::vector<std::string> seen;
-    ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(PROP_BOMB, [&] { seen.push_back("before"); }, [&] {
-        seen.push_back(GameData::getInstance()->isPropGuided(PROP_BOMB) ? "after, seen" : "after, unseen");
-    }));
+    ASSERT_TRUE(PropGuidePanel::showFirstUseGuide(
+        PROP_BOMB, [&] { seen.push_back("before"); },
+        [&] { seen.push_back(GameData::getInstance()->isPropGuided(PROP_BOMB) ? "after, seen" : "after, unseen"); }));
     EXPECT_EQ(seen, std::vector<std::string>{"before"});
     openGuide()->removePanel();
     ht::advance(0.2);

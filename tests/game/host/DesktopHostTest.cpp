@@ -98,16 +98,16 @@ TEST_F(DesktopHostTest, EachKeySetsItsAnswer) {
 // The open screens hear of a change of a device setting, once a change, and of nothing else.
 TEST_F(DesktopHostTest, AChangedDeviceSettingIsAnnouncedOnce) {
     int heard = 0;
-    auto listener = engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged,
-                                                        [&heard](engine::Event*) { ++heard; });
+    auto listener =
+        engine::EventListenerCustom::create(engine::kEventDeviceSettingsChanged, [&heard](engine::Event*) { ++heard; });
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener.get(), -1);
     const struct {
         const char* key;
         const char* value;
         int heard;  // in all, after this line
     } steps[] = {
-        {"high_contrast", "1", 1}, {"high_contrast", "on", 1}, {"reduce_motion", "1", 2}, {"high_contrast", "0", 3},
-        {"high_contrast", "2", 3},  // refused
+        {"high_contrast", "1", 1}, {"high_contrast", "on", 1}, {"reduce_motion", "1", 2},
+        {"high_contrast", "0", 3}, {"high_contrast", "2", 3},  // refused
         {"splash", "1", 3},
     };
     for (const auto& step : steps) {
@@ -121,9 +121,18 @@ TEST_F(DesktopHostTest, AChangedDeviceSettingIsAnnouncedOnce) {
 
 TEST_F(DesktopHostTest, RefusedKeysAndValuesChangeNothing) {
     const std::pair<const char*, const char*> refused[] = {
-        {"splash", "maybe"}, {"splash", ""},          {"reward_result", "2"}, {"reward_result", "yes"},
-        {"reward_delay", "-1"}, {"reward_delay", "abc"}, {"reward_delay", "inf"}, {"reward_delay", ""},
-        {"reward_ready", "2"}, {"volume", "1"},       {"", "1"},                 {"reduce_motion", "2"},
+        {"splash", "maybe"},
+        {"splash", ""},
+        {"reward_result", "2"},
+        {"reward_result", "yes"},
+        {"reward_delay", "-1"},
+        {"reward_delay", "abc"},
+        {"reward_delay", "inf"},
+        {"reward_delay", ""},
+        {"reward_ready", "2"},
+        {"volume", "1"},
+        {"", "1"},
+        {"reduce_motion", "2"},
         {"high_contrast", "maybe"},
         {"power_save", "half"},
     };
@@ -217,8 +226,9 @@ TEST_F(DesktopHostTest, RequestsAreNotedInOrder) {
     PlatformHandler::setBannerAdVisible(true);
     PlatformHandler::setBannerAdVisible(false);
     const std::vector<std::string> expected = {
-        "showExitView", "showAbout", "showMoreGame", "rateGame", "loadInterstitialAd", "showInterstitialAd",
-        "loadRewardAd", "showRewardAd", "setBannerAdVisible 1", "setBannerAdVisible 0"};
+        "showExitView",         "showAbout",           "showMoreGame", "rateGame",
+        "loadInterstitialAd",   "showInterstitialAd",  "loadRewardAd", "showRewardAd",
+        "setBannerAdVisible 1", "setBannerAdVisible 0"};
     EXPECT_EQ(DesktopHost::takeCalls(), expected);
     EXPECT_TRUE(DesktopHost::takeCalls().empty());
 

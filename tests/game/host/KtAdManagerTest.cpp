@@ -156,8 +156,8 @@ TEST_F(KtAdManagerTest, ALateAnswerPaysTheOwedTagOnlyUntilAnotherAdIsAskedFor) {
     const struct {
         const char* name;
         bool success;
-        bool askAgain;         // another feature asks for an ad before the answer
-        bool listening;        // the owed feature still listens when the answer comes
+        bool askAgain;  // another feature asks for an ad before the answer
+        bool listening;  // the owed feature still listens when the answer comes
         int wheelGranted, wheelFailed, menuGranted;
     } cases[] = {
         {"late success", true, false, true, 1, 1, 0},

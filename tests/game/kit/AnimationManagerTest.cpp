@@ -117,7 +117,7 @@ TEST_F(AnimationManagerTest, FirstFrameNameIsCutAtItsLastUnderscore) {
     } cases[] = {
         {"flash_block_0.png", "flash_block"},
         {"flash_2.png", "flash"},
-        {"flash", "flash"},   // without "_" the name is used whole
+        {"flash", "flash"},  // without "_" the name is used whole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstFrame);
@@ -142,10 +142,8 @@ TEST_F(AnimationManagerTest, FlashPlaysOnTheVirtualClockAndEndsAfterFourTenths) 
         const char* shown;
         bool running;
     } steps[] = {
-        {0.15, "flash_1.png", true},
-        {0.10, "flash_2.png", true},
-        {0.12, "flash_3.png", true},   // 0.37 s
-        {0.02, "flash_3.png", true},   // 0.39 s
+        {0.15, "flash_1.png", true},  {0.10, "flash_2.png", true}, {0.12, "flash_3.png", true},  // 0.37 s
+        {0.02, "flash_3.png", true},  // 0.39 s
         {0.02, "flash_3.png", false},  // 0.41 s: done, last frame kept
     };
     double t = 0;
@@ -182,7 +180,7 @@ private:
 TEST_F(AnimationManagerTest, PictureAnimationIsNewEachTimeAndSkipsMissingPictures) {
     PictureFolder dir;
     ASSERT_TRUE(dir.write("spark_0.png", 8, 4));
-    ASSERT_TRUE(dir.write("spark_2.png", 6, 6));   // spark_1.png is missing
+    ASSERT_TRUE(dir.write("spark_2.png", 6, 6));  // spark_1.png is missing
     std::string base = dir.base("spark");
     size_t cached = engine::AnimationCache::getInstance()->size();
 

@@ -74,9 +74,9 @@ protected:
 TEST_F(AtlasResolverTest, WritesEveryFrameAsAPictureOfItsSize) {
     struct Frame {
         const char* name;
-        int x, y, width, height;   // the frame's rectangle in the atlas picture
+        int x, y, width, height;  // the frame's rectangle in the atlas picture
     } frames[] = {
-        {"icon_add.png", 4, 4, 96, 96},     {"icon_subtract.png", 106, 4, 96, 96}, {"slide_bar.png", 4, 106, 600, 28},
+        {"icon_add.png", 4, 4, 96, 96},    {"icon_subtract.png", 106, 4, 96, 96}, {"slide_bar.png", 4, 106, 600, 28},
         {"slide_bg.png", 4, 140, 600, 28}, {"slide_icon.png", 208, 4, 64, 64},
     };
     KtAtlasResolver* resolver = KtAtlasResolver::getInstance();

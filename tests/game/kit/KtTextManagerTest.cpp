@@ -16,12 +16,20 @@ TEST(KtTextManagerLanguage, TableFollowsTheDeviceLanguageWithEnglishAsFallback) 
         const char* table;  // the table's own "str_lang" text
     };
     const Case cases[] = {
-        {"en", "en"}, {"zh", "zh"}, {"ar", "ar"},
+        {"en", "en"},
+        {"zh", "zh"},
+        {"ar", "ar"},
         {"sp", "en"},  // no Spanish fixture: the English table
         {"es", "en"},  // the engine reports Spanish as "sp"
-        {"fr", "en"}, {"de", "en"}, {"xx", "en"},
+        {"fr", "en"},
+        {"de", "en"},
+        {"xx", "en"},
         // Locale names and language tags name the same tables.
-        {"zh_CN", "zh"}, {"zh-CN", "zh"}, {"zh-Hans", "zh"}, {"ar_EG", "ar"}, {"en-GB", "en"},
+        {"zh_CN", "zh"},
+        {"zh-CN", "zh"},
+        {"zh-Hans", "zh"},
+        {"ar_EG", "ar"},
+        {"en-GB", "en"},
     };
     for (const Case& c : cases) {
         kittest::startWithFixtures(c.language);
@@ -75,10 +83,8 @@ TEST_F(HeadlessKitTest, LookupsByKeyAndByText) {
 
     const Case byText[] = {
         {"str_same_a", "Same"},  // two keys share it: the one that sorts first
-        {"str_ok", "OK"},
-        {"", "ok"},               // exact match only
-        {"", "Nothing like it"},
-        {"", "A text under no key"},
+        {"str_ok", "OK"},        {"", "ok"},  // exact match only
+        {"", "Nothing like it"}, {"", "A text under no key"},
     };
     for (const Case& c : byText) EXPECT_EQ(texts->getStringKey(c.text), c.key) << c.text;
 }
@@ -118,7 +124,7 @@ TEST(KtTextManagerReplaceAll, ReplacesEveryOccurrenceWithoutRescanning) {
         {"abab", "ab", "", ""},
         {"xyz", "q", "r", "xyz"},
         {"", "a", "b", ""},
-        {"abc", "", "x", "abc"},       // nothing to search for: unchanged
+        {"abc", "", "x", "abc"},  // nothing to search for: unchanged
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -23,9 +23,19 @@ TEST(KtToolsNumbers, IntAndLongWithAndWithoutWidth) {
         const char* text;
     };
     const Case cases[] = {
-        {5, 2, "05"},     {123, 2, "123"},  {5, -1, "5"},    {5, 0, "5"},     {7, 3, "007"},
-        {-5, 3, "-05"},   {-5, 2, "-5"},    {-5, 1, "-5"},   {-123, 5, "-0123"}, {0, 4, "0000"},
-        {0, -1, "0"},     {INT_MAX, -1, "2147483647"},      {INT_MIN, 12, "-02147483648"},
+        {5, 2, "05"},
+        {123, 2, "123"},
+        {5, -1, "5"},
+        {5, 0, "5"},
+        {7, 3, "007"},
+        {-5, 3, "-05"},
+        {-5, 2, "-5"},
+        {-5, 1, "-5"},
+        {-123, 5, "-0123"},
+        {0, 4, "0000"},
+        {0, -1, "0"},
+        {INT_MAX, -1, "2147483647"},
+        {INT_MIN, 12, "-02147483648"},
         {7, 1000, "000000000000000000000000000000000000000000000000000000000000007"},  // 63 characters at most
     };
     for (const Case& c : cases) {
@@ -43,12 +53,11 @@ TEST(KtToolsNumbers, EveryLevelLabelBoundary) {
         const char* label;
     };
     const Case cases[] = {
-        {INT_MIN, "1"}, {-1, "1"},  {0, "1"},       {1, "2"},       {2, "4"},       {9, "512"},
-        {10, "1024"},   {13, "8192"}, {14, "16K"},  {19, "512K"},   {20, "1M"},     {29, "512M"},
-        {30, "1G"},     {39, "512G"}, {40, "1T"},   {45, "32T"},    {49, "512T"},   {50, "1P"},
-        {59, "512P"},   {60, "1E"},   {69, "512E"}, {70, "1Z"},     {79, "512Z"},   {80, "1Y"},
-        {89, "512Y"},   {90, "1B"},   {99, "512B"}, {100, "1N"},    {109, "512N"},  {110, "1"},
-        {115, "32"},    {119, "512"}, {120, "1"},   {INT_MAX, "128"},
+        {INT_MIN, "1"}, {-1, "1"},    {0, "1"},     {1, "2"},     {2, "4"},     {9, "512"},       {10, "1024"},
+        {13, "8192"},   {14, "16K"},  {19, "512K"}, {20, "1M"},   {29, "512M"}, {30, "1G"},       {39, "512G"},
+        {40, "1T"},     {45, "32T"},  {49, "512T"}, {50, "1P"},   {59, "512P"}, {60, "1E"},       {69, "512E"},
+        {70, "1Z"},     {79, "512Z"}, {80, "1Y"},   {89, "512Y"}, {90, "1B"},   {99, "512B"},     {100, "1N"},
+        {109, "512N"},  {110, "1"},   {115, "32"},  {119, "512"}, {120, "1"},   {INT_MAX, "128"},
     };
     for (const Case& c : cases) EXPECT_EQ(KtTools::ktLevelToNumStr(c.level), c.label) << c.level;
 }
@@ -60,8 +69,11 @@ TEST(KtToolsNumbers, FloatsWithFixedDecimals) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5f, 2, "1.50"}, {0.125f, 0, "0"}, {2.5f, 1, "2.5"}, {-3.25f, 2, "-3.25"},
-        {1.5f, -4, "2"},   // negative counts read as no decimals
+        {1.5f, 2, "1.50"},
+        {0.125f, 0, "0"},
+        {2.5f, 1, "2.5"},
+        {-3.25f, 2, "-3.25"},
+        {1.5f, -4, "2"},  // negative counts read as no decimals
         {0.5f, 40, "0.500000000000000000000000000000"},  // at most 30 decimals
     };
     for (const Case& c : cases) EXPECT_EQ(KtTools::ktFloatToStr(c.value, c.digits), c.text) << c.value;
@@ -74,16 +86,15 @@ TEST(KtToolsNumbers, ClockTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "00:00"},       {5, "00:05"},        {545, "09:05"},         {3599, "59:59"},
-        {3600, "01:00:00"}, {3661, "01:01:01"},  {360000, "100:00:00"},  {-30, "00:00"},
-        {INT_MAX, "596523:14:07"},
+        {0, "00:00"},       {5, "00:05"},          {545, "09:05"}, {3599, "59:59"},           {3600, "01:00:00"},
+        {3661, "01:01:01"}, {360000, "100:00:00"}, {-30, "00:00"}, {INT_MAX, "596523:14:07"},
     };
     for (const Case& c : cases) EXPECT_EQ(KtTools::ktTimeToStr(c.seconds), c.text) << c.seconds;
 }
 
 TEST(KtToolsNumbers, DigitCountsAndAngles) {
-    const std::pair<int, int> digits[] = {{INT_MIN, 0}, {-5, 0}, {0, 0}, {1, 1}, {9, 1}, {10, 2}, {99, 2},
-                                          {100, 3}, {INT_MAX, 10}};
+    const std::pair<int, int> digits[] = {{INT_MIN, 0}, {-5, 0}, {0, 0},   {1, 1},       {9, 1},
+                                          {10, 2},      {99, 2}, {100, 3}, {INT_MAX, 10}};
     for (auto [value, count] : digits) EXPECT_EQ(KtTools::ktDigitCount(value), count) << value;
     EXPECT_FLOAT_EQ(KtTools::ktAngleToRadian(180.f), 3.1415927f);
     EXPECT_FLOAT_EQ(KtTools::ktAngleToRadian(90.f), static_cast<float>(90.0 * 3.1415927 / 180.0));
@@ -106,7 +117,8 @@ TEST(KtToolsNumbers, SumsStopAtTheEndsOfTheIntRange) {
         {INT_MIN, INT64_MAX, INT_MAX},
         {INT_MAX, -static_cast<int64_t>(INT_MAX), 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(KtTools::ktSaturatedSum(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+    for (const auto& c : cases)
+        EXPECT_EQ(KtTools::ktSaturatedSum(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
 }
 
 TEST(KtToolsDays, DayNumberChangesAtUtcMidnightInEveryTimeZone) {
@@ -115,8 +127,14 @@ TEST(KtToolsDays, DayNumberChangesAtUtcMidnightInEveryTimeZone) {
         int day;
     };
     const Case cases[] = {
-        {0, 0},           {86399.999, 0},   {86400, 1},          {86400 * 2 - 1, 1},
-        {86400 * 2, 2},   {1.7e9, 19675},   {19676.0 * 86400 - 0.5, 19675}, {19676.0 * 86400, 19676},
+        {0, 0},
+        {86399.999, 0},
+        {86400, 1},
+        {86400 * 2 - 1, 1},
+        {86400 * 2, 2},
+        {1.7e9, 19675},
+        {19676.0 * 86400 - 0.5, 19675},
+        {19676.0 * 86400, 19676},
     };
     platformtest::EnvGuard tz({"TZ"});
     for (const char* zone : {"UTC", "Pacific/Kiritimati", "America/Los_Angeles"}) {
@@ -154,9 +172,9 @@ TEST(KtToolsSplit, PiecesAndSeparators) {
         {"18#196#248#255", "#", {"18", "196", "248", "255"}},
         {"l1\nl2\n\nl3", "\n", {"l1", "l2", "", "l3"}},
         {"aXYbXYXYc", "XY", {"a", "b", "", "c"}},
-        {"aaa", "aa", {"", "a"}},      // non-overlapping, left to right
-        {"aBc", "b", {"aBc"}},         // case-sensitive
-        {"abc", "", {"abc"}},          // an empty separator splits nothing
+        {"aaa", "aa", {"", "a"}},  // non-overlapping, left to right
+        {"aBc", "b", {"aBc"}},  // case-sensitive
+        {"abc", "", {"abc"}},  // an empty separator splits nothing
     };
     for (const Case& c : cases) EXPECT_EQ(KtTools::ktSplit(c.text, c.separator), c.pieces) << c.text;
 }
@@ -181,12 +199,12 @@ protected:
 TEST_F(KtGameInfoTest, SheetBecomesSevenTables) {
     // Column 0 is the text of the loaded table and goes to the Chinese table; then ja ... it.
     platformtest::LogCapture logs;
-    KtTools::ktGameInfoHandle(writeSheet(
-        "OK,ja-ok,ko-ok,de-ok,fr-ok,ru-ok,it-ok,past-the-seventh\n"
-        "\n"
-        "Cancel,ja-cancel,ko-cancel\r\n"
-        "Nobody,x,y\n"
-        ",orphan\n"));
+    KtTools::ktGameInfoHandle(
+        writeSheet("OK,ja-ok,ko-ok,de-ok,fr-ok,ru-ok,it-ok,past-the-seventh\n"
+                   "\n"
+                   "Cancel,ja-cancel,ko-cancel\r\n"
+                   "Nobody,x,y\n"
+                   ",orphan\n"));
     EXPECT_TRUE(logs.has("------>Nobody"));
     const char* okTexts[] = {"OK", "ja-ok", "ko-ok", "de-ok", "fr-ok", "ru-ok", "it-ok"};
     for (int i = 0; i < 7; ++i) {
@@ -202,7 +220,8 @@ TEST_F(KtGameInfoTest, SheetBecomesSevenTables) {
 TEST_F(KtGameInfoTest, EveryTableIsWrittenEvenWhenEmpty) {
     KtTools::ktGameInfoHandle(writeSheet("Nobody,a,b\n"));
     for (int i = 0; i < 7; ++i) {
-        std::string path = engine::FileUtils::getInstance()->getWritablePath() + "gameinfo_" + languages()[i] + ".plist";
+        std::string path =
+            engine::FileUtils::getInstance()->getWritablePath() + "gameinfo_" + languages()[i] + ".plist";
         EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(path)) << path;
         EXPECT_TRUE(table(languages()[i]).empty());
     }

@@ -40,11 +40,10 @@ TEST(TemplateFormatter, RefusesTemplatesThatDoNotFit) {
         Args args;
     };
     const Case cases[] = {
-        {"Get %n gold", {1}},       {"%d %d", {1}},          {"%d", {}},            {"%d", {1, 2}},
-        {"%s", {1}},                {"%d", {"text"}},        {"%x", {1}},           {"%ld", {1}},
-        {"%.2d", {1}},              {"%1$d", {1}},           {"%100d", {1}},        {"%05s", {"a"}},
-        {"%+s", {"a"}},             {"%p", {1}},             {"50%", {}},           {"%f", {1}},
-        {"%*d", {1, 2}},            {"%c", {65}},            {"text", {1}},
+        {"Get %n gold", {1}}, {"%d %d", {1}},  {"%d", {}},     {"%d", {1, 2}}, {"%s", {1}},
+        {"%d", {"text"}},     {"%x", {1}},     {"%ld", {1}},   {"%.2d", {1}},  {"%1$d", {1}},
+        {"%100d", {1}},       {"%05s", {"a"}}, {"%+s", {"a"}}, {"%p", {1}},    {"50%", {}},
+        {"%f", {1}},          {"%*d", {1, 2}}, {"%c", {65}},   {"text", {1}},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -73,8 +72,8 @@ TEST(TemplateFormatter, ResultsAreCutAtCharacterBoundaries) {
         std::string cut;
     };
     const Case cases[] = {
-        {"abc", 5, "abc"},           {"abc", 2, "ab"},        {"é", 1, ""},        {"aé", 2, "a"},
-        {"😀x", 3, ""},              {"😀x", 4, "😀"},        {"", 0, ""},         {"abc", 0, ""},
+        {"abc", 5, "abc"}, {"abc", 2, "ab"}, {"é", 1, ""}, {"aé", 2, "a"},
+        {"😀x", 3, ""},     {"😀x", 4, "😀"},   {"", 0, ""},  {"abc", 0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TemplateFormatter::cutUtf8(c.text, c.max), c.cut) << c.text;
     EXPECT_TRUE(TemplateFormatter::fill("%d", {1}, 0, out));
@@ -87,11 +86,17 @@ TEST(TemplateFormatter, Utf8Validation) {
         bool valid;
     };
     const Case cases[] = {
-        {"plain", true},          {"é 连 😀", true},         {"", true},
-        {"\xC3", false},          {"\x80", false},          {"\xC0\xAF", false},   // overlong
+        {"plain", true},
+        {"é 连 😀", true},
+        {"", true},
+        {"\xC3", false},
+        {"\x80", false},
+        {"\xC0\xAF", false},  // overlong
         {"\xED\xA0\x80", false},  // surrogate
         {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-        {"\xE0\x80\x80", false},  {"\xF0\x80\x80\x80", false}, {"a\xFFz", false},
+        {"\xE0\x80\x80", false},
+        {"\xF0\x80\x80\x80", false},
+        {"a\xFFz", false},
         {std::string("nul\0inside", 10), true},
     };
     for (const Case& c : cases) EXPECT_EQ(TemplateFormatter::isValidUtf8(c.text), c.valid) << c.text;

@@ -69,7 +69,7 @@ TEST_F(TextureManagerTest, LastRemovalUnloadsAndForgets) {
         EXPECT_FALSE(k.loaded());
         EXPECT_EQ(manager()->size(), 0u);
 
-        k.remove();   // one removal too many changes nothing
+        k.remove();  // one removal too many changes nothing
         EXPECT_EQ(manager()->size(), 0u);
     }
 }

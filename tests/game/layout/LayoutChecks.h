@@ -22,8 +22,8 @@
 #include "engine/ui/ScrollView.h"
 #include "game/PropUsePanel.h"
 #include "menu/WheelPanel.h"
-#include "widgets/MessageToast.h"
 #include "ui/BasePanel.h"
+#include "widgets/MessageToast.h"
 
 namespace layoutcheck {
 
@@ -31,10 +31,10 @@ namespace layoutcheck {
 constexpr float kSlack = 1.0f;
 
 struct Item {
-    enum Kind { TEXT, BUTTON, BOX, TILE, PICTURE, TOAST, FACE } kind;   // FACE: the drawn picture of a button
+    enum Kind { TEXT, BUTTON, BOX, TILE, PICTURE, TOAST, FACE } kind;  // FACE: the drawn picture of a button
     engine::Node* node;
-    engine::Rect box;        // world box, cut to every clipping ancestor
-    engine::Rect panel;      // the background of the panel it belongs to (the window when none)
+    engine::Rect box;  // world box, cut to every clipping ancestor
+    engine::Rect panel;  // the background of the panel it belongs to (the window when none)
 };
 
 inline bool isAncestor(const engine::Node* a, const engine::Node* b) {
@@ -89,7 +89,8 @@ public:
         if (dynamic_cast<MessageToast*>(node)) {
             // The toast's black box is what covers.
             for (engine::Node* child : node->getChildren())
-                if (child->getLocalZOrder() < 0) items.push_back({Item::TOAST, node, child->getWorldBoundingBox(), window_});
+                if (child->getLocalZOrder() < 0)
+                    items.push_back({Item::TOAST, node, child->getWorldBoundingBox(), window_});
             return;
         }
         const bool clipped = box.size.width > 0 && box.size.height > 0 && seen.size.width <= 0;
@@ -166,7 +167,7 @@ private:
 inline bool isClosingPunctuation(uint32_t cp) {
     static const uint32_t closing[] = {0xFF1F, 0xFF0C, 0x3002, 0xFF09, 0xFF01, 0x3001, 0xFF1A, 0xFF1B,
                                        0x300D, 0x300F, 0x3011, 0xFF3D, 0xFF5D, 0x201D, 0x2019, 0x3009,
-                                       0x300B, ')', ',', '.', '!', '?', ':', ';'};
+                                       0x300B, ')',    ',',    '.',    '!',    '?',    ':',    ';'};
     return std::find(std::begin(closing), std::end(closing), cp) != std::end(closing);
 }
 
@@ -217,8 +218,10 @@ inline std::vector<std::string> problems(engine::Node* scene) {
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& a = items[i];
         if (a.kind == Item::TEXT) {
-            if (!inside(a.box, window)) out.push_back("text leaves the window: " + describe(a));
-            else if (!inside(a.box, a.panel)) out.push_back("text leaves its panel: " + describe(a));
+            if (!inside(a.box, window))
+                out.push_back("text leaves the window: " + describe(a));
+            else if (!inside(a.box, a.panel))
+                out.push_back("text leaves its panel: " + describe(a));
             checkLineStarts(a, out);
         }
         if ((a.kind == Item::BUTTON || a.kind == Item::PICTURE) && !inside(a.box, window))

@@ -30,7 +30,6 @@
 #include "host/DesktopHost.h"
 #include "host/KtAdManager.h"
 #include "kit/KtTextManager.h"
-#include "widgets/KtToastManager.h"
 #include "menu/ColorThemePanel.h"
 #include "menu/DailyRewardPanel.h"
 #include "menu/HelpPanel.h"
@@ -38,6 +37,7 @@
 #include "menu/WheelPanel.h"
 #include "tests/game/layout/LayoutChecks.h"
 #include "ui/ConfirmPanel.h"
+#include "widgets/KtToastManager.h"
 
 namespace ht = engine::testing;
 
@@ -113,8 +113,8 @@ void showPropAim(int prop) {
     openGame();
     GameData::getInstance()->addGoldCoin(1000);
     const engine::Size win = ht::windowSize();
-    if (engine::RefPtr<PropUsePanel> aim = PropUsePanel::create(prop, {0.1f * win.width, 0.2f * win.height,
-                                                                       0.8f * win.width, 0.3f * win.height}))
+    if (engine::RefPtr<PropUsePanel> aim =
+            PropUsePanel::create(prop, {0.1f * win.width, 0.2f * win.height, 0.8f * win.width, 0.3f * win.height}))
         aim->showPanel();
 }
 
@@ -140,8 +140,8 @@ void spinWheelTo(int sector) {
 struct Screen {
     const char* name;
     std::function<void()> open;
-    double settle = 0.3;     // seconds after opening before the look is checked
-    double watch = 0;        // then checked again every 0.1 s for this long (demonstrations)
+    double settle = 0.3;  // seconds after opening before the look is checked
+    double watch = 0;  // then checked again every 0.1 s for this long (demonstrations)
 };
 
 const std::vector<Screen>& screens() {
@@ -170,7 +170,8 @@ const std::vector<Screen>& screens() {
              showOnMenu<ColorThemePanel>();
              sceneChild<ColorThemePanel>()->showLackGoldPanel();
          }},
-        {"menu-free-gold", [] {
+        {"menu-free-gold",
+         [] {
              openMenu();
              sceneChild<MenuLayer>()->onFreeGold(nullptr);
          }},
@@ -216,11 +217,13 @@ const std::vector<Screen>& screens() {
         {"game-guide-hammer", [] { showGuide(1); }, 0.3, 3.2},
         {"game-guide-bomb", [] { showGuide(2); }, 0.3, 3.2},
         {"game-guide-lightning", [] { showGuide(3); }, 0.3, 3.2},
-        {"game-prop-count", [] {
+        {"game-prop-count",
+         [] {
              openGame();
              gameLayer()->showPropCountTips();
          }},
-        {"game-lack-gold", [] {
+        {"game-lack-gold",
+         [] {
              openGame();
              gameLayer()->showLackGoldPanel();
          }},
@@ -237,9 +240,7 @@ struct Case {
     const char* language;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.shape.width << "x" << c.shape.height << " " << c.language;
-}
+void PrintTo(const Case& c, std::ostream* out) { *out << c.shape.width << "x" << c.shape.height << " " << c.language; }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return std::to_string(info.param.shape.width) + "x" + std::to_string(info.param.shape.height) + "_" +

@@ -236,7 +236,8 @@ TEST_F(ColorThemePanelTest, ShortOfGoldTheVideoOfferPaysOnlyForAFinishedVideo) {
     const AdCase cases[] = {
         {"1", 199, "You got 100 gold!", 0.1},
         {"-1", 99, "The video did not finish, so there is no reward this time.", 0.1},
-        {"none", 99, "The video did not finish, so there is no reward this time.", KtAdManager::kRewardWaitSeconds + 0.1},
+        {"none", 99, "The video did not finish, so there is no reward this time.",
+         KtAdManager::kRewardWaitSeconds + 0.1},
     };
     for (const AdCase& c : cases) {
         SCOPED_TRACE(c.result);

@@ -9,15 +9,15 @@
 
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
-#include "host/DesktopHost.h"
-#include "widgets/GameLogic.h"
 #include "engine/core/Director.h"
 #include "engine/core/FrameRenderer.h"
 #include "engine/scene/LayerGradient.h"
 #include "engine/ui/ScrollView.h"
+#include "host/DesktopHost.h"
 #include "kit/KtTools.h"
 #include "tests/game/menu/MenuPanelTestSupport.h"
 #include "tests/game/ui/UiTestSupport.h"
+#include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 
 namespace ht = engine::testing;
@@ -118,8 +118,10 @@ TEST_F(DailyRewardPanelTest, TaskTextsShowTargetsAndProgressCappedAtTheTarget) {
                                                "Make a 512 tile",
                                                "Finish 5 games (3/5)",
                                                "Make a 4096 tile",
-                                               "Spin the wheel \xC3\x97" "1 (0/1)",
-                                               "Watch a video \xC3\x97" "1 (0/1)"};
+                                               "Spin the wheel \xC3\x97"
+                                               "1 (0/1)",
+                                               "Watch a video \xC3\x97"
+                                               "1 (0/1)"};
     for (int i = 0; i < DailyRewardPanel::TASK_COUNT; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(panel->getTaskLabel(i)->getString(), expected[i]);
@@ -215,7 +217,9 @@ TEST_F(DailyRewardPanelTest, YesterdaysCountersAndSpinsDoNotPayTodaysTasks) {
     open();
     EXPECT_EQ(enabledButtons(), std::vector<bool>({true, false, false, false, false, false, false}));
     EXPECT_EQ(panel->getTaskLabel(1)->getString(), "Finish 2 games (0/2)");
-    EXPECT_EQ(panel->getTaskLabel(5)->getString(), "Spin the wheel \xC3\x97" "1 (0/1)");
+    EXPECT_EQ(panel->getTaskLabel(5)->getString(),
+              "Spin the wheel \xC3\x97"
+              "1 (0/1)");
 
     // A claim pressed on a stale button is refused.
     const int gold = profile()->getGoldCount();
@@ -259,7 +263,8 @@ TEST_F(DailyRewardPanelTest, TheFlyingCoinsStartAtTheButtonsCornerPlusTheFlyOffs
     EXPECT_NEAR(panel->getFlyOffset().y, offset.y, 0.01f);
     for (int task : {0, 6}) {
         SCOPED_TRACE(task);
-        std::vector<engine::Node*> before(ht::currentScene()->getChildren().begin(), ht::currentScene()->getChildren().end());
+        std::vector<engine::Node*> before(ht::currentScene()->getChildren().begin(),
+                                          ht::currentScene()->getChildren().end());
         engine::MenuItemSprite* button = panel->getClaimBtn(task);
         const engine::Vec2 corner = button->convertToWorldSpace({0, 0});
         panel->onDailyReward(button);
@@ -351,14 +356,17 @@ TEST(DailyRewardShortView, TheRowsScrollAndOnlyAVisibleButtonClaims) {
 
 struct LanguageCase {
     const char* language;
-    const char* twoGames;   // task 1's text after three finished games
-    const char* free;       // the wheel's caption before the day's free spin
+    const char* twoGames;  // task 1's text after three finished games
+    const char* free;  // the wheel's caption before the day's free spin
 };
 
 TEST(DailyAndWheelTexts, BothPanelsFillTheirTextsInEveryLanguage) {
     const std::vector<LanguageCase> cases = {
         {"en", "Finish 2 games (2/2)", "Free"},
-        {"zh", "\xE5\xAE\x8C\xE6\x88\x90" "2\xE5\xB1\x80\xE6\xB8\xB8\xE6\x88\x8F\xEF\xBC\x88" "2/2\xEF\xBC\x89",
+        {"zh",
+         "\xE5\xAE\x8C\xE6\x88\x90"
+         "2\xE5\xB1\x80\xE6\xB8\xB8\xE6\x88\x8F\xEF\xBC\x88"
+         "2/2\xEF\xBC\x89",
          "\xE5\x85\x8D\xE8\xB4\xB9"},
         {"sp", "Termina 2 partidas (2/2)", "Gratis"},
         {"fr", "Finish 2 games (2/2)", "Free"},

@@ -95,7 +95,7 @@ struct PagingStep {
 TEST_F(HelpPanelTest, TheArrowsTurnOnePageAndDoNothingButClickAtTheEnds) {
     ASSERT_TRUE(open());
     const PagingStep steps[] = {
-        {false, 0, "How to Play"}, {true, 1, "Props"}, {true, 2, "Tiles"},
+        {false, 0, "How to Play"}, {true, 1, "Props"},  {true, 2, "Tiles"},
         {true, 2, "Tiles"},        {false, 1, "Props"}, {false, 0, "How to Play"},
     };
     for (const PagingStep& step : steps) {
@@ -181,9 +181,12 @@ TEST_F(How2PlayTest, ThePairSlidesLeftRightAndDownFadingAtEachEnd) {
         int opacity;
     };
     const Moment moments[] = {
-        {1.0, {0.6f * t, 0.75f * bh}, 255}, {1.6, {0.6f * t, 0.75f * bh}, 0},
-        {2.2, start, 255},                  {3.6, {bw - 0.6f * t, 0.75f * bh}, 255},
-        {6.2, {0.5f * bw, t}, 255},         {6.8, {0.5f * bw, t}, 0},
+        {1.0, {0.6f * t, 0.75f * bh}, 255},
+        {1.6, {0.6f * t, 0.75f * bh}, 0},
+        {2.2, start, 255},
+        {3.6, {bw - 0.6f * t, 0.75f * bh}, 255},
+        {6.2, {0.5f * bw, t}, 255},
+        {6.8, {0.5f * bw, t}, 0},
         {7.5, start, 255},
     };
     double now = 0;

@@ -21,12 +21,12 @@
 #include "host/KtAdManager.h"
 #include "kit/KtSoundEngine.h"
 #include "kit/KtTextManager.h"
+#include "tests/game/layout/PinnedLayout.h"
 #include "ui/BasePanel.h"
 #include "ui/ConfirmPanel.h"
 #include "widgets/GameLogic.h"
 #include "widgets/KtButtonUtils.h"
 #include "widgets/KtShaderNode.h"
-#include "tests/game/layout/PinnedLayout.h"
 
 namespace ht = engine::testing;
 
@@ -281,7 +281,9 @@ TEST_F(MenuLayerTest, TheGoldOffersShowOnlyWhileARewardedVideoIsReady) {
 // 0.45 W x 0.08 H at (0.5 W, 0.45 H), the feature buttons at 0.12 W and 0.88 W on 0.8 H and 0.65 H,
 // the bottom row at 0.054 H.
 const pinned::Screen kPinnedMenus[] = {
-    {"phone_19_5_by_9", 1080, 2340,
+    {"phone_19_5_by_9",
+     1080,
+     2340,
      {{"gold", 45, 2348, 337.5f, 112.5f},
       {"score", 742.5f, 2348, 337.5f, 112.5f},
       {"circle", 562.5f, 1755.36f, 618.75f, 618.75f, true},
@@ -293,7 +295,9 @@ const pinned::Screen kPinnedMenus[] = {
       {"free gold", 135, 1584.7f},
       {"theme", 990, 1584.7f},
       {"bottom row", 562.5f, 131.652f}}},
-    {"phone_16_by_9", 1080, 1920,
+    {"phone_16_by_9",
+     1080,
+     1920,
      {{"gold", 45, 1910, 337.5f, 112.5f},
       {"score", 742.5f, 1910, 337.5f, 112.5f},
       {"circle", 562.5f, 1440, 618.75f, 618.75f, true},
@@ -306,7 +310,9 @@ const pinned::Screen kPinnedMenus[] = {
       {"theme", 990, 1300},
       {"bottom row", 562.5f, 108}}},
     // 9:20, exactly the ratio where the board takes 6 columns; the menu does not care.
-    {"phone_9_by_20", 720, 1600,
+    {"phone_9_by_20",
+     720,
+     1600,
      {{"gold", 45, 2410, 337.5f, 112.5f},
       {"score", 742.5f, 2410, 337.5f, 112.5f},
       {"circle", 562.5f, 1800, 618.75f, 618.75f, true},

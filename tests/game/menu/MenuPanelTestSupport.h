@@ -42,7 +42,6 @@ std::vector<T*> openPanels() {
     return out;
 }
 
-
 // The colour drawn at a window point of the last frame.
 inline engine::Color3B pixelAt(const engine::Vec2& p) {
     std::vector<uint8_t> px;

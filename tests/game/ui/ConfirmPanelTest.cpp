@@ -136,7 +136,8 @@ TEST_F(PanelTest, ADialogTextBreaksEvenlyWithNoWordAloneOnItsLastLine) {
         EXPECT_NE(last.find(' '), std::string::npos) << "last line \"" << last << "\"";
         EXPECT_LE(message->getContentSize().width, 0.8f * dialogSize().width + 0.5f);
         // As many lines as the greedy break gives: balancing never makes the text taller.
-        engine::RefPtr<engine::Label> greedy = engine::Label::createWithTTF(text, message->getFontFile(), message->getFontSize());
+        engine::RefPtr<engine::Label> greedy =
+            engine::Label::createWithTTF(text, message->getFontFile(), message->getFontSize());
         greedy->setMaxLineWidth(message->getMaxLineWidth());
         EXPECT_EQ(lines, greedy->getStringNumLines());
     }

@@ -57,7 +57,8 @@ TEST_F(PanelPictureTest, AConfirmationDialogOverALayerWithAGoldDisplay) {
     EXPECT_GT(coin.r, 200);
     EXPECT_LT(coin.b, 120);
 
-    engine::RefPtr<ConfirmPanel> dialog = ConfirmPanel::create({0.8f * win.width, 0.5f * win.width}, "str_ok", "str_cancel");
+    engine::RefPtr<ConfirmPanel> dialog =
+        ConfirmPanel::create({0.8f * win.width, 0.5f * win.width}, "str_ok", "str_cancel");
     ASSERT_TRUE(dialog);
     dialog->setMessage("Spend 100 gold to use the hammer?");
     dialog->showPanel();

@@ -15,8 +15,8 @@
 #include "tests/game/ui/UiTestSupport.h"
 #include "ui/ConfirmPanel.h"
 #include "widgets/KtToastManager.h"
-#include "widgets/ToastPlacement.h"
 #include "widgets/MessageToast.h"
+#include "widgets/ToastPlacement.h"
 
 namespace ht = engine::testing;
 
@@ -27,7 +27,6 @@ const char* const kFailed = "The video did not finish, so there is no reward thi
 
 class ToastOverPanelTest : public uitest::PanelTest {
 protected:
-
     // A dialog in the middle of the window, as the second chance opens it.
     engine::RefPtr<ConfirmPanel> openDialog(bool settle = true) {
         const float W = ht::windowSize().width;
@@ -95,7 +94,7 @@ TEST_F(ToastOverPanelTest, AToastOutlivesTheDialogItWasShownOver) {
     ht::advance(0.2);
     ASSERT_TRUE(seen(toast()));
     dialog->onCancel(nullptr);
-    ht::advance(0.3);   // the closing animation and a check
+    ht::advance(0.3);  // the closing animation and a check
     EXPECT_TRUE(seen(toast()));
     ht::advance(3.3);
     EXPECT_TRUE(seen(toast()));

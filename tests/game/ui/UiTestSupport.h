@@ -11,9 +11,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/testing/Headless.h"
+#include "support/LogCapture.h"
 #include "ui/BaseLayer.h"
 #include "ui/BasePanel.h"
-#include "support/LogCapture.h"
 
 namespace uitest {
 
@@ -100,6 +100,5 @@ protected:
     engine::RefPtr<engine::Scene> scene;
     engine::RefPtr<CountingLayer> layer;
 };
-
 
 }  // namespace uitest

@@ -16,8 +16,8 @@
 #include "data/ColorThemeData.h"
 #include "data/GameData.h"
 #include "engine/base/Random.h"
-#include "engine/events/EventListenerKeyboard.h"
 #include "engine/core/FrameRenderer.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/testing/Headless.h"
 #include "game/GameLayer.h"
 #include "host/DesktopHost.h"
@@ -143,7 +143,7 @@ TEST(AmbientPicture, EveryMomentLooksAsTheShadersDrawnEveryFrame) {
     EXPECT_EQ(glowDraws, 2);
     int partialGlowDraws = -1;
     expectAlike(play(Drawing::PARTIAL_FRAMES, &partialGlowDraws), direct, "partial frames");
-    EXPECT_EQ(partialGlowDraws, 0);   // the frame holds the still picture: no texture
+    EXPECT_EQ(partialGlowDraws, 0);  // the frame holds the still picture: no texture
 }
 
 }  // namespace

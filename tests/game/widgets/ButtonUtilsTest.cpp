@@ -44,33 +44,42 @@ struct CaptionCase {
 std::vector<CaptionCase> captionCases() {
     const Vec2 mid(0.5f, 0.5f);
     return {
-        {"flash", [=](const std::string& t) {
+        {"flash",
+         [=](const std::string& t) {
              return KtButtonUtils::createFlashBtnWithLabel("icon_play_fill.png", "icon_star.png", t, 40, kWhite, 2,
                                                            kBlack, mid);
          }},
-        {"icon flash", [=](const std::string& t) {
-             return KtButtonUtils::createIconFlashBtnWithLabel("btn_daily.png", "icon_star.png", "icon_coin.png", t,
-                                                               40, kWhite, 0, kBlack, mid);
+        {"icon flash",
+         [=](const std::string& t) {
+             return KtButtonUtils::createIconFlashBtnWithLabel("btn_daily.png", "icon_star.png", "icon_coin.png", t, 40,
+                                                               kWhite, 0, kBlack, mid);
          }},
-        {"two frames", [=](const std::string& t) {
+        {"two frames",
+         [=](const std::string& t) {
              return KtButtonUtils::createIconBtnWithLabel("sound_on.png", "sound_off.png", t, 40, kWhite, 0, kBlack,
                                                           mid);
          }},
-        {"shrink", [=](const std::string& t) {
+        {"shrink",
+         [=](const std::string& t) {
              return KtButtonUtils::createScaleBtnWithLabel("icon_home.png", t, 40, kWhite, 0, kBlack, mid);
          }},
-        {"shrink tinted", [=](const std::string& t) {
-             return KtButtonUtils::createScaleBtnWithColorAndLabel("icon_home.png", Color3B(10, 200, 30), t, 40,
-                                                                   kWhite, 0, kBlack, mid);
+        {"shrink tinted",
+         [=](const std::string& t) {
+             return KtButtonUtils::createScaleBtnWithColorAndLabel("icon_home.png", Color3B(10, 200, 30), t, 40, kWhite,
+                                                                   0, kBlack, mid);
          }},
-        {"nine-slice", [=](const std::string& t) {
+        {"nine-slice",
+         [=](const std::string& t) {
              return KtButtonUtils::create9SpriteBtnWithLabel("round_corner.png", Size(300, 120), Color3B::WHITE,
                                                              Color3B(214, 195, 195), t, 40, kWhite, 0, kBlack, mid);
          }},
         {"normal", [](const std::string& t) { return GameLogic::createNormalBtn(t, Size(400, 130), 50); }},
         {"normal with icon",
-         [](const std::string& t) { return GameLogic::createNormalBtnWithIcon("icon_ad.png", t, Size(400, 130), 50, true); }},
-        {"scale9 with label", [](const std::string& t) {
+         [](const std::string& t) {
+             return GameLogic::createNormalBtnWithIcon("icon_ad.png", t, Size(400, 130), 50, true);
+         }},
+        {"scale9 with label",
+         [](const std::string& t) {
              return GameLogic::createScale9BtnWithLabel("round_corner.png", Size(300, 100), Color3B::WHITE,
                                                         Color3B::GRAY, t, 40, kBlack);
          }},
@@ -161,9 +170,8 @@ TEST_F(KtButtonUtilsTest, ACaptionOnTheButtonFitsInsideIt) {
 
 TEST_F(KtButtonUtilsTest, CaptionCarriesTheGivenStyleInTheLanguageFont) {
     const Color4B gold(255, 215, 0, 255);
-    RefPtr<engine::MenuItemSprite> b =
-        KtButtonUtils::createFlashBtnWithLabel("icon_play_fill.png", "icon_star.png", "Go", 48, gold, 3, kBlack,
-                                               Vec2(0.5f, 0.5f));
+    RefPtr<engine::MenuItemSprite> b = KtButtonUtils::createFlashBtnWithLabel(
+        "icon_play_fill.png", "icon_star.png", "Go", 48, gold, 3, kBlack, Vec2(0.5f, 0.5f));
     engine::Label* label = caption(b.get());
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->getFontSize(), 48.0f);
@@ -225,7 +233,8 @@ TEST_F(KtButtonUtilsTest, FlashLookIsTheNormalFrameWithTheFlashCentredOnTop) {
     bool iconCentred = false;
     for (engine::Node* child : withIcon->getChildren()) {
         engine::Sprite* s = asSprite(child);
-        if (s && s->isFrameDisplayed(frame("icon_coin.png")) && s->getPosition() == Vec2(75.0f, 75.0f)) iconCentred = true;
+        if (s && s->isFrameDisplayed(frame("icon_coin.png")) && s->getPosition() == Vec2(75.0f, 75.0f))
+            iconCentred = true;
     }
     EXPECT_TRUE(iconCentred);
 }
@@ -244,8 +253,8 @@ TEST_F(KtButtonUtilsTest, TwoFrameButtonShowsItsOwnPressedFrame) {
 
 TEST_F(KtButtonUtilsTest, NineSliceLooksKeepTheSizeInTheirTints) {
     const Size size(420, 150);
-    RefPtr<engine::MenuItemSprite> b = KtButtonUtils::create9SpriteBtn("round_corner.png", size, Color3B(1, 1, 1),
-                                                                       Color3B(2, 2, 2), Color3B(3, 3, 3));
+    RefPtr<engine::MenuItemSprite> b =
+        KtButtonUtils::create9SpriteBtn("round_corner.png", size, Color3B(1, 1, 1), Color3B(2, 2, 2), Color3B(3, 3, 3));
     ASSERT_TRUE(b);
     EXPECT_EQ(b->getContentSize(), size);
     struct Look {
@@ -259,9 +268,9 @@ TEST_F(KtButtonUtilsTest, NineSliceLooksKeepTheSizeInTheirTints) {
         EXPECT_EQ(l.node->getPosition(), Vec2::ZERO);
         EXPECT_EQ(l.node->getColor(), l.color);
     }
-    RefPtr<engine::MenuItemSprite> labelled = KtButtonUtils::create9SpriteBtnWithLabel(
-        "round_corner.png", size, Color3B::WHITE, Color3B(214, 195, 195), "OK", 40, kWhite, 0, kBlack,
-        Vec2(0.5f, 0.5f));
+    RefPtr<engine::MenuItemSprite> labelled =
+        KtButtonUtils::create9SpriteBtnWithLabel("round_corner.png", size, Color3B::WHITE, Color3B(214, 195, 195), "OK",
+                                                 40, kWhite, 0, kBlack, Vec2(0.5f, 0.5f));
     ASSERT_TRUE(labelled);
     EXPECT_EQ(labelled->getDisabledImage()->getColor(), Color3B(166, 166, 166));
     EXPECT_EQ(caption(labelled.get())->getPosition(), Vec2(210.0f, 75.0f));
@@ -286,15 +295,18 @@ TEST_F(KtButtonUtilsTest, MissingFrameGivesNoButtonAndALogLine) {
         {"no_flash.png", [] { return bool(KtButtonUtils::createFlashBtn("icon_home.png", "no_flash.png")); }},
         {"no_disabled.png",
          [] { return bool(KtButtonUtils::createIconBtn("icon_home.png", "icon_home.png", "no_disabled.png")); }},
-        {"no_icon.png", [] {
+        {"no_icon.png",
+         [] {
              return bool(KtButtonUtils::createIconFlashBtnWithLabel("icon_home.png", "icon_star.png", "no_icon.png",
                                                                     "x", 30, kWhite, 0, kBlack, Vec2(0.5f, 0.5f)));
          }},
-        {"no_panel.png", [] {
-             return bool(KtButtonUtils::create9SpriteBtn("no_panel.png", Size(10, 10), Color3B::WHITE,
-                                                         Color3B::WHITE, Color3B::WHITE));
+        {"no_panel.png",
+         [] {
+             return bool(KtButtonUtils::create9SpriteBtn("no_panel.png", Size(10, 10), Color3B::WHITE, Color3B::WHITE,
+                                                         Color3B::WHITE));
          }},
-        {"no_round.png", [] { return bool(GameLogic::createScale9Spite("no_round.png", Size(10, 10), Color3B::WHITE)); }},
+        {"no_round.png",
+         [] { return bool(GameLogic::createScale9Spite("no_round.png", Size(10, 10), Color3B::WHITE)); }},
         {"no_sound.png", [] { return bool(GameLogic::createSoundBtn("on", "off", "sound_on.png", "no_sound.png")); }},
         {"no_icon_btn.png",
          [] { return bool(GameLogic::createNormalBtnWithIcon("no_icon_btn.png", "x", Size(300, 100), 40, false)); }},
@@ -396,7 +408,8 @@ TEST_F(GameLogicButtonTest, IconButtonTakesItsLocalisedCaptionJustBelow) {
 }
 
 TEST_F(GameLogicButtonTest, SoundButtonTogglesBetweenOnAndOff) {
-    RefPtr<engine::MenuItemToggle> t = GameLogic::createSoundBtn("Sound On", "Sound Off", "sound_on.png", "sound_off.png");
+    RefPtr<engine::MenuItemToggle> t =
+        GameLogic::createSoundBtn("Sound On", "Sound Off", "sound_on.png", "sound_off.png");
     ASSERT_TRUE(t);
     ASSERT_EQ(t->getSubItems().size(), 2u);
     struct Case {

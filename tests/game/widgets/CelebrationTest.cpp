@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -142,8 +142,8 @@ TEST_F(CelebrationTest, CoinsFlyOneAfterAnotherAndOnlyTheFirstSoundsOnArrival) {
 
 TEST_F(CelebrationTest, CoinsFlightTimeFollowsTheDistance) {
     struct Case {
-        float fraction;   // of the window height
-        double landing;   // seconds of the first coin
+        float fraction;  // of the window height
+        double landing;  // seconds of the first coin
     };
     const Case cases[] = {{0.5f, 0.75}, {0.2f, 0.3}, {1.0f, 1.5}};
     for (const Case& c : cases) {
@@ -176,7 +176,8 @@ TEST_F(CelebrationTest, CoinsToTheirOwnStartLandAtOnceStillOneAfterAnother) {
 
 TEST_F(CelebrationTest, BrokenParticleFilesLeaveTheEffectWithoutEmittersButNoCrash) {
     // A package whose particle files are cut short stands in front of the real one.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vantor-widgets-broken-particles-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vantor-widgets-broken-particles-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "particles");
     for (const char* name : {"particle_lihua.plist", "particle_gold_tail.plist"}) {
         std::ofstream(dir / "particles" / name) << "<?xml version=\"1.0\"?><plist><dict><key>angle</key>";

@@ -39,7 +39,8 @@ TEST(GameLogicBlockColor, EveryLevelHasTheFormulasColourByDefault) {
     const struct {
         int level;
         engine::Color4B color;
-    } examples[] = {{1, {198, 59, 174, 255}}, {2, {59, 198, 181, 255}}, {3, {198, 141, 59, 255}}, {10, {59, 198, 135, 255}}};
+    } examples[] = {
+        {1, {198, 59, 174, 255}}, {2, {59, 198, 181, 255}}, {3, {198, 141, 59, 255}}, {10, {59, 198, 135, 255}}};
     for (const auto& e : examples) {
         engine::Color4B out(0, 0, 0, 0);
         GameLogic::getBlockColor(e.level, &out);
@@ -62,10 +63,9 @@ TEST(GameLogicBlockColor, HighContrastDarkensOnlyTheFacesTooLightForWhiteDigits)
     // Dark enough hues keep the value 0.778 (level 1 is 198, 59, 174); light ones (greens, cyans,
     // yellows: level 2 would be 59, 198, 181) are darkened, hue kept, until white reads on them.
     const Case cases[] = {
-        {0, {108, 160, 48, 255}},   {1, {198, 59, 174, 255}},  {2, {49, 162, 149, 255}},
-        {3, {190, 136, 57, 255}},   {4, {101, 59, 198, 255}},  {10, {50, 165, 113, 255}},
-        {13, {87, 164, 49, 255}},   {17, {129, 59, 198, 255}}, {109, {59, 107, 198, 255}},
-        {110, {118, 159, 48, 255}},
+        {0, {108, 160, 48, 255}},   {1, {198, 59, 174, 255}},   {2, {49, 162, 149, 255}}, {3, {190, 136, 57, 255}},
+        {4, {101, 59, 198, 255}},   {10, {50, 165, 113, 255}},  {13, {87, 164, 49, 255}}, {17, {129, 59, 198, 255}},
+        {109, {59, 107, 198, 255}}, {110, {118, 159, 48, 255}},
     };
     // Asked for in both looks, in turn, so that neither look's remembered colours leak into the other.
     for (bool first : {true, false}) {

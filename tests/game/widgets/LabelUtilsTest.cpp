@@ -11,7 +11,6 @@
 
 namespace {
 
-
 void startIn(const std::string& language) {
     engine::testing::HeadlessOptions options;
     options.language = language;
@@ -27,7 +26,7 @@ TEST(KtLabelUtilsFont, DefaultFontFollowsTheDeviceLanguage) {
     const Case cases[] = {
         {"en", "fonts/font_dosis.ttf"}, {"zh", "fonts/font_fzcyt.ttf"}, {"sp", "fonts/arial.ttf"},
         {"ar", "fonts/arial.ttf"},      {"fr", "fonts/font_dosis.ttf"}, {"zh_CN", "fonts/font_fzcyt.ttf"},
-        {"es-ES", "fonts/arial.ttf"},   {"ar_EG", "fonts/arial.ttf"},    {"de-DE", "fonts/font_dosis.ttf"},
+        {"es-ES", "fonts/arial.ttf"},   {"ar_EG", "fonts/arial.ttf"},   {"de-DE", "fonts/font_dosis.ttf"},
     };
     for (const Case& c : cases) {
         startIn(c.language);

@@ -26,7 +26,7 @@ using shadertest::near;
 namespace {
 
 const char* const kShaders[] = {
-    "shaders/rectangle.frag",      "shaders/rect_merge.frag", "shaders/rectbreak.frag", "shaders/grid_bg.frag",
+    "shaders/rectangle.frag",      "shaders/rect_merge.frag", "shaders/rectbreak.frag",     "shaders/grid_bg.frag",
     "shaders/center_glow_bg.frag", "shaders/circle.frag",     "shaders/hollow_border.frag",
 };
 
@@ -82,7 +82,7 @@ TEST_F(ShaderAssets, EveryShaderBuildsWithTheStandardVertexShaderAndDraws) {
         EXPECT_TRUE(program->use()) << file;
         EXPECT_FALSE(program->failed()) << file;
         EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1) << file;
-        EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4) << file;   // one quad
+        EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4) << file;  // one quad
         for (const std::string& l : lines) ADD_FAILURE() << file << ": " << l;
         n->removeFromParent();
     }
@@ -99,7 +99,8 @@ TEST_F(ShaderAssets, TileIsARoundedSquareInTheMainColourWithAGap) {
         float x, y;
     };
     // The corners of the node, the rounded-off corners of the square and the gap along each edge.
-    const Point empty[] = {{1, 1}, {199, 1}, {1, 199}, {199, 199}, {12, 12}, {188, 188}, {100, 2}, {2, 100}, {198, 100}, {100, 198}};
+    const Point empty[] = {{1, 1},     {199, 1}, {1, 199}, {199, 199}, {12, 12},
+                           {188, 188}, {100, 2}, {2, 100}, {198, 100}, {100, 198}};
     for (const Point& p : empty) EXPECT_TRUE(clear(local(f, tile, p.x, p.y))) << p.x << "," << p.y;
     const Point filled[] = {{100, 10}, {10, 100}, {190, 100}, {100, 190}, {30, 30}};
     for (const Point& p : filled) EXPECT_FALSE(clear(local(f, tile, p.x, p.y))) << p.x << "," << p.y;
@@ -110,21 +111,21 @@ TEST_F(ShaderAssets, MergeStreakSlidesIntoTheUpperCellAndEndsWithItsDuration) {
     const Look streak{"shaders/rect_merge.frag", 100, 200, Color4B(60, 200, 90, 255), {0.2f, 0, 0, 0}, 0.2f};
     RefPtr<KtShaderNode> n = place(streak);
     Frame start = drawFrame();
-    EXPECT_FALSE(clear(local(start, streak, 50, 50)));    // on the tile's own cell
-    EXPECT_TRUE(clear(local(start, streak, 50, 190)));    // the upper cell is still empty
+    EXPECT_FALSE(clear(local(start, streak, 50, 50)));  // on the tile's own cell
+    EXPECT_TRUE(clear(local(start, streak, 50, 190)));  // the upper cell is still empty
     engine::testing::advance(0.1);
     Frame half = drawFrame();
-    EXPECT_FALSE(clear(local(half, streak, 50, 150)));    // half way: reaching into the upper cell
-    EXPECT_TRUE(clear(local(half, streak, 50, 3)));       // and gone from the bottom
+    EXPECT_FALSE(clear(local(half, streak, 50, 150)));  // half way: reaching into the upper cell
+    EXPECT_TRUE(clear(local(half, streak, 50, 3)));  // and gone from the bottom
     engine::testing::advance(0.15);
-    EXPECT_EQ(shownPixels(drawFrame(), streak), 0);       // over with its duration
+    EXPECT_EQ(shownPixels(drawFrame(), streak), 0);  // over with its duration
 }
 
 TEST_F(ShaderAssets, BreakBurstFliesOutAndIsOverAfterASecond) {
     const Look burst{"shaders/rectbreak.frag", 400, 400, Color4B(255, 200, 40, 255), {0, 0, 0, 0}, 1.0f};
     ASSERT_TRUE(place(burst));
     Frame start = drawFrame();
-    EXPECT_GT(brightness(local(start, burst, 200, 200)), 200);   // a bright flash on the tile
+    EXPECT_GT(brightness(local(start, burst, 200, 200)), 200);  // a bright flash on the tile
     EXPECT_TRUE(clear(local(start, burst, 2, 2)));
     engine::testing::advance(0.4);
     Frame flying = drawFrame();
@@ -156,7 +157,7 @@ TEST_F(ShaderAssets, BoardBackgroundHasOneWellPerColumn) {
     for (int row = 1; row < 12; ++row)
         EXPECT_LT(brightness(local(f, board, 350, 100 * row + 0.5f)), brightness(local(f, board, 350, 100 * row + 50)))
             << "row " << row;
-    EXPECT_TRUE(clear(local(f, board, 1, 1)));   // rounded panel corners
+    EXPECT_TRUE(clear(local(f, board, 1, 1)));  // rounded panel corners
     EXPECT_FALSE(clear(local(f, board, 350, 1)));
 }
 
@@ -166,13 +167,17 @@ TEST_F(ShaderAssets, GlowBackgroundIsBrightestInTheMiddle) {
     Frame f = drawFrame();
     EXPECT_TRUE(near(local(f, panel, 400, 300), {234, 108, 141}, 4));
     EXPECT_GT(brightness(local(f, panel, 400, 300)), brightness(local(f, panel, 20, 300)) + 40);
-    EXPECT_TRUE(clear(local(f, panel, 1, 1)));   // a panel has rounded corners
+    EXPECT_TRUE(clear(local(f, panel, 1, 1)));  // a panel has rounded corners
     EXPECT_FALSE(clear(local(f, panel, 20, 20)));
     n->removeFromParent();
 
     // As wide as the screen (the game's full-window background) it keeps square corners.
-    RefPtr<KtShaderNode> full = place({"shaders/center_glow_bg.frag", shadertest::kScreenWidth,
-                                       shadertest::kScreenHeight, Color4B(230, 80, 120, 255), {0, 0, 0, 0}, -1},
+    RefPtr<KtShaderNode> full = place({"shaders/center_glow_bg.frag",
+                                       shadertest::kScreenWidth,
+                                       shadertest::kScreenHeight,
+                                       Color4B(230, 80, 120, 255),
+                                       {0, 0, 0, 0},
+                                       -1},
                                       shadertest::kScreenWidth / 2, shadertest::kScreenHeight / 2);
     Frame g = drawFrame();
     EXPECT_FALSE(clear(g.at(0.5f, 0.5f)));
@@ -183,7 +188,9 @@ TEST_F(ShaderAssets, CircleDarkensADiscAndLeavesTheCorners) {
     // The game lays the circle, (16, 16, 16, 128), over a background: white here.
     shadertest::TempDir tmp;
     RefPtr<KtShaderNode> white = KtShaderNode::create(
-        "", tmp.write("white.frag", "precision mediump float; uniform vec4 u_mainColor; void main() { gl_FragColor = u_mainColor; }"),
+        "",
+        tmp.write("white.frag",
+                  "precision mediump float; uniform vec4 u_mainColor; void main() { gl_FragColor = u_mainColor; }"),
         600, 600);
     ASSERT_TRUE(white);
     white->setMainColor(Color4B(255, 255, 255, 255));
@@ -196,7 +203,7 @@ TEST_F(ShaderAssets, CircleDarkensADiscAndLeavesTheCorners) {
     EXPECT_TRUE(near(local(f, disc, 200, 60), {135, 135, 135}, 4));
     for (float x : {5.0f, 395.0f})
         for (float y : {5.0f, 395.0f}) EXPECT_TRUE(near(local(f, disc, x, y), {255, 255, 255}, 1)) << x << "," << y;
-    EXPECT_TRUE(near(local(f, disc, 40, 40), {255, 255, 255}, 1));   // just outside the rim
+    EXPECT_TRUE(near(local(f, disc, 40, 40), {255, 255, 255}, 1));  // just outside the rim
 }
 
 TEST_F(ShaderAssets, HollowBorderIsAFrameWithAnEmptyMiddle) {
@@ -205,8 +212,8 @@ TEST_F(ShaderAssets, HollowBorderIsAFrameWithAnEmptyMiddle) {
     ASSERT_TRUE(place(frame));
     Frame f = drawFrame();
     for (float x : {355.0f}) {
-        EXPECT_TRUE(near(local(f, frame, x, 4), {64, 64, 64}, 3));      // the band along the bottom
-        EXPECT_TRUE(near(local(f, frame, x, 1406), {64, 64, 64}, 3));   // and the top
+        EXPECT_TRUE(near(local(f, frame, x, 4), {64, 64, 64}, 3));  // the band along the bottom
+        EXPECT_TRUE(near(local(f, frame, x, 1406), {64, 64, 64}, 3));  // and the top
     }
     EXPECT_TRUE(near(local(f, frame, 4, 705), {64, 64, 64}, 3));
     EXPECT_TRUE(near(local(f, frame, 706, 705), {64, 64, 64}, 3));
@@ -228,10 +235,14 @@ TEST_F(ShaderAssets, ContactSheetOfAllShaders) {
     add({"shaders/center_glow_bg.frag", W, H, theme, {0, 0, 0, 0}, -1}, W / 2, H / 2);
     add({"shaders/circle.frag", 420, 420, Color4B(16, 16, 16, 128), {0, 0, 0, 0}, -1}, 290, 2130);
     add({"shaders/center_glow_bg.frag", 420, 340, Color4B(230, 80, 120, 255), {0, 0, 0, 0}, -1}, 830, 2130);
-    const float boardX = 350, boardY = 1200;   // 7 x 12 cells
+    const float boardX = 350, boardY = 1200;  // 7 x 12 cells
     add({"shaders/grid_bg.frag", 7 * c, 12 * c, theme, {7, 0, 0, 0}, -1}, boardX, boardY);
-    add({"shaders/hollow_border.frag", 7 * c + 0.1f * c, 14 * c + 0.1f * c, Color4B(255, 255, 255, 64),
-         {0.1f * c, 0.05f * c, 0, 0}, -1},
+    add({"shaders/hollow_border.frag",
+         7 * c + 0.1f * c,
+         14 * c + 0.1f * c,
+         Color4B(255, 255, 255, 64),
+         {0.1f * c, 0.05f * c, 0, 0},
+         -1},
         boardX, boardY - 6 * c + 7 * c - 0.05f * c);
     const Color4B tiles[] = {{236, 98, 70, 255}, {246, 178, 52, 255}, {92, 200, 110, 255}, {190, 90, 230, 255}};
     for (int i = 0; i < 4; ++i)

@@ -153,7 +153,7 @@ TEST_F(ShaderNodeHeadless, CountsTimeOnlyWhileInTheScene) {
     scene()->addChild(n);
     engine::testing::advance(0.5);
     EXPECT_NEAR(n->getElapsedTime(), 0.5, 1e-5);
-    n->setIsEnable(false);   // drawing off, the clock runs on
+    n->setIsEnable(false);  // drawing off, the clock runs on
     engine::testing::advance(0.5);
     EXPECT_NEAR(n->getElapsedTime(), 1.0, 1e-5);
 }
@@ -177,10 +177,10 @@ TEST_F(ShaderNodeHeadless, LifeTimeEndsOnTheFirstFrameAfterItAndReviveRestarts) 
         bool ended;
     };
     const Case cases[] = {
-        {-1, 100, false},              // the default draws for ever
-        {0, 100, false},               // zero is for ever too
-        {0.5f, 0.5, false},            // exactly 0.5 s: not yet
-        {0.5f, 0.5 + kFrame, true},    // the first frame after
+        {-1, 100, false},  // the default draws for ever
+        {0, 100, false},  // zero is for ever too
+        {0.5f, 0.5, false},  // exactly 0.5 s: not yet
+        {0.5f, 0.5 + kFrame, true},  // the first frame after
         {2, 1.9, false},
     };
     for (const Case& c : cases) {
@@ -227,7 +227,7 @@ TEST_F(ShaderNodeHeadless, DrawQueuesOneCommandOnlyWhileEnabledAndAlive) {
     RefPtr<KtShaderNode> n = make(kUniformProbe);
     n->setLifeTime(0.5f);
     scene()->addChild(n);
-    engine::Renderer renderer;   // queues without a GL context; render() then just empties it
+    engine::Renderer renderer;  // queues without a GL context; render() then just empties it
     engine::Mat4 transform = engine::Mat4::ortho(0, 100, 0, 100, -1, 1);
     auto queued = [&] {
         n->draw(&renderer, transform, 0);
@@ -254,22 +254,22 @@ TEST_F(ShaderNodeHeadless, OnlyATimeDrivenShaderThatDrawsKeepsTheScreenMoving) {
     EXPECT_TRUE(timed->isTimeDriven());
     scene()->addChild(still);
     nextFrameChanges();
-    EXPECT_FALSE(nextFrameChanges());   // a still shape is drawn once
+    EXPECT_FALSE(nextFrameChanges());  // a still shape is drawn once
     scene()->addChild(timed);
     nextFrameChanges();
-    EXPECT_TRUE(nextFrameChanges());    // time moves the other's picture every frame
+    EXPECT_TRUE(nextFrameChanges());  // time moves the other's picture every frame
 
     timed->setIsEnable(false);
-    EXPECT_TRUE(nextFrameChanges());    // it goes
+    EXPECT_TRUE(nextFrameChanges());  // it goes
     EXPECT_FALSE(nextFrameChanges());
     timed->revive();
     nextFrameChanges();
     EXPECT_TRUE(nextFrameChanges());
     timed->setLifeTime(0.3f);
-    engine::testing::advance(0.4);      // life over: nothing moves any more
+    engine::testing::advance(0.4);  // life over: nothing moves any more
     EXPECT_FALSE(nextFrameChanges());
     still->setMainColor(Color4B(1, 2, 3, 255));
-    EXPECT_TRUE(nextFrameChanges());    // a new colour is drawn once
+    EXPECT_TRUE(nextFrameChanges());  // a new colour is drawn once
     EXPECT_FALSE(nextFrameChanges());
 }
 
@@ -277,7 +277,8 @@ TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
     std::vector<std::string> lines;
     engine::LogSink old = engine::setLogSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
     RefPtr<KtShaderNode> noFrag = KtShaderNode::create("", "shaders/no_such_shader.frag", 80, 40);
-    RefPtr<KtShaderNode> noVert = KtShaderNode::create("shaders/no_such_vertex.vert", dir.write("s.frag", kSolid), 80, 40);
+    RefPtr<KtShaderNode> noVert =
+        KtShaderNode::create("shaders/no_such_vertex.vert", dir.write("s.frag", kSolid), 80, 40);
     RefPtr<KtShaderNode> empty = KtShaderNode::create("", dir.write("empty.frag", ""), 80, 40);
     engine::setLogSink(old);
     for (KtShaderNode* n : {noFrag.get(), noVert.get(), empty.get()}) {
@@ -289,9 +290,9 @@ TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
         n->draw(&renderer, engine::Mat4::IDENTITY, 0);
         EXPECT_EQ(renderer.queuedCommands(), 0u);
     }
-    engine::testing::advance(0.2);   // updates run on a node without a shader all the same
+    engine::testing::advance(0.2);  // updates run on a node without a shader all the same
     EXPECT_NEAR(noFrag->getElapsedTime(), 0.2, 1e-5);
-    EXPECT_FALSE(nextFrameChanges());   // and they change nothing on screen
+    EXPECT_FALSE(nextFrameChanges());  // and they change nothing on screen
     auto logged = [&](const std::string& what) {
         for (const std::string& l : lines)
             if (l.find("KtShaderNode") != std::string::npos && l.find(what) != std::string::npos) return true;
@@ -306,7 +307,8 @@ TEST_F(ShaderNodeHeadless, MissingShaderFilesLeaveANodeThatDrawsNothing) {
 
 class ShaderNodeDraws : public shadertest::RenderedTest {
 protected:
-    RefPtr<KtShaderNode> place(const char* fragment, float x, float y, float w, float h, const std::string& vertex = "") {
+    RefPtr<KtShaderNode> place(const char* fragment, float x, float y, float w, float h,
+                               const std::string& vertex = "") {
         RefPtr<KtShaderNode> n = KtShaderNode::create(vertex, dir.write("f.frag", fragment), w, h);
         if (n) {
             n->setPosition(x, y);
@@ -325,23 +327,20 @@ TEST_F(ShaderNodeDraws, RectangleSitsCentredOnItsPositionWithPositionsInNodeCoor
         Color3B want;
     };
     const Probe probes[] = {
-        {200.5f, 550.5f, {0, 0, 100}},     // lower-left pixel: v_position (0.5, 0.5)
+        {200.5f, 550.5f, {0, 0, 100}},  // lower-left pixel: v_position (0.5, 0.5)
         {399.5f, 649.5f, {199, 99, 100}},  // upper-right pixel: (199.5, 99.5)
         {300.5f, 600.5f, {100, 50, 100}},  // the anchor: the middle
-        {250.5f, 640.5f, {50, 90, 100}},
-        {199.5f, 600.5f, {0, 0, 0}},       // just outside on every side
-        {400.5f, 600.5f, {0, 0, 0}},
-        {300.5f, 549.5f, {0, 0, 0}},
-        {300.5f, 650.5f, {0, 0, 0}},
+        {250.5f, 640.5f, {50, 90, 100}},  {199.5f, 600.5f, {0, 0, 0}},  // just outside on every side
+        {400.5f, 600.5f, {0, 0, 0}},      {300.5f, 549.5f, {0, 0, 0}}, {300.5f, 650.5f, {0, 0, 0}},
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(f.at(p.x, p.y), p.want, 1)) << "at " << p.x << "," << p.y;
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1);
-    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4);   // one quad
+    EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 4);  // one quad
 }
 
 TEST_F(ShaderNodeDraws, PositionsSpanTheWholeSizeAtAnyScale) {
     RefPtr<KtShaderNode> n = place(kNormalisedProbe, 600, 1200, 120, 300);
-    n->setScale(2);   // 240 x 600 on screen: x 480..720, y 900..1500
+    n->setScale(2);  // 240 x 600 on screen: x 480..720, y 900..1500
     Frame f = drawFrame();
     EXPECT_TRUE(near(f.at(480.5f, 900.5f), {0, 0, 0}, 2));
     EXPECT_TRUE(near(f.at(719.5f, 1499.5f), {255, 255, 0}, 2));
@@ -374,10 +373,10 @@ TEST_F(ShaderNodeDraws, MainColourAlphaBlendsOverWhatIsBehind) {
     RefPtr<KtShaderNode> front = place(kSolid, 550, 500, 200, 200);
     front->setMainColor(Color4B(255, 255, 255, 64));
     Frame f = drawFrame();
-    EXPECT_TRUE(near(f.at(420, 500), {0, 0, 255}));      // the back one alone
-    EXPECT_TRUE(near(f.at(500, 500), {64, 64, 255}));    // a quarter of white over blue
-    EXPECT_TRUE(near(f.at(630, 500), {64, 64, 64}));     // a quarter of white over black
-    EXPECT_EQ(f.at(630, 500).a, 255);                     // and the picture stays opaque
+    EXPECT_TRUE(near(f.at(420, 500), {0, 0, 255}));  // the back one alone
+    EXPECT_TRUE(near(f.at(500, 500), {64, 64, 255}));  // a quarter of white over blue
+    EXPECT_TRUE(near(f.at(630, 500), {64, 64, 64}));  // a quarter of white over black
+    EXPECT_EQ(f.at(630, 500).a, 255);  // and the picture stays opaque
     // Two nodes of one shader are one draw call, in their order.
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 1);
     EXPECT_EQ(engine::FrameRenderer::lastFrameStats().vertices, 8);
@@ -422,7 +421,7 @@ TEST_F(ShaderNodeDraws, AVertexFileOfItsOwnReplacesTheStandardOne) {
     std::string vert = dir.write("mirror.vert", kMirrorVertex);
     ASSERT_TRUE(place(kPositionProbe, 300, 600, 200, 100, vert));
     Frame f = drawFrame();
-    EXPECT_TRUE(near(f.at(200.5f, 600.5f), {199, 50, 100}, 1));   // the left edge reads w
+    EXPECT_TRUE(near(f.at(200.5f, 600.5f), {199, 50, 100}, 1));  // the left edge reads w
     EXPECT_TRUE(near(f.at(399.5f, 600.5f), {0, 50, 100}, 1));
 }
 
@@ -451,7 +450,8 @@ TEST_F(ShaderNodeDraws, BrokenShadersLogOnceAndDrawNothing) {
         EXPECT_EQ(engine::FrameRenderer::lastFrameStats().drawCalls, 0) << c.name;
         int named = 0;
         for (const std::string& l : lines)
-            if (l.find("KtShaderNode") != std::string::npos && l.find(n->getFragmentFile()) != std::string::npos) ++named;
+            if (l.find("KtShaderNode") != std::string::npos && l.find(n->getFragmentFile()) != std::string::npos)
+                ++named;
         EXPECT_EQ(named, 1) << c.name;
         EXPECT_FALSE(nextFrameChanges()) << c.name;
         n->removeFromParent();
@@ -517,10 +517,10 @@ TEST_F(ShaderNodeHeadless, EffectTakesTheTargetTextureSizeAndIsHeldByOneSprite) 
 
     RefPtr<KtShaderSprite> half = KtShaderSprite::createWithSpriteFrameName("red_half.png");
     half->setEffect(effect);
-    EXPECT_EQ(effect->getResolution(), engine::Size(16, 8));   // the texture's pixels, not the frame's
+    EXPECT_EQ(effect->getResolution(), engine::Size(16, 8));  // the texture's pixels, not the frame's
     EXPECT_EQ(half->getProgramState(), effect->getProgramState());
     EXPECT_EQ(effect->getReferenceCount(), 2u);
-    half->setEffect(effect);   // the same one again: nothing changes
+    half->setEffect(effect);  // the same one again: nothing changes
     EXPECT_EQ(effect->getReferenceCount(), 2u);
 
     effect->setExtraData(1, 0.5f, 0.25f, 2);
@@ -534,10 +534,10 @@ TEST_F(ShaderNodeHeadless, EffectTakesTheTargetTextureSizeAndIsHeldByOneSprite) 
     EXPECT_EQ(std::vector<float>(res->data, res->data + 2), (std::vector<float>{16, 8}));
 
     half->setEffect(nullptr);
-    EXPECT_EQ(half->getProgramState(), nullptr);   // back to the standard program
+    EXPECT_EQ(half->getProgramState(), nullptr);  // back to the standard program
     EXPECT_EQ(effect->getReferenceCount(), 1u);
     half->setEffect(effect);
-    half.reset();   // the sprite drops its reference as it goes
+    half.reset();  // the sprite drops its reference as it goes
     EXPECT_EQ(effect->getReferenceCount(), 1u);
 }
 
@@ -546,9 +546,9 @@ TEST_F(ShaderNodeDraws, ShaderSpriteDrawsItsPictureThroughTheEffect) {
     RefPtr<KtShaderSprite> sprite = KtShaderSprite::create("test/red16x8.png");
     ASSERT_TRUE(sprite);
     sprite->setPosition(500, 500);
-    sprite->setScale(10);   // 160 x 80 points
+    sprite->setScale(10);  // 160 x 80 points
     scene->addChild(sprite);
-    EXPECT_TRUE(near(drawFrame().at(500, 500), {255, 0, 0}));   // no effect: the plain picture
+    EXPECT_TRUE(near(drawFrame().at(500, 500), {255, 0, 0}));  // no effect: the plain picture
 
     RefPtr<KtShaderEffect> effect = KtShaderEffect::createWithFragFile(dir.write("swap.frag", kSwapEffect));
     ASSERT_TRUE(effect);

@@ -26,7 +26,7 @@ namespace shadertest {
 constexpr float kScreenWidth = 1125, kScreenHeight = 2436;
 
 struct Frame {
-    std::vector<uint8_t> rgba;   // rows from the top
+    std::vector<uint8_t> rgba;  // rows from the top
     int width = 0, height = 0;
 
     // The pixel under a window point (origin bottom-left).
@@ -83,7 +83,7 @@ public:
 
 private:
     std::string path_;
-    std::map<std::string, std::string> written_;   // name and text -> file
+    std::map<std::string, std::string> written_;  // name and text -> file
 };
 
 // Real offscreen drawing on the virtual clock.

@@ -12,8 +12,8 @@
 #include "engine/scene/LayerColor.h"
 #include "game/widgets/WidgetTestSupport.h"
 #include "widgets/KtLabelUtils.h"
-#include "widgets/ToastPlacement.h"
 #include "widgets/MessageToast.h"
+#include "widgets/ToastPlacement.h"
 
 namespace {
 
@@ -142,7 +142,8 @@ TEST_F(ToastTest, NothingWithoutARunningScene) {
 TEST_F(ToastTest, TheTextsOfCoverableNodesAreNotInTheWay) {
     engine::RefPtr<engine::Node> holder = engine::Node::create();
     scene()->addChild(holder.get());
-    engine::RefPtr<engine::Label> label = KtLabelUtils::createLabelWithFontSizeAndColor("8", 60, engine::Color4B::WHITE);
+    engine::RefPtr<engine::Label> label =
+        KtLabelUtils::createLabelWithFontSizeAndColor("8", 60, engine::Color4B::WHITE);
     ASSERT_TRUE(label);
     label->setPosition(300, 300);
     holder->addChild(label.get());

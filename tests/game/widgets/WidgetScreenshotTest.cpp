@@ -41,9 +41,9 @@ TEST_F(WidgetScreenshotTest, ButtonsAToastAndFireworksDrawOverTheScene) {
         GameLogic::createSoundBtn("Sound On", "Sound Off", "sound_on.png", "sound_off.png");
     engine::RefPtr<engine::MenuItemSprite> buy = GameLogic::createScale9BtnWithLabel(
         "round_corner.png", engine::Size(260, 110), Color3B(255, 190, 40), Color3B::GRAY, "Buy", 48, Color4B::WHITE);
-    engine::RefPtr<engine::MenuItemSprite> wheel = KtButtonUtils::createIconFlashBtnWithLabel(
-        "btn_wheel.png", "icon_star.png", "icon_coin.png", "Spin", 40, Color4B::WHITE, 3, Color4B::BLACK,
-        Vec2(0.5f, -0.1f));
+    engine::RefPtr<engine::MenuItemSprite> wheel =
+        KtButtonUtils::createIconFlashBtnWithLabel("btn_wheel.png", "icon_star.png", "icon_coin.png", "Spin", 40,
+                                                   Color4B::WHITE, 3, Color4B::BLACK, Vec2(0.5f, -0.1f));
     ASSERT_TRUE(start && watch && home && sound && buy && wheel);
     engine::RefPtr<engine::Menu> menu =
         engine::Menu::createWithItems({start.get(), watch.get(), home.get(), sound.get(), buy.get(), wheel.get()});

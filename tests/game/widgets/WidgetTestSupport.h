@@ -29,5 +29,4 @@ protected:
     void TearDown() override { engine::testing::stop(); }
 };
 
-
 }  // namespace widgettest

@@ -117,7 +117,8 @@ public:
     // when `units` is null.
     void setString(const char* field, const std::u16string* units) {
         jstring s = nullptr;
-        if (units) s = env()->NewString(reinterpret_cast<const jchar*>(units->data()), static_cast<jsize>(units->size()));
+        if (units)
+            s = env()->NewString(reinterpret_cast<const jchar*>(units->data()), static_cast<jsize>(units->size()));
         env()->SetStaticObjectField(cls_, env()->GetStaticFieldID(cls_, field, "Ljava/lang/String;"), s);
         if (s) env()->DeleteLocalRef(s);
     }
@@ -135,7 +136,8 @@ public:
         return out;
     }
     void resetAll() {
-        for (const char* f : {"splash", "notch", "aboutBtn", "moreGameBtn", "rateGameBtn", "failSplash"}) setBool(f, false);
+        for (const char* f : {"splash", "notch", "aboutBtn", "moreGameBtn", "rateGameBtn", "failSplash"})
+            setBool(f, false);
         setString("ageStr", nullptr);
         setString("titleStr", nullptr);
         setInt("rewardAnswer", 0);
@@ -198,8 +200,8 @@ TEST_F(JniHostBridgeTest, JavaStringsBecomeUtf8) {
         {u"smile \U0001F600", "smile \xF0\x9F\x98\x80"},  // a surrogate pair: one 4-byte character
         {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
         {u"", ""},
-        {std::u16string(1, u'\xD800'), ""},           // a lone high surrogate
-        {std::u16string(u"x\xDC00y", 3), ""},         // a lone low surrogate
+        {std::u16string(1, u'\xD800'), ""},  // a lone high surrogate
+        {std::u16string(u"x\xDC00y", 3), ""},  // a lone low surrogate
     };
     for (const Case& c : cases) {
         host.setString("ageStr", &c.java);
@@ -294,8 +296,7 @@ TEST_F(JniHostBridgeTest, NativeCallbacksFromJavaReachTheAdState) {
         ads()->removeAListener(wheel);
     }
     ads()->removeAListener(readiness);
-    EXPECT_EQ(host.takeCalls(),
-              "loadRewardAd;loadInterstitialAd;showInterstitialAd;showRewardAd;showRewardAd;");
+    EXPECT_EQ(host.takeCalls(), "loadRewardAd;loadInterstitialAd;showInterstitialAd;showRewardAd;showRewardAd;");
 }
 
 TEST_F(JniHostBridgeTest, OnLoadHandsTheVmToTheBridge) {

@@ -18,8 +18,6 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
            "leak:libnet.so\n";
 }
 
-__attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
+__attribute__((visibility("default"), used)) const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 }  // extern "C"
