@@ -80,7 +80,7 @@ TEST_F(SliderPanelTest, TheThemePanelStartsFromTheThemesMainColourOverASmallBoar
     EXPECT_FLOAT_EQ(preview->getContentSize().height, 9 * cell);
     EXPECT_FLOAT_EQ(preview->getPosition().x, win.width / 2);
     EXPECT_FLOAT_EQ(preview->getPosition().y, 0.5f * cell + 4.5f * cell);
-    // The extra data the Part gives the preview, (10, 0, 0, 0), though it is seven cells wide.
+    // The extra data the tuner gives its preview, (10, 0, 0, 0), though it is seven cells wide.
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(preview->getExtraData()[i], i == 0 ? 10.0f : 0.0f) << i;
     expectShaderColour(preview, main);
 }
