@@ -52,6 +52,12 @@ public:
     Size getVisibleSize() const { return visible_.size; }
     Vec2 getVisibleOrigin() const { return visible_.origin; }
     const Rect& getVisibleRect() const { return visible_; }
+    // The design point shown at a place of the frame given as fractions of its width and height
+    // from its top-left corner (how a port's pointer sees it), letterboxing included.
+    Vec2 shownPointAt(float fromLeft, float fromTop) const {
+        return {visible_.getMinX() + fromLeft * visible_.size.width,
+                visible_.getMinY() + (1.0f - fromTop) * visible_.size.height};
+    }
     float getScaleX() const { return scaleX_; }  // pixels per design point
     float getScaleY() const { return scaleY_; }
     Mat4 getProjection() const;

@@ -177,9 +177,7 @@ void AndroidBackend::takePending() {
 
 // Through what the surface shows: the design, or more around it once a turn has letterboxed it.
 Vec2 AndroidBackend::toDesign(float x, float y) const {
-    const Rect shown = Director::getInstance()->getVisibleRect();
-    return {shown.getMinX() + x / pixels_.width * shown.size.width,
-            shown.getMinY() + (pixels_.height - y) / pixels_.height * shown.size.height};
+    return Director::getInstance()->shownPointAt(x / pixels_.width, y / pixels_.height);
 }
 
 void AndroidBackend::publishNextDue() {

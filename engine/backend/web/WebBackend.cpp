@@ -217,9 +217,7 @@ void WebBackend::post(InputEvent::Kind kind, Vec2 at, int keyCode) { runner_->po
 
 // Through what the canvas shows: the design, or more around it once a resize has letterboxed it.
 Vec2 WebBackend::toDesign(float cssX, float cssY) const {
-    const Rect shown = Director::getInstance()->getVisibleRect();
-    return {shown.getMinX() + cssX / cssSize_.width * shown.size.width,
-            shown.getMinY() + (cssSize_.height - cssY) / cssSize_.height * shown.size.height};
+    return Director::getInstance()->shownPointAt(cssX / cssSize_.width, cssY / cssSize_.height);
 }
 
 // The first pointer down holds the one touch until it is lifted; other pointers meanwhile
