@@ -52,7 +52,7 @@ void KtAdManager::setRewardAdReady(bool ready) {
 }
 
 void KtAdManager::setRewardTag(int tag) {
-    owedTag = 0;
+    owedTag = KT_REWARD_TAG_NONE;
     rewardTag = tag;
     rewardResult = 0;
     if (tag != KT_REWARD_TAG_NONE)
