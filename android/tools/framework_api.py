@@ -291,16 +291,12 @@ def constant_value(desc, text):
             return java_string(text) if text.startswith('"') else None
         if desc == "Z":
             return 1 if text == "true" else 0
-        if desc == "C":
-            return int(text)
-        if desc in "BSI":
+        if desc in "BCSI":
             return int(text)
         if desc == "J":
             return int(text.rstrip("Ll"))
         if desc in "FD":
-            t = text.rstrip("fFdD")
-            return {"NaN": float("nan"), "Infinity": float("inf"), "-Infinity": float("-inf")}.get(t, None) \
-                if t in ("NaN", "Infinity", "-Infinity") else float(t)
+            return float(text.rstrip("fFdD"))   # also NaN, Infinity and -Infinity
     except ValueError:
         return None
     return None
@@ -336,9 +332,7 @@ def class_file(api, cls, inner_entries):
         flags |= 0x0020
     supers = api.supertypes(cls.binary)
     super_index = pool.cls(supers[0] if cls.kind in ("class", "enum") else "java/lang/Object")
-    interfaces = [pool.cls(n) for n in (supers[1:] if cls.kind in ("class", "enum") else supers[1:])]
-    if cls.kind in ("interface", "@interface"):
-        interfaces = [pool.cls(n) for n in supers[1:]]
+    interfaces = [pool.cls(n) for n in supers[1:]]
 
     fields, methods = [], []
     code_name = pool.utf8("Code")
@@ -523,7 +517,7 @@ def found(api, index, cls, key, seen=None):
 
 def check(api, classes_dir):
     index = member_index(api)
-    ours, problems, checked = set(), [], 0
+    problems, checked = [], 0
     files = []
     for root, _, names in os.walk(classes_dir):
         files += [os.path.join(root, n) for n in names if n.endswith(".class")]
