@@ -1,8 +1,8 @@
 # The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
-# vantor.data (the app package, unpacked into memory at /assets), the page's own files from web/
-# (its manifest and icons among them) and the sounds are written to ${CMAKE_BINARY_DIR}/page, from
-# which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip
-# copies); the service worker over all of it comes last.
+# vantor.data (the app package made by scripts/web-package, unpacked into memory at /assets), the
+# page's own files from web/ (its manifest and icons among them) and the sounds are written to
+# ${CMAKE_BINARY_DIR}/page, from which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist
+# (content-hashed names, gzip and brotli copies); the service worker over all of it comes last.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
@@ -12,8 +12,17 @@ set(dist ${CMAKE_BINARY_DIR}/dist)
 add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${stage} SUFFIX ".js")
 target_link_libraries(vantor PRIVATE vantor_game vantor_web)
+# The package the module preloads: assets/ without the sounds, its pictures as lossless WebP.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
+set(package ${CMAKE_BINARY_DIR}/package)
+add_custom_command(OUTPUT ${package}.stamp
+  DEPENDS ${WEB_ASSETS} ${CMAKE_SOURCE_DIR}/scripts/web-package
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-package ${CMAKE_SOURCE_DIR}/assets ${package}
+  COMMAND ${CMAKE_COMMAND} -E touch ${package}.stamp
+  COMMENT "The app package for the page, its pictures as lossless WebP")
+add_custom_target(vantor_package DEPENDS ${package}.stamp)
+add_dependencies(vantor vantor_package)
+set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${package}.stamp)
 target_link_options(vantor PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
@@ -21,8 +30,7 @@ target_link_options(vantor PRIVATE
   -sEXIT_RUNTIME=0
   -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
-  "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*")
+  "--preload-file=${package}@/assets")
 set(page_files)
 foreach(page index.html page.js audio.js store.js manifest.webmanifest
              icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
