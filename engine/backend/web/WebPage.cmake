@@ -1,6 +1,6 @@
 # The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
 # vantor.data (the app package, unpacked into memory at /assets), the page's own files from web/
-# (its manifest and icons among them) and the sounds are written to ${CMAKE_BINARY_DIR}/page, from
+# (its manifest and icons among them), the sounds and the whole atlases are written to ${CMAKE_BINARY_DIR}/page, from
 # which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip
 # copies); the service worker over all of it comes last.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
@@ -13,18 +13,33 @@ add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${stage} SUFFIX ".js")
 target_link_libraries(vantor PRIVATE vantor_game vantor_web)
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# The atlases' first parts (web/first/, made by make assets): the package holds them under the
+# atlases' own names, so the first frame waits only for what it draws; the page fetches the
+# whole pictures after it (staged under their package names) and the engine takes them in place.
+file(GLOB_RECURSE first_pictures CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web/first ${CMAKE_SOURCE_DIR}/web/first/*.png)
+set(first_options)
+set(page_files)
+foreach(picture ${first_pictures})
+  list(APPEND first_options "--exclude-file=${CMAKE_SOURCE_DIR}/assets/${picture}"
+       "--preload-file=${CMAKE_SOURCE_DIR}/web/first/${picture}@/assets/${picture}")
+  list(APPEND WEB_ASSETS ${CMAKE_SOURCE_DIR}/web/first/${picture})
+  get_filename_component(folder ${stage}/${picture} DIRECTORY)
+  add_custom_command(OUTPUT ${stage}/${picture} DEPENDS ${CMAKE_SOURCE_DIR}/assets/${picture}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/${picture} ${stage}/${picture})
+  list(APPEND page_files ${stage}/${picture})
+endforeach()
 set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
 target_link_options(vantor PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
+  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered,_vantor_web_picture_arrived
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*")
-set(page_files)
-foreach(page index.html page.js audio.js store.js manifest.webmanifest
+  "--exclude-file=*LICENSE*" "--exclude-file=${CMAKE_SOURCE_DIR}/assets/sounds/*" ${first_options})
+foreach(page index.html page.js audio.js pictures.js store.js manifest.webmanifest
              icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
              icons/apple-touch-icon.png)
   add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
