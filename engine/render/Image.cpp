@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/PictureCodec.h"
 #include "engine/platform/PngCodec.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ RefPtr<Image> Image::createFromMemory(const uint8_t* data, size_t size) {
 
 RefPtr<Image> Image::decode(const uint8_t* data, size_t size, std::string& error) {
     PngCodec::Pixels decoded;
-    if (!PngCodec::decode(data, size, decoded, error, kMaxSide)) return {};
+    if (!PictureCodec::decode(data, size, decoded, error, kMaxSide)) return {};
     auto img = makeRef<Image>();
     if (!img) {
         error = "no memory for the picture";

@@ -15,7 +15,7 @@ bool PictureDecoder::decode(const uint8_t* data, size_t size, bool half, Result&
     bool halving = false;
     std::vector<uint16_t> sums;  // a half-size row's sums of its 2 x 2 boxes, channel by channel
     std::vector<uint8_t> line;  // the row at hand, premultiplied
-    const bool ok = PngCodec::decodeRows(
+    const bool ok = PictureCodec::decodeRows(
         data, size,
         [&](int width, int height) {
             read.fullWidth = width;

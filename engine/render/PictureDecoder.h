@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/platform/PngCodec.h"
+#include "engine/platform/PictureCodec.h"
 
 namespace engine {
 
-// A PNG's bytes as a texture's pixels: premultiplied by alpha, at full size or at half. Half
+// A picture file's bytes (PictureCodec) as a texture's pixels: premultiplied by alpha, at full size or at half. Half
 // size applies to a picture whose sides are both even, so that each kept pixel is exactly the
 // mean of a 2 x 2 box of the premultiplied picture (no dark fringe where a picture meets
 // transparency) and texture coordinates taken against the full size still fall where they did.
@@ -19,7 +19,7 @@ public:
         int fullWidth = 0, fullHeight = 0;  // the picture's own size
         bool halved() const { return pixels.width != fullWidth; }
     };
-    // False, with the reason, for bytes that are not a whole PNG or one larger than maxSide.
+    // False, with the reason, for bytes that are not a whole picture or one larger than maxSide.
     static bool decode(const uint8_t* data, size_t size, bool half, Result& out, std::string& error, int maxSide);
 };
 

@@ -1,11 +1,12 @@
-// Fuzzes PNG decoding from bytes, as every picture of the app package is read: nothing may crash
-// or read out of bounds, a decoded picture has the size it says, and it survives a round trip
-// through the encoder unchanged.
+// Fuzzes picture decoding from bytes (PNG, and the lossless WebP of the web page's package), as
+// every picture of the app package is read: nothing may crash or read out of bounds, a decoded
+// picture has the size it says, and it survives a round trip through the PNG encoder unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/platform/PictureCodec.h"
 #include "engine/platform/PngCodec.h"
 
 namespace {
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PngCodec::Pixels pixels;
     std::string error;
     // Small pictures only: the fuzzer is after the decoder's edges, not the machine's memory.
-    if (!engine::PngCodec::decode(data, size, pixels, error, 512)) {
+    if (!engine::PictureCodec::decode(data, size, pixels, error, 512)) {
         check(!error.empty() && pixels.rgba.empty(), "a refusal without a reason");
         return 0;
     }

@@ -91,6 +91,14 @@ describe('the web page', () => {
       assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
       assert.equal(response.headers.get('content-encoding'), 'gzip', name);
     }
+    // Brotli where the browser takes it (what Chromium asks for), the same bytes once unpacked;
+    // a coding refused with q=0 is not sent.
+    const wasm = '/' + files['vantor.wasm'];
+    const viaBrotli = await fetch(site.origin + wasm, { headers: { 'Accept-Encoding': 'gzip, deflate, br, zstd' } });
+    assert.equal(viaBrotli.headers.get('content-encoding'), 'br');
+    const plain = await fetch(site.origin + wasm, { headers: { 'Accept-Encoding': 'br;q=0, gzip;q=0' } });
+    assert.equal(plain.headers.get('content-encoding'), null);
+    assert.deepEqual(Buffer.from(await viaBrotli.arrayBuffer()), Buffer.from(await plain.arrayBuffer()));
     const again = await fetch(site.origin + '/', { headers: { 'If-None-Match': index.headers.get('etag') } });
     assert.equal(again.status, 304);
     assert.equal((await get('/vantor.wasm')).status, 404, 'only the hashed names are served');
