@@ -1,8 +1,8 @@
 #include "engine/render/Program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <sstream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,6 +11,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/UniformDeclaration.h"
 
 namespace engine {
 
@@ -185,26 +186,20 @@ Program::~Program() {
     }
 }
 
-// Finds "uniform [precision] type name[, name2];" declarations.
+// Every name of every "uniform [precision] type name[, name2[N]];" declaration.
 void Program::scanUniforms(const std::string& source) {
-    std::istringstream in(stripComments(source));
-    std::string word;
-    while (in >> word) {
-        if (word != "uniform") continue;
-        std::string decl;
-        std::getline(in, decl, ';');
-        for (char& c : decl)
-            if (c == ',') c = ' ';
-        std::istringstream d(decl);
-        std::string type;
-        d >> type;
-        if (type == "lowp" || type == "mediump" || type == "highp") d >> type;
-        std::string name;
-        while (d >> name) {
-            size_t br = name.find('[');
-            if (br != std::string::npos) name = name.substr(0, br);
+    for (const UniformDeclaration& d : UniformDeclaration::scan(stripComments(source))) {
+        size_t at = 0;
+        while (at < d.names.size()) {
+            const size_t end = std::min(d.names.find(',', at), d.names.size());
+            std::string name = d.names.substr(at, end - at);
+            at = end + 1;
+            name = name.substr(0, name.find('['));
+            name.erase(std::remove_if(name.begin(), name.end(),
+                                      [](char c) { return std::isspace(static_cast<unsigned char>(c)); }),
+                       name.end());
             if (name.empty() || getUniformLocation(name) >= 0) continue;
-            uniforms_.push_back({name, typeFromName(type), -1});
+            uniforms_.push_back({name, typeFromName(d.type), -1});
         }
     }
 }

@@ -1,7 +1,8 @@
 #include "engine/render/ShaderQuadProgram.h"
 
-#include <regex>
 #include <vector>
+
+#include "engine/render/UniformDeclaration.h"
 
 namespace engine {
 
@@ -53,17 +54,15 @@ bool ShaderQuadProgram::sources(const std::string& fragmentSource, std::string& 
     vertexOut.clear();
     fragmentOut.clear();
     const std::string source = Program::withoutComments(fragmentSource);
-    static const std::regex declaration(R"(\buniform\s+((?:lowp|mediump|highp)\s+)?(\w+)\s+([^;]*);)");
     std::string fragment, declare, feed;
     size_t copied = 0;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), declaration); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& m = *it;
-        const std::string precision = m[1].str(), type = m[2].str(), name = m[3].str();
-        fragment += source.substr(copied, static_cast<size_t>(m.position(0)) - copied);
-        copied = static_cast<size_t>(m.position(0) + m.length(0));
+    for (const UniformDeclaration& d : UniformDeclaration::scan(source)) {
+        const std::string precision = d.precision.empty() ? "" : d.precision + " ";
+        const std::string &type = d.type, &name = d.names;
+        fragment += source.substr(copied, d.begin - copied);
+        copied = d.end;
         if (name == "u_screenSize" && type == "vec2") {
-            fragment += m.str(0);
+            fragment += source.substr(d.begin, d.end - d.begin);
             continue;
         }
         const Input* input = nullptr;

@@ -1,7 +1,5 @@
 #include "engine/scene/Node.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
+#include "engine/base/TypeName.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/DumpWriter.h"
@@ -464,11 +463,7 @@ void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 // ---------------------------------------------------------------- introspection
 
 std::string Node::getTypeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
+    std::string name = readableTypeName(typeid(*this).name());
     const std::string prefix = "engine::";
     if (name.compare(0, prefix.size(), prefix) == 0) name = name.substr(prefix.size());
     return name;

@@ -1,9 +1,9 @@
 #include "engine/script/ScriptCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 #include <utility>
 
 #include "engine/events/EventListenerKeyboard.h"
@@ -50,9 +50,13 @@ std::string restAfterFirstWord(const std::string& line) {
 bool ScriptCommand::parse(const std::string& line, ScriptCommand& out, std::string& message) {
     using Kind = ScriptCommand::Kind;
     out = ScriptCommand();
-    std::istringstream in(line);
     std::vector<std::string> w;
-    for (std::string word; in >> word;) w.push_back(word);
+    const char* blanks = " \t\n\v\f\r";
+    for (size_t at = line.find_first_not_of(blanks); at != std::string::npos; at = line.find_first_not_of(blanks, at)) {
+        const size_t end = std::min(line.find_first_of(blanks, at), line.size());
+        w.push_back(line.substr(at, end - at));
+        at = end;
+    }
     if (w.empty() || w[0][0] == '#') return true;
     const std::string& cmd = w[0];
     std::vector<double>& v = out.values;

@@ -1,10 +1,9 @@
 // The game in a web page: the page passes its query string as runner options (--lang, --seed and
 // --host KEY=VALUE, see web/page.js); frames then come from the browser.
-#include <iostream>
-
 #include "app/AppDelegate.h"
 #include "app/RunnerOptions.h"
 #include "engine/backend/web/WebBackend.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "host/DesktopHost.h"
 
@@ -14,11 +13,12 @@ int main(int argc, char** argv) {
     std::string error;
     // A bad query string is the page's mistake, not the player's: the game starts all the same.
     if (!RunnerOptions::parse(argc, argv, options, error))
-        std::cerr << "vantor: ignoring the page's options: " << error << "\n";
+        engine::logLevel(engine::LogLevel::Warning, "ignoring the page's options: %s", error.c_str());
     if (options.hasSeed) engine::setRandomSeedOverride(options.seed);
     for (const auto& kv : options.host) {
         if (!DesktopHost::configure(kv.first, kv.second))
-            std::cerr << "vantor: unknown host setting " << kv.first << "=" << kv.second << "\n";
+            engine::logLevel(engine::LogLevel::Warning, "unknown host setting %s=%s", kv.first.c_str(),
+                             kv.second.c_str());
     }
     engine::WebOptions web;
     web.language = options.language;

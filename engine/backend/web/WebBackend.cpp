@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <utility>
 
 #include "engine/audio/AudioEngine.h"
@@ -277,8 +276,11 @@ void WebBackend::frame() {
 void WebBackend::runScript(const std::string& text, int id) {
     Script s(*this);
     s.id = id;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) s.lines.push_back(line);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        s.lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
     scripts_.push_back(std::move(s));
 }
 
