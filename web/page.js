@@ -141,7 +141,8 @@
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
-      Module.vantorAudio.fetchAll();   // the sounds come after what the first frame needs
+      // What the first frame did not need: the whole pictures, then the sounds.
+      Module.vantorPictures.fetchAll(Module).then(() => Module.vantorAudio.fetchAll());
       keepForOffline();
     },
     vantorStoreOwner: () => store.owner,
@@ -163,6 +164,7 @@
       s({ status, message });
     },
     vantorAudio: new VantorAudio(window.vantorFiles),
+    vantorPictures: new VantorPictures(window.vantorFiles),
     vantorFiles: {},   // what a script's "screenshot" and "dump" wrote, by file name
   };
   window.Module = Module;
@@ -234,6 +236,7 @@
     },
     dump() { return Module.ccall('vantor_web_dump', 'string', [], []); },
     get audioState() { return Module.vantorAudio.state; },
+    get pictures() { return { arrived: Module.vantorPictures.arrived, refused: Module.vantorPictures.refused, expected: Module.vantorPictures.expected }; },
     get sounds() { return { arrived: Module.vantorAudio.arrived, expected: Module.vantorAudio.expected, started: Module.vantorAudio.started }; },
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation
     get files() { return Module.vantorFiles; },

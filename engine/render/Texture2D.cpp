@@ -68,15 +68,11 @@ bool Texture2D::ensurePixels() const {
     if (ahead_.valid()) d = ahead_.get();
     if (!d.ok || d.half != half_) {
         // Not decoded ahead, or at the other size than is wanted now.
-        d = {};
-        d.half = half_;
-        std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
-        if (bytes.empty()) {
-            log("Image: cannot read '%s'", fileName_.c_str());
+        d = decodeFile();
+        if (d.unread) {
             unreadable_ = true;
             return false;
         }
-        d.ok = PictureDecoder::decode(bytes.data(), bytes.size(), half_, d.picture, d.error, Image::kMaxSide);
     }
     if (d.ok) {
         PngCodec::Pixels& kept = d.picture.pixels;
@@ -91,6 +87,45 @@ bool Texture2D::ensurePixels() const {
     width_ = d.picture.fullWidth;
     height_ = d.picture.fullHeight;
     sizeKnown_ = true;
+    return true;
+}
+
+Texture2D::Decoded Texture2D::decodeFile() const {
+    Decoded d;
+    d.half = half_;
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fileName_);
+    if (bytes.empty()) {
+        log("Image: cannot read '%s'", fileName_.c_str());
+        d.unread = true;
+        return d;
+    }
+    d.ok = PictureDecoder::decode(bytes.data(), bytes.size(), half_, d.picture, d.error, Image::kMaxSide);
+    return d;
+}
+
+bool Texture2D::reloadFile() {
+    if (fileName_.empty()) return false;
+    if (ahead_.valid()) ahead_.get();  // the old file's pixels
+    Decoded d = decodeFile();
+    if (!d.ok) {
+        if (!d.unread) Image::logUndecodable(fileName_, d.error);
+        return false;
+    }
+    if (sizeKnown_ && (d.picture.fullWidth != width_ || d.picture.fullHeight != height_)) {
+        log("Texture2D: '%s' is now %d x %d, not the %d x %d its frames were cut from; it keeps its pixels",
+            fileName_.c_str(), d.picture.fullWidth, d.picture.fullHeight, width_, height_);
+        return false;
+    }
+    PngCodec::Pixels& kept = d.picture.pixels;
+    RefPtr<Image> image = Image::adoptPixels(kept.width, kept.height, std::move(kept.rgba), true);
+    if (!image) return false;
+    image_ = image;
+    width_ = d.picture.fullWidth;
+    height_ = d.picture.fullHeight;
+    sizeKnown_ = true;
+    unreadable_ = false;
+    dirty_ = true;
+    markContentChanged();
     return true;
 }
 

@@ -38,6 +38,12 @@ public:
     void setHalfSize(bool half);
     bool isHalfSize() const { return half_; }
 
+    // A file texture's file has new pixels of the same size (a whole picture has arrived where
+    // the package held a part of it): they are read now and take the old ones' place, so every
+    // frame and sprite of it stays as it is and its content version changes. False, with a log
+    // line, when the file is no picture of the texture's size: the texture keeps what it shows.
+    bool reloadFile();
+
     int getPixelsWide() const;
     int getPixelsHigh() const;
     Size getContentSize() const {
@@ -75,7 +81,9 @@ private:
         std::string error;
         bool half = false;  // the size asked for
         bool ok = false;
+        bool unread = false;  // the file could not be read at all (said in the log)
     };
+    Decoded decodeFile() const;  // the file read and decoded now, at the size asked for
 
     mutable RefPtr<Image> image_;
     mutable std::future<Decoded> ahead_;

@@ -67,6 +67,17 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+bool TextureCache::reloadImage(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second->reloadFile();
+    RefPtr<Texture2D> check = Texture2D::createFromFile(name);
+    if (!check) {
+        log("TextureCache: no picture '%s'", name.c_str());
+        return false;
+    }
+    return check->reloadFile();
+}
+
 void TextureCache::removeTextureForKey(const std::string& name) {
     textures_.erase(name);
     atlases_.erase(name);

@@ -24,6 +24,12 @@ public:
     // The screen's pixels per design point; the director tells it whenever that changes.
     void setPixelsPerPoint(float scale);
     Texture2D* getTextureForKey(const std::string& name) const;
+    // A picture's file has changed in place (a port that ships a part of a picture first puts the
+    // whole one there): a texture of it takes the new pixels (Texture2D::reloadFile), whose new
+    // content version has the next drawn frame draw it again (the port asks for that frame). A
+    // picture not loaded yet is only checked to decode: its first use reads the file. False,
+    // logged, when the file is no picture fit to replace the old one.
+    bool reloadImage(const std::string& name);
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     size_t size() const { return textures_.size(); }

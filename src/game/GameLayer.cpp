@@ -586,6 +586,7 @@ void GameLayer::gameOver() {
 
 void GameLayer::restartGame() {
     LevelData::getInstance()->resetLevelData();
+    endCounted = false;
     isPaused = false;
     if (gridPanel) gridPanel->resetPanel();
     if (curGroup) curGroup->cleanAllBlocks();
@@ -653,7 +654,8 @@ void GameLayer::showGameOverPanel() {
     const int level = record->getMaxNumLevel();
     const int score = record->getScore();
     PlatformHandler::submitToLeaderboard(score);
-    GameData::getInstance()->recordLevelData(level, score, true);
+    GameData::getInstance()->recordLevelData(level, score, !endCounted);
+    endCounted = true;
     record->setBlocksData("");
     PlatformHandler::showInterstitialAd();
 }

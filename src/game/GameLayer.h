@@ -174,6 +174,9 @@ private:
     int gameState = GAME_STATE_INIT;
     float stateTime = 0;
     bool isPaused = false;
+    // This game's end was counted (its game-over panel opened): a second chance paid late that
+    // continues it must not count it again when it ends once more.
+    bool endCounted = false;
     GridPanel* gridPanel = nullptr;
     BlockGroup* nextGroup = nullptr;
     BlockGroup* curGroup = nullptr;

@@ -187,9 +187,10 @@ async function swipe(page, doc, x1, y1, x2, y2, seconds) {
 }
 
 // Pictures compared in the page: the share of pixels whose colour differs by more than
-// `tolerance` in any channel, and the mean difference per channel.
-async function comparePictures(page, dataUrlA, dataUrlB, tolerance) {
-  return page.evaluate(async ({ a, b, tolerance }) => {
+// `tolerance` in any channel, and the mean difference per channel; within `region` ({x, y, w, h}
+// in pixels from the top-left corner) when given.
+async function comparePictures(page, dataUrlA, dataUrlB, tolerance, region = null) {
+  return page.evaluate(async ({ a, b, tolerance, region }) => {
     const load = (url) => new Promise((resolve, reject) => {
       const img = new Image();
       img.onload = () => resolve(img);
@@ -204,7 +205,8 @@ async function comparePictures(page, dataUrlA, dataUrlB, tolerance) {
       c.height = img.height;
       const g = c.getContext('2d');
       g.drawImage(img, 0, 0);
-      return g.getImageData(0, 0, img.width, img.height).data;
+      const r = region || { x: 0, y: 0, w: img.width, h: img.height };
+      return g.getImageData(r.x, r.y, r.w, r.h).data;
     };
     const pa = pixels(ia), pb = pixels(ib);
     let differing = 0, total = 0;
@@ -219,7 +221,7 @@ async function comparePictures(page, dataUrlA, dataUrlB, tolerance) {
     }
     const count = pa.length / 4;
     return { differing: differing / count, mean: total / (count * 3) };
-  }, { a: dataUrlA, b: dataUrlB, tolerance });
+  }, { a: dataUrlA, b: dataUrlB, tolerance, region });
 }
 
 // The share of a region's pixels far (more than 64 in a channel) from the region's most common

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/core/DeviceSettings.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/AssetSource.h"
@@ -41,6 +42,11 @@ AndroidBackend::AndroidBackend(const AndroidOptions& options) : options_(options
     Device::setReduceMotion(options_.reduceMotion);
     Device::setPowerSave(options_.powerSave);
     runner_ = std::make_unique<AppRunner>(*this, viewConfig());
+}
+
+void AndroidBackend::deviceSettings(bool reduceMotion, bool powerSave) {
+    DeviceSettings::change(&Device::isReduceMotion, &Device::setReduceMotion, reduceMotion);
+    DeviceSettings::change(&Device::isPowerSave, &Device::setPowerSave, powerSave);
 }
 
 AndroidBackend::~AndroidBackend() {

@@ -61,6 +61,9 @@ public:
     // onPause: the game goes to the background at once (and stores); the view's context goes.
     void pause();
     void resume();
+    // The system's reduce motion and battery saver as they are now (on resume, and when the battery
+    // saver turns on or off while the game runs): a change reaches the running scene.
+    void deviceSettings(bool reduceMotion, bool powerSave);
     // ---- any thread ----
     // action: 0 down, 1 move, 2 up, 3 cancel; x, y in surface pixels from the top-left corner.
     void touch(int action, float x, float y);

@@ -99,6 +99,11 @@ JNIEXPORT void JNICALL Java_com_qbrt_vantor_VantorNative_resume(JNIEnv*, jclass)
     if (g_port) g_port->resume();
 }
 
+JNIEXPORT void JNICALL Java_com_qbrt_vantor_VantorNative_deviceSettings(JNIEnv*, jclass, jboolean reduceMotion,
+                                                                        jboolean powerSave) {
+    if (g_port) g_port->deviceSettings(reduceMotion != JNI_FALSE, powerSave != JNI_FALSE);
+}
+
 JNIEXPORT void JNICALL Java_com_qbrt_vantor_VantorNative_touch(JNIEnv*, jclass, jint action, jfloat x, jfloat y) {
     if (g_port) g_port->touch(action, x, y);
 }

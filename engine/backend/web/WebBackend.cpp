@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -20,7 +21,9 @@
 #include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/TextureCache.h"
 #include "engine/script/SceneDump.h"
 
 namespace engine {
@@ -353,6 +356,32 @@ void WebBackend::finishScript(int status, const std::string& message) {
     js_script_done(id, status, message.c_str());
 }
 
+bool WebBackend::pictureArrived(const std::string& name) {
+    const std::string arrived = kArrivals + name, packaged = options_.assetRoot + "/" + name;
+    FileUtils* files = FileUtils::getInstance();
+    std::string part;
+    if (name.empty() || name.find("..") != std::string::npos || !files->getContents(packaged, part)) {
+        logLevel(LogLevel::Warning, "WebBackend: '%s' arrived but the package has no such picture; left alone",
+                 name.c_str());
+        files->removeFile(arrived);
+        return false;
+    }
+    if (std::rename(arrived.c_str(), packaged.c_str()) != 0) {
+        logLevel(LogLevel::Warning, "WebBackend: the whole '%s' could not be put in place; the screens keep its part",
+                 name.c_str());
+        files->removeFile(arrived);
+        return false;
+    }
+    if (!TextureCache::getInstance()->reloadImage(name)) {
+        files->writeStringToFile(part, packaged);
+        logLevel(LogLevel::Warning, "WebBackend: the whole '%s' that arrived is refused; the screens keep its part",
+                 name.c_str());
+        return false;
+    }
+    Director::markFrameDirty();
+    return true;
+}
+
 std::string WebBackend::dumpJson() { return SceneDump::document(dumpReader_); }
 
 }  // namespace engine
@@ -367,6 +396,10 @@ EMSCRIPTEN_KEEPALIVE void vantor_web_pagehide() {
 }
 EMSCRIPTEN_KEEPALIVE void vantor_web_run(const char* script, int id) {
     if (engine::WebBackend* web = engine::WebBackend::instance()) web->runScript(script ? script : "", id);
+}
+EMSCRIPTEN_KEEPALIVE int vantor_web_picture_arrived(const char* name) {
+    engine::WebBackend* web = engine::WebBackend::instance();
+    return web && name && web->pictureArrived(name) ? 1 : 0;
 }
 // The returned text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* vantor_web_dump() {

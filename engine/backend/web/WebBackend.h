@@ -49,6 +49,12 @@ public:
     void contextLost();
     void contextRestored();
     void runScript(const std::string& text, int id);
+    // The page has written a whole picture it fetched after the first frame to the folder of
+    // arrivals (kArrivals + name) where the package holds a part of it: the package's file
+    // becomes the whole one and the textures of it take its pixels. False, logged, when the
+    // engine refuses it: the package keeps its part.
+    bool pictureArrived(const std::string& name);
+    static constexpr const char* kArrivals = "/arrived/";
     std::string dumpJson();
 
 private:

@@ -1,8 +1,9 @@
 # The web port (VANTOR_PLATFORM=web): its backend, and the page: vantor.js + vantor.wasm,
 # vantor.data (the app package made by scripts/web-package, unpacked into memory at /assets), the
-# page's own files from web/ (its manifest and icons among them) and the sounds are written to
-# ${CMAKE_BINARY_DIR}/page, from which scripts/web-dist makes the served ${CMAKE_BINARY_DIR}/dist
-# (content-hashed names, gzip and brotli copies); the service worker over all of it comes last.
+# page's own files from web/ (its manifest and icons among them), the sounds and the whole
+# atlases are written to ${CMAKE_BINARY_DIR}/page, from which scripts/web-dist makes the served
+# ${CMAKE_BINARY_DIR}/dist (content-hashed names, gzip and brotli copies); the service worker over
+# all of it comes last.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/backend/web/*.cpp)
 add_library(vantor_web STATIC ${WEB_SOURCES})
 target_link_libraries(vantor_web PUBLIC vantor_engine)
@@ -12,14 +13,24 @@ set(dist ${CMAKE_BINARY_DIR}/dist)
 add_executable(vantor ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(vantor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${stage} SUFFIX ".js")
 target_link_libraries(vantor PRIVATE vantor_game vantor_web)
-# The package the module preloads: assets/ without the sounds, its pictures as lossless WebP.
+# The package the module preloads: assets/ without the sounds, its pictures as lossless WebP,
+# and its atlases as their first parts (web/first/, made by make assets), so that the first frame
+# waits only for what it draws; the whole atlases go to later/ and the page fetches them after
+# the first frame (staged under their package names), which the engine takes in place.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+file(GLOB_RECURSE first_pictures CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web/first ${CMAKE_SOURCE_DIR}/web/first/*.png)
 set(package ${CMAKE_BINARY_DIR}/package)
+set(later ${CMAKE_BINARY_DIR}/later)
+set(first_files)
+foreach(picture ${first_pictures})
+  list(APPEND first_files ${CMAKE_SOURCE_DIR}/web/first/${picture})
+endforeach()
 add_custom_command(OUTPUT ${package}.stamp
-  DEPENDS ${WEB_ASSETS} ${CMAKE_SOURCE_DIR}/scripts/web-package
+  DEPENDS ${WEB_ASSETS} ${first_files} ${CMAKE_SOURCE_DIR}/scripts/web-package
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-package ${CMAKE_SOURCE_DIR}/assets ${package}
+          ${CMAKE_SOURCE_DIR}/web/first ${later}
   COMMAND ${CMAKE_COMMAND} -E touch ${package}.stamp
-  COMMENT "The app package for the page, its pictures as lossless WebP")
+  COMMENT "The app package for the page, its pictures as lossless WebP, its atlases' first parts")
 add_custom_target(vantor_package DEPENDS ${package}.stamp)
 add_dependencies(vantor vantor_package)
 set_property(TARGET vantor APPEND PROPERTY LINK_DEPENDS ${package}.stamp)
@@ -28,11 +39,11 @@ target_link_options(vantor PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered
+  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered,_vantor_web_picture_arrived
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
   "--preload-file=${package}@/assets")
 set(page_files)
-foreach(page index.html page.js audio.js store.js manifest.webmanifest
+foreach(page index.html page.js audio.js pictures.js store.js manifest.webmanifest
              icons/icon-192.png icons/icon-512.png icons/icon-maskable-192.png icons/icon-maskable-512.png
              icons/apple-touch-icon.png)
   add_custom_command(OUTPUT ${stage}/${page} DEPENDS ${CMAKE_SOURCE_DIR}/web/${page}
@@ -49,6 +60,13 @@ foreach(sound ${package_mp3} ${web_mp3})
   add_custom_command(OUTPUT ${stage}/sounds/${name} DEPENDS ${sound}
     COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${stage}/sounds/${name})
   list(APPEND page_files ${stage}/sounds/${name})
+endforeach()
+foreach(picture ${first_pictures})
+  get_filename_component(folder ${stage}/${picture} DIRECTORY)
+  add_custom_command(OUTPUT ${stage}/${picture} DEPENDS ${package}.stamp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy ${later}/${picture} ${stage}/${picture})
+  list(APPEND page_files ${stage}/${picture})
 endforeach()
 add_custom_command(OUTPUT ${dist}/index.html
   DEPENDS vantor ${page_files} ${CMAKE_SOURCE_DIR}/scripts/web-dist

@@ -220,6 +220,41 @@ TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
     }
 }
 
+// A game continued by a late second chance from its game-over panel was counted there; when it
+// ends again it is one game, not two. A restarted game is a game of its own.
+TEST_F(GameOverTest, AGameContinuedFromItsGameOverPanelIsCountedOnce) {
+    startCase();
+    KtAdManager::getInstance()->setRewardAdReady(true);
+    playUntilOver();
+    std::vector<ConfirmPanel*> offers = sceneChildren<ConfirmPanel>();
+    ASSERT_EQ(offers.size(), 1u);
+    engine::testing::advance(0.2);
+    offers[0]->onConfirm(nullptr);
+    engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);  // no answer: the offer is back
+    offers = sceneChildren<ConfirmPanel>();
+    ASSERT_EQ(offers.size(), 1u);
+    engine::testing::advance(0.2);
+    offers[0]->onCancel(nullptr);
+    engine::testing::advance(0.3);
+    ASSERT_NE(gameOverPanel(), nullptr);
+    ASSERT_EQ(GameData::getInstance()->getTodayGameCount(), 1);
+    KtAdManager::getInstance()->rewardHandle(true);  // the video was watched after all
+    engine::testing::advance(4.0);
+    ASSERT_EQ(layer->getGameState(), GAME_STATE_PLAYING);
+    board()->resetPanel();
+    playUntilOver();
+    engine::testing::advance(0.3);
+    ASSERT_NE(gameOverPanel(), nullptr);
+    EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 1);
+    gameOverPanel()->onRestart(nullptr);
+    engine::testing::advance(0.3);
+    KtAdManager::getInstance()->setRewardAdReady(false);  // no offer: straight to its game-over panel
+    board()->resetPanel();
+    playUntilOver();
+    engine::testing::advance(0.3);
+    EXPECT_EQ(GameData::getInstance()->getTodayGameCount(), 2);
+}
+
 TEST_F(GameOverTest, ARevivedGameEndsWithoutASecondOffer) {
     startPlaying();
     KtAdManager::getInstance()->setRewardAdReady(true);

@@ -1,7 +1,10 @@
 package com.qbrt.vantor;
 
 import android.app.Activity;
+import android.content.BroadcastReceiver;
 import android.content.Context;
+import android.content.Intent;
+import android.content.IntentFilter;
 import android.opengl.GLSurfaceView;
 import android.os.Bundle;
 import android.os.PowerManager;
@@ -28,6 +31,13 @@ public class VantorActivity extends Activity implements Choreographer.FrameCallb
     private GLSurfaceView view;
     private final AtomicBoolean tickQueued = new AtomicBoolean(false);
     private boolean resumed;
+    /** The battery saver turned on or off while the game is on screen. */
+    private final BroadcastReceiver powerSaveChanged = new BroadcastReceiver() {
+        @Override
+        public void onReceive(Context context, Intent intent) {
+            sendDeviceSettings();
+        }
+    };
     private int touchPointer = -1;
 
     /** Runs work on the game's thread (the GL thread); false when no game view exists now. */
@@ -72,6 +82,10 @@ public class VantorActivity extends Activity implements Choreographer.FrameCallb
                 VantorNative.resume();
             }
         });
+        // What changed while the game was away (the settings are changed outside it), then the
+        // battery saver as it changes.
+        sendDeviceSettings();
+        registerReceiver(powerSaveChanged, new IntentFilter(PowerManager.ACTION_POWER_SAVE_MODE_CHANGED));
         VantorAudio.resumeAll();
         resumed = true;
         Choreographer.getInstance().postFrameCallback(this);
@@ -80,6 +94,7 @@ public class VantorActivity extends Activity implements Choreographer.FrameCallb
     @Override
     protected void onPause() {
         resumed = false;
+        unregisterReceiver(powerSaveChanged);
         Choreographer.getInstance().removeFrameCallback(this);
         // Queued before the view pauses, so the game goes to the background (and stores) while
         // its GL thread still runs.
@@ -217,6 +232,17 @@ public class VantorActivity extends Activity implements Choreographer.FrameCallb
             @Override
             public void run() {
                 VantorNative.key(keyCode, pressed);
+            }
+        });
+    }
+
+    private void sendDeviceSettings() {
+        final boolean reduceMotion = reduceMotion();
+        final boolean powerSave = powerSave();
+        view.queueEvent(new Runnable() {
+            @Override
+            public void run() {
+                VantorNative.deviceSettings(reduceMotion, powerSave);
             }
         });
     }

@@ -30,6 +30,9 @@ final class VantorNative {
 
     static native void resume();
 
+    /** The system's reduce motion and battery saver now; the game follows a change at once. */
+    static native void deviceSettings(boolean reduceMotion, boolean powerSave);
+
     /** action: 0 down, 1 move, 2 up, 3 cancel; x, y in the surface's pixels from its top-left corner. */
     static native void touch(int action, float x, float y);
 
