@@ -243,7 +243,9 @@ async function play(site) {
     console.log(`== floor, a bare page moving a 20 px box at 30 frames a second for ${SECONDS} s: GPU process ${box.gpu.toFixed(0)} ms CPU, ${box.frames} frames moved${perFrame(box)}`);
     const glBox = await floor(site, 'webgl');
     console.log(`== floor, the same box cleared in a WebGL canvas of the game's size and attributes: GPU process ${glBox.gpu.toFixed(0)} ms CPU, ${glBox.frames} frames moved${perFrame(glBox)}`);
-    const share = (r) => (r.frames ? `; ours above the floor ${(msPerFrame(r) - msPerFrame(box)).toFixed(1)} ms a frame` : '');
+    // The element's floor swings most with the load; the WebGL box's is the steadier reference.
+    const share = (r) => (r.frames ? `; ours above the floor ${(msPerFrame(r) - msPerFrame(box)).toFixed(1)} ms a frame ` +
+      `(${(msPerFrame(r) - msPerFrame(glBox)).toFixed(1)} above the WebGL box's)` : '');
     const idle = await menuIdle(site);
     console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn${perFrame(idle)}${share(idle)}`);
     const p = await play(site);
