@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/render/Gl.h"
@@ -290,6 +291,22 @@ bool Renderer::outsideFrameScissor(const Box& b) const {
            y0 >= static_cast<float>(f.y + f.height);
 }
 
+// Whether any of a batch's commands (their quads' own boxes where kept) draws inside the frame's
+// scissor: a batch spread over the screen (the labels of every tile) often meets a small changed
+// area with its box alone, and a draw call that covers no pixel still costs one.
+bool Renderer::meetsFrameScissor(const Batch& batch) const {
+    if (!frameScissorOn_) return true;
+    if (outsideFrameScissor(batch.box)) return false;
+    if (batch.records.size() == 1 && batch.records.front()->boxCount == 0) return true;
+    for (const Record* r : batch.records) {
+        if (outsideFrameScissor(r->box)) continue;
+        if (r->boxCount == 0) return true;
+        for (size_t i = 0; i < r->boxCount; ++i)
+            if (!outsideFrameScissor(quadBoxes_[r->firstBox + i])) return true;
+    }
+    return false;
+}
+
 void Renderer::pushStateOverride(ProgramState* state) { overrides_.emplace_back(state); }
 void Renderer::popStateOverride() {
     if (!overrides_.empty()) overrides_.pop_back();
@@ -548,7 +565,7 @@ void Renderer::drawShaderQuads(const Batch& batch) {
 
 void Renderer::drawBatch(const Batch& batch) {
     const Record& r = *batch.material;
-    if ((r.kind == Kind::QUADS || r.kind == Kind::SHADER_QUADS) && outsideFrameScissor(batch.box)) return;
+    if ((r.kind == Kind::QUADS || r.kind == Kind::SHADER_QUADS) && !meetsFrameScissor(batch)) return;
     if (r.kind != Kind::CALLBACK) applyClip(r.clip);
     switch (r.kind) {
         case Kind::QUADS: drawQuads(batch); break;
@@ -701,10 +718,15 @@ Renderer::PixelRect unite(const Renderer::PixelRect& a, const Renderer::PixelRec
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool meet(const Renderer::PixelRect& a, const Renderer::PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
 
 // Each pass over the queue costs its draw calls again: two rectangles become one when that
-// costs few pixels more than the two (or they overlap), and there are at most kMaxAreas.
+// costs few pixels more than the two, and there are at most kMaxAreas. Rectangles that overlap
+// always become one: each is cleared before any is drawn.
 void Renderer::mergeAreas(std::vector<PixelRect>& areas) {
     while (areas.size() > 1) {
         size_t bestI = 0, bestJ = 1;
@@ -712,7 +734,9 @@ void Renderer::mergeAreas(std::vector<PixelRect>& areas) {
         bool found = false;
         for (size_t i = 0; i < areas.size(); ++i) {
             for (size_t j = i + 1; j < areas.size(); ++j) {
-                const long long growth = areaOf(unite(areas[i], areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
+                const long long growth = meet(areas[i], areas[j])
+                                             ? std::numeric_limits<long long>::min()
+                                             : areaOf(unite(areas[i], areas[j])) - areaOf(areas[i]) - areaOf(areas[j]);
                 if (!found || growth < bestGrowth) {
                     bestGrowth = growth;
                     bestI = i;
@@ -742,13 +766,20 @@ void Renderer::render() {
             for (const Batch& b : batches_) drawBatch(b);
         } else {
             // The frame again where it changed; the rest of the framebuffer keeps the last one.
+            // The areas do not overlap, so all are cleared before any is drawn: a clear between
+            // draws makes a rasteriser that works behind the calls (SwiftShader in a browser)
+            // wait for the draws before it.
+            frameScissorOn_ = true;
+            Gl::clearColor(0, 0, 0, 1);
+            Gl::clearStencil(0);
             for (const PixelRect& area : frameAreas_) {
-                frameScissorOn_ = true;
                 frameScissor_ = area;
                 applyClip(-1);
-                Gl::clearColor(0, 0, 0, 1);
-                Gl::clearStencil(0);
                 Gl::clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            }
+            for (const PixelRect& area : frameAreas_) {
+                frameScissor_ = area;
+                applyClip(-1);
                 for (const Batch& b : batches_) drawBatch(b);
             }
             frameScissorOn_ = false;

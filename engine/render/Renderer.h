@@ -169,6 +169,7 @@ private:
     Signature signature(const Record& r) const;
     static void mergeAreas(std::vector<PixelRect>& areas);
     bool outsideFrameScissor(const Box& box) const;
+    bool meetsFrameScissor(const Batch& batch) const;
     static const std::vector<UniformValue> kNoUniforms;
 
     std::vector<Signature> lastFrame_;

@@ -5,11 +5,18 @@
 //     bytes sent before the first drawn frame and in all;
 //   - navigation to the first drawn frame, locally and with the network throttled to 10 Mbit/s
 //     with 40 ms latency (DevTools network emulation);
+//   - the browser's own floor: a bare page of its own (served by this script, nothing of the
+//     game) moving a small box at 30 frames a second for 10 s, the box a plain element and then
+//     the same box drawn in a WebGL canvas made as the game makes its own: the GPU process's CPU
+//     and the frames it moved in;
 //   - the menu idle for 10 s and 10 s of play: the CPU time of the GPU process (the browser's
-//     process list) and of the page's main thread (the page's own metrics);
+//     process list) and of the page's main thread (the page's own metrics), and the GPU process's
+//     time a frame above the floor's (what the game's own drawing costs it);
 //   - the CPU time of a drawn game-screen frame as the port counts it.
 'use strict';
 
+const http = require('node:http');
+const os = require('node:os');
 const { Site, dump, run } = require('./support.js');
 
 const LOADS = 5;
@@ -28,6 +35,65 @@ function percentile(values, p) {
 const kb = (n) => (n / 1024).toFixed(1).padStart(8) + ' KiB';
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
 const spread = (v, unit = 'ms') => `median ${median(v).toFixed(0)} ${unit} (min ${Math.min(...v).toFixed(0)}, max ${Math.max(...v).toFixed(0)})`;
+
+// The floor: what any page that changes what it shows 30 times a second costs the GPU process
+// in this browser. A 20 px box is moved a pixel a frame, on the game's clock (a frame due every
+// 1/30 s, as the port's runner steps), either as an element or as a rectangle cleared in a WebGL
+// canvas of the game's size a CSS pixel (at most 2 device pixels each) with its context's
+// attributes (opaque, a stencil, the drawing buffer preserved).
+const FLOOR_PAGE = `<!doctype html><html><head><meta name="viewport" content="width=device-width,initial-scale=1">
+<style>html,body{margin:0;height:100%;overflow:hidden;background:#1b1530}
+#box{position:fixed;left:0;top:100px;width:20px;height:20px;background:#ffcf40}
+canvas{position:fixed;inset:0;width:100vw;height:100vh;display:block}</style></head>
+<body><div id="box"></div><script>
+const box = document.getElementById('box');
+let gl = null;
+if (location.search.includes('webgl')) {
+  box.remove();
+  const canvas = document.createElement('canvas');
+  const ratio = Math.min(window.devicePixelRatio || 1, 2);
+  canvas.width = Math.round(innerWidth * ratio);
+  canvas.height = Math.round(innerHeight * ratio);
+  document.body.appendChild(canvas);
+  gl = canvas.getContext('webgl', { alpha: false, antialias: false, stencil: true, preserveDrawingBuffer: true });
+  gl.clearColor(0.11, 0.08, 0.19, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.enable(gl.SCISSOR_TEST);
+}
+window.framesMoved = 0;
+let due = 0, x = 0, last = 0;
+function frame(ms) {
+  requestAnimationFrame(frame);
+  const now = ms / 1000;
+  if (now < due) return;
+  due += 1 / 30;
+  if (due <= now) due = now + 1 / 30;
+  last = x;
+  x = (x + 1) % 300;
+  if (gl) {
+    gl.scissor(2 * last, 200, 42, 40);
+    gl.clearColor(0.11, 0.08, 0.19, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.scissor(2 * x, 200, 40, 40);
+    gl.clearColor(1, 0.81, 0.25, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  } else {
+    box.style.transform = 'translateX(' + x + 'px)';
+  }
+  ++window.framesMoved;
+}
+requestAnimationFrame(frame);
+</script></body></html>`;
+
+function serveFloor() {
+  return new Promise((resolve) => {
+    const server = http.createServer((req, res) => {
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+      res.end(FLOOR_PAGE);
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
 
 // A cold visit: a new context, the network throttled or not, the page opened with its query and
 // its first frame waited for.
@@ -85,13 +151,36 @@ async function cpuNow(browserCdp, cdp) {
 
 async function cpuOver(site, cdp, what) {
   const browserCdp = await site.browser.newBrowserCDPSession();
+  const framesNow = what.frames || (async () => (await dump(what.page)).frame.framesDrawn);
   const a = await cpuNow(browserCdp, cdp);
-  const frames0 = (await dump(what.page)).frame.framesDrawn;
+  const frames0 = await framesNow();
   await what.during();
   const b = await cpuNow(browserCdp, cdp);
-  const frames1 = (await dump(what.page)).frame.framesDrawn;
+  const frames1 = await framesNow();
   await browserCdp.detach();
   return { gpu: (b.gpu - a.gpu) * 1000, main: (b.main - a.main) * 1000, frames: frames1 - frames0 };
+}
+
+// The bare page for 10 s after a second to settle, as the menu is measured.
+async function floor(site, kind) {
+  const server = await serveFloor();
+  try {
+    const context = await site.browser.newContext(PHONE);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    await page.goto(`http://127.0.0.1:${server.address().port}/?${kind}`);
+    await page.waitForTimeout(1000);
+    const r = await cpuOver(site, cdp, {
+      page,
+      frames: () => page.evaluate(() => window.framesMoved),
+      during: () => page.waitForTimeout(SECONDS * 1000),
+    });
+    await context.close();
+    return r;
+  } finally {
+    server.close();
+  }
 }
 
 async function menuIdle(site) {
@@ -144,11 +233,21 @@ async function play(site) {
     console.log(`bytes before the first frame: ${mb(before)} compressed; all bytes: ${mb(all)} compressed (${mb(unpacked)} unpacked)`);
     console.log(`== first drawn frame, local (${LOADS} cold loads): ${spread(await firstFrames(site, null))}`);
     console.log(`== first drawn frame at 10 Mbit/s + 40 ms (${LOADS} cold loads): ${spread(await firstFrames(site, THROTTLED))}`);
+    // The GPU process's figures follow the machine's load (its rasteriser's threads spin while
+    // they wait for work, and yield to other processes), so the floor is measured in the same run.
+    const load = os.loadavg().map((l) => l.toFixed(2)).join(', ');
+    console.log(`== the GPU process's CPU, 10 s each (load average ${load})`);
+    const msPerFrame = (r) => (r.frames ? r.gpu / r.frames : NaN);
+    const perFrame = (r) => (r.frames ? `, ${msPerFrame(r).toFixed(1)} ms of GPU process a frame` : '');
+    const box = await floor(site, 'element');
+    console.log(`== floor, a bare page moving a 20 px box at 30 frames a second for ${SECONDS} s: GPU process ${box.gpu.toFixed(0)} ms CPU, ${box.frames} frames moved${perFrame(box)}`);
+    const glBox = await floor(site, 'webgl');
+    console.log(`== floor, the same box cleared in a WebGL canvas of the game's size and attributes: GPU process ${glBox.gpu.toFixed(0)} ms CPU, ${glBox.frames} frames moved${perFrame(glBox)}`);
+    const share = (r) => (r.frames ? `; ours above the floor ${(msPerFrame(r) - msPerFrame(box)).toFixed(1)} ms a frame` : '');
     const idle = await menuIdle(site);
-    const perFrame = (r) => (r.frames ? `, ${(r.gpu / r.frames).toFixed(1)} ms of GPU process a frame` : '');
-    console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn${perFrame(idle)}`);
+    console.log(`== menu idle ${SECONDS} s: GPU process ${idle.gpu.toFixed(0)} ms CPU, main thread ${idle.main.toFixed(0)} ms, ${idle.frames} frames drawn${perFrame(idle)}${share(idle)}`);
     const p = await play(site);
-    console.log(`== play ${SECONDS} s: GPU process ${p.gpu.toFixed(0)} ms CPU, main thread ${p.main.toFixed(0)} ms, ${p.frames} frames drawn${perFrame(p)}`);
+    console.log(`== play ${SECONDS} s: GPU process ${p.gpu.toFixed(0)} ms CPU, main thread ${p.main.toFixed(0)} ms, ${p.frames} frames drawn${perFrame(p)}${share(p)}`);
     console.log(`== game screen, CPU of a drawn frame (${p.frameCpu.length} sampled in play): ` +
       `median ${median(p.frameCpu).toFixed(2)} ms, p95 ${percentile(p.frameCpu, 0.95).toFixed(2)} ms`);
   } finally {
