@@ -92,6 +92,44 @@
   }
   const reloadedToTakeOver = tookOver();
 
+  // The fonts the package leaves out (web/later-fonts.txt). English texts need none of them, so
+  // for English the page fetches them after the first frame; any other language, and the splash
+  // (whose texts are Chinese), waits for them before the game starts, fetched beside the module's
+  // own files, so that its first frame is drawn in its own font.
+  const laterFonts = Object.keys(window.vantorFiles || {}).filter((f) => f.startsWith('fonts/')).sort();
+  function startsInEnglish(query) {
+    const params = new URLSearchParams(query);
+    const splash = params.get('splash');
+    if (splash !== null && !/^(0|false|off|no)$/i.test(splash)) return false;
+    // The language as the engine reads it: the first subtag of the query's or the browser's.
+    const m = /^([A-Za-z]{2,3})(?:$|[-_.@])/.exec(params.get('lang') || navigator.language || '');
+    return !m || m[1].toLowerCase() === 'en';
+  }
+  const fontsFirst = !startsInEnglish(location.search);
+  let fontsArrived = 0;
+  function fetchFont(name, tries = 3) {
+    return fetch(window.vantorFiles[name])
+      .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('HTTP ' + r.status))))
+      .catch((e) => {
+        if (tries > 1) return new Promise((again) => setTimeout(again, 1000)).then(() => fetchFont(name, tries - 1));
+        console.warn('fonts: ' + name + ' cannot be fetched (' + e.message + '); texts in it are left out');
+        return null;
+      });
+  }
+  function putFont(name, bytes) {
+    if (!bytes) return false;
+    Module.FS.mkdirTree('/assets/fonts');
+    Module.FS.writeFile('/assets/' + name, new Uint8Array(bytes));
+    ++fontsArrived;
+    return true;
+  }
+  const firstFonts = fontsFirst ? Promise.all(laterFonts.map((name) => fetchFont(name))) : null;
+  function lateFonts() {
+    return Promise.all(laterFonts.map((name) => fetchFont(name).then((bytes) => {
+      if (putFont(name, bytes)) Module.ccall('vantor_web_font_arrived', null, ['string'], [name]);
+    })));
+  }
+
   const store = new VantorStore();
   let firstFrame;
   let firstFrameAt = null;
@@ -128,6 +166,13 @@
         if (!store.owner) takeOverWhenFree();
         Module.removeRunDependency('store');
       });
+      if (firstFonts) {
+        Module.addRunDependency('fonts');
+        firstFonts.then((all) => {
+          all.forEach((bytes, i) => putFont(laterFonts[i], bytes));
+          Module.removeRunDependency('fonts');
+        });
+      }
     }],
     onAbort: (what) => sayStopped('The game stopped: ' + what),
     // ---- called by the port ----
@@ -141,8 +186,10 @@
       bar.style.width = '100%';
       loading.hidden = true;
       firstFrame();
-      // What the first frame did not need: the whole pictures, then the sounds.
-      Module.vantorPictures.fetchAll(Module).then(() => Module.vantorAudio.fetchAll());
+      // What the first frame did not need: the whole pictures, the fonts not fetched yet, the sounds.
+      Module.vantorPictures.fetchAll(Module)
+        .then(() => (fontsFirst ? null : lateFonts()))
+        .then(() => Module.vantorAudio.fetchAll());
       keepForOffline();
     },
     vantorStoreOwner: () => store.owner,
@@ -236,6 +283,7 @@
     },
     dump() { return Module.ccall('vantor_web_dump', 'string', [], []); },
     get audioState() { return Module.vantorAudio.state; },
+    get fonts() { return { first: fontsFirst, arrived: fontsArrived, expected: laterFonts.length }; },
     get pictures() { return { arrived: Module.vantorPictures.arrived, refused: Module.vantorPictures.refused, expected: Module.vantorPictures.expected }; },
     get sounds() { return { arrived: Module.vantorAudio.arrived, expected: Module.vantorAudio.expected, started: Module.vantorAudio.started }; },
     get firstFrameMs() { return firstFrameAt; },   // from the start of the navigation

@@ -82,6 +82,13 @@ std::string FontCache::defaultFontFile() {
 
 const std::vector<std::string>& FontCache::fallbackFontFiles() { return packageFonts(); }
 
+void FontCache::fontArrived(const std::string& fontFile) {
+    present_.erase(fontFile);
+    unreadable_.erase(fontFile);
+    fallbackFor_.clear();
+    ++g_generation;
+}
+
 void FontCache::setFileWatcher(FileWatcher w) { watcher() = std::move(w); }
 
 bool FontCache::hasFontFile(const std::string& fontFile) {

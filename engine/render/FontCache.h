@@ -29,8 +29,13 @@ public:
 
     static FontCache* getInstance();
     static void destroyInstance();
-    // Changes whenever a new cache starts: layouts made with an older one hold faces that are gone.
+    // Changes whenever a new cache starts (layouts made with an older one hold faces that are
+    // gone) or a font has arrived (they may hold a stand-in for it): labels lay out again.
     static uint32_t generation();
+    // A font file of the package has arrived after the start (a port that fetches some fonts
+    // later): what was answered without it (that it is missing, the fallback faces chosen) is
+    // asked again, and every label lays itself out again when next drawn. Faces made so far stay.
+    void fontArrived(const std::string& fontFile);
 
     // A face for a font file (its bytes read by name through FileUtils, so from the app package)
     // at a size in points; null + log when the file is unreadable. Faces live as long as the cache.

@@ -1,8 +1,9 @@
-// The atlases' whole pictures come after the first frame: the package the first frame waits for
-// holds each atlas cut to what the menu draws. Held back, the game starts and plays; a screen
-// reached meanwhile draws its pictures once they arrive, exactly as a page that had them at once
-// draws it. A fetch that fails is said once and tried again; bytes that are no picture are refused
-// and the first part stays.
+// What the first frame does not need comes after it. The atlases' whole pictures: the package the
+// first frame waits for holds each atlas cut to what the menu draws. Held back, the game starts
+// and plays; a screen reached meanwhile draws its pictures once they arrive, exactly as a page
+// that had them at once draws it. A fetch that fails is said once and tried again; bytes that are
+// no picture are refused and the first part stays. The fonts English does not use: after the
+// first frame for English, before the menu for another language.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -35,7 +36,7 @@ function arrived(page, count) {
     { timeout: 20000 });
 }
 
-describe('the pictures after the first frame', () => {
+describe('what the first frame does not need comes after it', () => {
   test('held back, the game starts and plays; once they arrive, a screen reached meanwhile draws them as a page that had them at once', async () => {
     // The finished look: the wheel on a page whose pictures all came.
     const whole = await site.newContext();
@@ -103,5 +104,45 @@ describe('the pictures after the first frame', () => {
     // The browser's own line for the answer that failed is the only error.
     assert.deepEqual(page.problems.filter((p) => !/Failed to load resource.* 503/.test(p)), []);
     await context.close();
+  });
+
+  test('the fonts English does not use come after its first frame and change nothing; another language has them before its menu', async () => {
+    const context = await site.newContext();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await context.route('**/fonts/*.ttf', async (route) => { await held; await route.continue(); });
+    const page = await site.open(context, 'splash=0&lang=en&reduce_motion=1');
+    const present = () => page.evaluate(() => ['arial', 'font_fzcyt', 'font_dosis']
+      .map((n) => window.Module.FS.analyzePath(`/assets/fonts/${n}.ttf`).exists));
+    assert.deepEqual(await present(), [false, false, true]);
+    assert.deepEqual(await page.evaluate(() => window.vantor.fonts), { first: false, arrived: 0, expected: 2 });
+    await run(page, 'wait 1');
+    const before = await canvasShot(page);
+    release();
+    await page.waitForFunction(() => window.vantor.fonts.arrived === 2, null, { timeout: 20000 });
+    assert.deepEqual(await present(), [true, true, true]);
+    await run(page, 'wait 0.5');
+    assert.equal((await comparePictures(page, await canvasShot(page), before, 0)).differing, 0, 'the menu as it was');
+    const times = await page.evaluate(() => ({
+      first: window.vantor.firstFrameMs,
+      fonts: performance.getEntriesByType('resource').filter((e) => /\/fonts\//.test(e.name)).map((e) => e.startTime),
+    }));
+    assert.equal(times.fonts.length, 2);
+    assert.ok(times.fonts.every((t) => t >= times.first), 'fetched after the first frame');
+    assert.deepEqual(page.problems, []);
+    await context.close();
+
+    for (const lang of ['zh', 'ar']) {
+      const other = await site.newContext();
+      const otherPage = await site.open(other, `splash=0&lang=${lang}`);
+      assert.deepEqual(await otherPage.evaluate(() => window.vantor.fonts), { first: true, arrived: 2, expected: 2 }, lang);
+      const loaded = await otherPage.evaluate(() => ({
+        first: window.vantor.firstFrameMs,
+        fonts: performance.getEntriesByType('resource').filter((e) => /\/fonts\//.test(e.name)).map((e) => e.responseEnd),
+      }));
+      assert.ok(loaded.fonts.length === 2 && loaded.fonts.every((t) => t <= loaded.first), lang + ': before its first frame');
+      assert.deepEqual(otherPage.problems, []);
+      await other.close();
+    }
   });
 });

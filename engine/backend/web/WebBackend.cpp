@@ -23,6 +23,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/script/SceneDump.h"
 
@@ -400,6 +401,12 @@ EMSCRIPTEN_KEEPALIVE void vantor_web_run(const char* script, int id) {
 EMSCRIPTEN_KEEPALIVE int vantor_web_picture_arrived(const char* name) {
     engine::WebBackend* web = engine::WebBackend::instance();
     return web && name && web->pictureArrived(name) ? 1 : 0;
+}
+// A font the page fetched after the first frame is in the package's folder now.
+EMSCRIPTEN_KEEPALIVE void vantor_web_font_arrived(const char* name) {
+    if (!name) return;
+    engine::FontCache::getInstance()->fontArrived(name);
+    engine::Director::markFrameDirty();
 }
 // The returned text lives until the next call.
 EMSCRIPTEN_KEEPALIVE const char* vantor_web_dump() {

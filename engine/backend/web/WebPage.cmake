@@ -19,6 +19,10 @@ target_link_libraries(vantor PRIVATE vantor_game vantor_web)
 # the first frame (staged under their package names), which the engine takes in place.
 file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 file(GLOB_RECURSE first_pictures CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web/first ${CMAKE_SOURCE_DIR}/web/first/*.png)
+# The fonts of web/later-fonts.txt are left out of it and go to later/ too: the page fetches them
+# itself, before the game starts or after its first frame, by language.
+file(STRINGS ${CMAKE_SOURCE_DIR}/web/later-fonts.txt later_fonts REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/later-fonts.txt)
 set(package ${CMAKE_BINARY_DIR}/package)
 set(later ${CMAKE_BINARY_DIR}/later)
 set(first_files)
@@ -28,7 +32,7 @@ endforeach()
 add_custom_command(OUTPUT ${package}.stamp
   DEPENDS ${WEB_ASSETS} ${first_files} ${CMAKE_SOURCE_DIR}/scripts/web-package
   COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/web-package ${CMAKE_SOURCE_DIR}/assets ${package}
-          ${CMAKE_SOURCE_DIR}/web/first ${later}
+          ${CMAKE_SOURCE_DIR}/web/first ${later} ${later_fonts}
   COMMAND ${CMAKE_COMMAND} -E touch ${package}.stamp
   COMMENT "The app package for the page, its pictures as lossless WebP, its atlases' first parts")
 add_custom_target(vantor_package DEPENDS ${package}.stamp)
@@ -39,7 +43,7 @@ target_link_options(vantor PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered,_vantor_web_picture_arrived
+  -sEXPORTED_FUNCTIONS=_main,_vantor_web_pointer,_vantor_web_pagehide,_vantor_web_run,_vantor_web_dump,_vantor_web_store_answered,_vantor_web_picture_arrived,_vantor_web_font_arrived
   -sEXPORTED_RUNTIME_METHODS=FS,ccall,addRunDependency,removeRunDependency
   "--preload-file=${package}@/assets")
 set(page_files)
@@ -61,7 +65,7 @@ foreach(sound ${package_mp3} ${web_mp3})
     COMMAND ${CMAKE_COMMAND} -E copy ${sound} ${stage}/sounds/${name})
   list(APPEND page_files ${stage}/sounds/${name})
 endforeach()
-foreach(picture ${first_pictures})
+foreach(picture ${first_pictures} ${later_fonts})
   get_filename_component(folder ${stage}/${picture} DIRECTORY)
   add_custom_command(OUTPUT ${stage}/${picture} DEPENDS ${package}.stamp
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}

@@ -71,6 +71,25 @@ protected:
         return made.get();
     }
 
+    // A game ended with the second-chance offer up, the video asked for and never answered: the
+    // offer is back once the wait runs out. Returns that offer (null, with a failure, if not).
+    ConfirmPanel* offerBackAfterAnUnansweredVideo() {
+        startCase();
+        KtAdManager::getInstance()->setRewardAdReady(true);
+        playUntilOver();
+        std::vector<ConfirmPanel*> offers = sceneChildren<ConfirmPanel>();
+        EXPECT_EQ(offers.size(), 1u);
+        if (offers.size() != 1) return nullptr;
+        engine::testing::advance(0.2);
+        offers[0]->onConfirm(nullptr);
+        engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);
+        offers = sceneChildren<ConfirmPanel>();
+        EXPECT_EQ(offers.size(), 1u);
+        if (offers.size() != 1) return nullptr;
+        engine::testing::advance(0.2);
+        return offers[0];
+    }
+
     bool caseStarted = false;
 };
 
@@ -187,19 +206,10 @@ TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        startCase();
-        KtAdManager::getInstance()->setRewardAdReady(true);
-        playUntilOver();
-        std::vector<ConfirmPanel*> offers = sceneChildren<ConfirmPanel>();
-        ASSERT_EQ(offers.size(), 1u);
-        engine::testing::advance(0.2);
-        offers[0]->onConfirm(nullptr);
-        engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);  // no answer: the offer is back
-        offers = sceneChildren<ConfirmPanel>();
-        ASSERT_EQ(offers.size(), 1u);
-        engine::testing::advance(0.2);
+        ConfirmPanel* offer = offerBackAfterAnUnansweredVideo();
+        ASSERT_NE(offer, nullptr);
         if (c.gameOverPanel) {
-            offers[0]->onCancel(nullptr);
+            offer->onCancel(nullptr);
             engine::testing::advance(0.3);
             ASSERT_NE(gameOverPanel(), nullptr);
         }
@@ -223,18 +233,9 @@ TEST_F(GameOverTest, ALateSecondChanceRevivesOnlyTheGameAtItsEnd) {
 // A game continued by a late second chance from its game-over panel was counted there; when it
 // ends again it is one game, not two. A restarted game is a game of its own.
 TEST_F(GameOverTest, AGameContinuedFromItsGameOverPanelIsCountedOnce) {
-    startCase();
-    KtAdManager::getInstance()->setRewardAdReady(true);
-    playUntilOver();
-    std::vector<ConfirmPanel*> offers = sceneChildren<ConfirmPanel>();
-    ASSERT_EQ(offers.size(), 1u);
-    engine::testing::advance(0.2);
-    offers[0]->onConfirm(nullptr);
-    engine::testing::advance(KtAdManager::kRewardWaitSeconds + 0.1);  // no answer: the offer is back
-    offers = sceneChildren<ConfirmPanel>();
-    ASSERT_EQ(offers.size(), 1u);
-    engine::testing::advance(0.2);
-    offers[0]->onCancel(nullptr);
+    ConfirmPanel* offer = offerBackAfterAnUnansweredVideo();
+    ASSERT_NE(offer, nullptr);
+    offer->onCancel(nullptr);
     engine::testing::advance(0.3);
     ASSERT_NE(gameOverPanel(), nullptr);
     ASSERT_EQ(GameData::getInstance()->getTodayGameCount(), 1);
