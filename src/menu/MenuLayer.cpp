@@ -353,8 +353,10 @@ void MenuLayer::onLayerKeyBack() {
 void MenuLayer::menuLoop(float) {
     if (!recordCarousel) return;
     const int next = recordCarousel->getCurrentPageIndex() == PAGE_TODAY ? PAGE_ALL_TIME : PAGE_TODAY;
-    // With less motion asked for, the page changes without sliding.
-    recordCarousel->scrollToPage(next, engine::Device::isReduceMotion() ? 0.0f : CAROUSEL_TURN_SECONDS);
+    // With less motion asked for, or while the device saves power (the turn comes by itself, like
+    // the float stars), the page changes without sliding.
+    const bool still = engine::Device::isReduceMotion() || engine::Device::isPowerSave();
+    recordCarousel->scrollToPage(next, still ? 0.0f : CAROUSEL_TURN_SECONDS);
 }
 
 void MenuLayer::onPageChanged(engine::Ref*, engine::ui::PageView::EventType) {

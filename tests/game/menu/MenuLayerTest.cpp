@@ -411,6 +411,30 @@ TEST_F(MenuLayerTest, TheCarouselTurnsEveryTenSecondsAndTheCaptionFollows) {
     EXPECT_EQ(m->getRecordTitle()->getString(), en("str_today_record"));
 }
 
+// Less motion, or the battery saver: the page changes at its time without the 2 s slide, so a
+// menu left alone draws a frame there instead of sixty.
+TEST_F(MenuLayerTest, TheCarouselChangesPageWithoutSlidingWithLessMotionOrWhileSavingPower) {
+    const struct {
+        const char* key;
+        bool slides;
+    } cases[] = {{nullptr, true}, {"reduce_motion", false}, {"power_save", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key ? c.key : "default");
+        HostSettings host;
+        if (c.key) host.push_back({c.key, "1"});
+        MenuLayer* m = launchWith(host);
+        ASSERT_NE(m, nullptr);
+        engine::ui::PageView* carousel = m->getRecordCarousel();
+        const float allTimeX = -carousel->getContentSize().width;  // the pages' row, second page shown
+        ht::advance(10.1);  // a tenth of a second into the turn
+        EXPECT_EQ(carousel->getInnerContainer()->getPositionX() != allTimeX, c.slides);
+        ht::advance(2.1);
+        EXPECT_EQ(carousel->getCurrentPageIndex(), MenuLayer::PAGE_ALL_TIME);
+        EXPECT_FLOAT_EQ(carousel->getInnerContainer()->getPositionX(), allTimeX);
+        ht::stop();
+    }
+}
+
 // ---------------------------------------------------------------- buttons
 
 TEST_F(MenuLayerTest, TheStartButtonSoundsAndStartsTheGame) {
