@@ -144,6 +144,17 @@ TEST_F(SpriteRenderTest, SpritesOfOneAtlasBatchIntoOneDrawCall) {
     EXPECT_TRUE(near(over.at(20, 100), {255, 0, 0}));
 }
 
+// More quads than one call can index (16-bit indices: 16384 a call): the batch is uploaded and
+// drawn in calls of that many, the last quads as well as the first.
+TEST_F(SpriteRenderTest, AFrameOfMoreQuadsThanOneCallIndexesDrawsThemAll) {
+    for (int i = 0; i < 17000; ++i) place("red.png", {100, 100}, 1);
+    place("green.png", {600, 1200}, 10);
+    Shot shot = this->shot();
+    EXPECT_TRUE(near(shot.at(100, 100), {255, 0, 0}));
+    EXPECT_TRUE(near(shot.at(600, 1200), {0, 255, 0}));
+    EXPECT_EQ(FrameRenderer::lastFrameStats().vertices, 17001 * 4);
+}
+
 TEST_F(SpriteRenderTest, SpritesOutsideTheWindowAreNotSent) {
     place("red.png", {-500, 1000}, 10);
     place("red.png", {500, 5000}, 10);
