@@ -25,6 +25,15 @@ namespace {
 
 // 16-bit indices: at most 16384 quads a draw call.
 constexpr size_t kMaxQuadsPerCall = 16384;
+
+// A batch's quads in its records' order, added to the end of `to`.
+template <class Q, class Records>
+void appendRecords(std::vector<Q>& to, const std::vector<Q>& from, const Records& records) {
+    for (const auto* r : records)
+        to.insert(to.end(), from.begin() + static_cast<std::ptrdiff_t>(r->first),
+                  from.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+}
+
 // How many batches back a command looks for one to join: enough for a screen's worth, and a
 // bound on the work for a queue of thousands.
 constexpr int kLookBack = 64;
@@ -435,16 +444,11 @@ void Renderer::upload() {
         const Kind k = b.material->kind;
         if (k == Kind::QUADS) {
             b.first = uploadQuads_.size();
-            for (const Record* r : b.records)
-                uploadQuads_.insert(uploadQuads_.end(), quads_.begin() + static_cast<std::ptrdiff_t>(r->first),
-                                    quads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+            appendRecords(uploadQuads_, quads_, b.records);
             b.count = uploadQuads_.size() - b.first;
         } else if (k == Kind::SHADER_QUADS) {
             b.first = uploadShaderQuads_.size();
-            for (const Record* r : b.records)
-                uploadShaderQuads_.insert(uploadShaderQuads_.end(),
-                                          shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
-                                          shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
+            appendRecords(uploadShaderQuads_, shaderQuads_, b.records);
             b.count = uploadShaderQuads_.size() - b.first;
         }
     }
@@ -505,15 +509,8 @@ void Renderer::drawQuads(const Batch& batch) {
         return;
     }
     uploadQuads_.clear();
-    for (const Record* r : batch.records)
-        uploadQuads_.insert(uploadQuads_.end(), quads_.begin() + static_cast<std::ptrdiff_t>(r->first),
-                            quads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
-    for (size_t start = 0; start < uploadQuads_.size(); start += kMaxQuadsPerCall) {
-        size_t n = std::min(kMaxQuadsPerCall, uploadQuads_.size() - start);
-        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Quad)), &uploadQuads_[start],
-                       GL_STREAM_DRAW);
-        drawRange(0, n);
-    }
+    appendRecords(uploadQuads_, quads_, batch.records);
+    drawInCalls(uploadQuads_.data(), uploadQuads_.size(), sizeof(Quad));
 }
 
 void Renderer::drawShaderQuads(const Batch& batch) {
@@ -551,14 +548,16 @@ void Renderer::drawShaderQuads(const Batch& batch) {
         return;
     }
     uploadShaderQuads_.clear();
-    for (const Record* r : batch.records)
-        uploadShaderQuads_.insert(uploadShaderQuads_.end(),
-                                  shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first),
-                                  shaderQuads_.begin() + static_cast<std::ptrdiff_t>(r->first + r->count));
-    for (size_t start = 0; start < uploadShaderQuads_.size(); start += kMaxQuadsPerCall) {
-        size_t n = std::min(kMaxQuadsPerCall, uploadShaderQuads_.size() - start);
-        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(ShaderQuadVertices)),
-                       &uploadShaderQuads_[start], GL_STREAM_DRAW);
+    appendRecords(uploadShaderQuads_, shaderQuads_, batch.records);
+    drawInCalls(uploadShaderQuads_.data(), uploadShaderQuads_.size(), sizeof(ShaderQuadVertices));
+}
+
+void Renderer::drawInCalls(const void* quads, size_t count, size_t quadBytes) {
+    const auto* bytes = static_cast<const uint8_t*>(quads);
+    for (size_t start = 0; start < count; start += kMaxQuadsPerCall) {
+        const size_t n = std::min(kMaxQuadsPerCall, count - start);
+        Gl::bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * quadBytes), bytes + start * quadBytes,
+                       GL_STREAM_DRAW);
         drawRange(0, n);
     }
 }

@@ -158,6 +158,9 @@ private:
     void drawQuads(const Batch& batch);
     void drawShaderQuads(const Batch& batch);
     void drawRange(size_t firstQuad, size_t count);
+    // A frame too large for one upload: a batch's quads uploaded and drawn in calls of at most
+    // what one call can index.
+    void drawInCalls(const void* quads, size_t count, size_t quadBytes);
     void ensureBuffers();
     // What a queued command draws, as a number, and where: equal numbers, equal pixels.
     struct Signature {
